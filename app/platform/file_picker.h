@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace scanvo {
+
+struct PickedFile {
+    QString fileName; // without folder
+    QString path;     // where its bytes can be read
+};
+
+// The system's open-file dialog for one image ("Images": the nine extensions below).
+class FilePicker {
+public:
+    virtual ~FilePicker() = default;
+    // Completes on the context's thread with the chosen file, or nothing when cancelled.
+    virtual void pickImage(QObject* context, std::function<void(std::optional<PickedFile>)> done) = 0;
+
+    static QStringList imageExtensions() {
+        return {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                QStringLiteral("bmp"), QStringLiteral("webp"), QStringLiteral("gif"),
+                QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("apng")};
+    }
+};
+
+} // namespace scanvo

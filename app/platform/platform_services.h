@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+
+namespace scanvo {
+
+class SecureStorage;
+class Preferences;
+class UrlLauncher;
+class ClipboardService;
+class ShareSheet;
+class ConnectivityMonitor;
+class FilePicker;
+class DocumentsFolder;
+class ScreenQuery;
+class WindowManager;
+class Haptics;
+
+// The platform-side services, registered once at start (the application's first step) and
+// found here by every user. A test registers its own instances (temporary folders, the
+// key-file backend, recording seams) before it builds what it tests.
+class PlatformServices {
+public:
+    static PlatformServices& instance();
+
+    SecureStorage& secureStorage() const;
+    Preferences& preferences() const;
+    UrlLauncher& urlLauncher() const;
+    ClipboardService& clipboard() const;
+    ShareSheet& shareSheet() const;
+    ConnectivityMonitor& connectivity() const;
+    FilePicker& filePicker() const;
+    DocumentsFolder& documentsFolder() const;
+    ScreenQuery& screenQuery() const;
+    WindowManager& windowManager() const;
+    Haptics& haptics() const;
+
+    void setSecureStorage(std::shared_ptr<SecureStorage> s);
+    void setPreferences(std::shared_ptr<Preferences> s);
+    void setUrlLauncher(std::shared_ptr<UrlLauncher> s);
+    void setClipboard(std::shared_ptr<ClipboardService> s);
+    void setShareSheet(std::shared_ptr<ShareSheet> s);
+    void setConnectivity(std::shared_ptr<ConnectivityMonitor> s);
+    void setFilePicker(std::shared_ptr<FilePicker> s);
+    void setDocumentsFolder(std::shared_ptr<DocumentsFolder> s);
+    void setScreenQuery(std::shared_ptr<ScreenQuery> s);
+    void setWindowManager(std::shared_ptr<WindowManager> s);
+    void setHaptics(std::shared_ptr<Haptics> s);
+
+private:
+    PlatformServices() = default;
+    std::shared_ptr<SecureStorage> m_secureStorage;
+    std::shared_ptr<Preferences> m_preferences;
+    std::shared_ptr<UrlLauncher> m_urlLauncher;
+    std::shared_ptr<ClipboardService> m_clipboard;
+    std::shared_ptr<ShareSheet> m_shareSheet;
+    std::shared_ptr<ConnectivityMonitor> m_connectivity;
+    std::shared_ptr<FilePicker> m_filePicker;
+    std::shared_ptr<DocumentsFolder> m_documentsFolder;
+    std::shared_ptr<ScreenQuery> m_screenQuery;
+    std::shared_ptr<WindowManager> m_windowManager;
+    std::shared_ptr<Haptics> m_haptics;
+};
+
+} // namespace scanvo
