@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace scanvo {
+
+using ScreenFactory = std::function<QWidget*()>;
+
+// The application's main(): registers what must exist before any screen, starts
+// setupWindow() without waiting for it and builds the root inside `window` (the main
+// window the host created, still hidden). `firstScreen` builds the root's first screen; an
+// empty factory means the application's own first screen.
+void appMain(QWidget* window, ScreenFactory firstScreen = {});
+
+} // namespace scanvo
