@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+#include <deque>
+#include <functional>
+
+namespace scanvo {
+
+// Runs a database's operations one at a time, in the order they were asked for, each on a
+// later turn of the event loop (never inside the call that asked for it). Operations still
+// waiting when the queue is destroyed are dropped.
+class RecordOperationQueue : public QObject {
+public:
+    explicit RecordOperationQueue(QObject* parent = nullptr);
+
+    void enqueue(std::function<void()> operation);
+    bool idle() const { return m_operations.empty() && !m_running; }
+
+private:
+    void schedule();
+    void runNext();
+
+    std::deque<std::function<void()>> m_operations;
+    bool m_scheduled = false;
+    bool m_running = false;
+};
+
+} // namespace scanvo
