@@ -1,0 +1,109 @@
+#include "ui/capture/crop_page.h"
+
+#include "core/capture/crop_controller.h"
+#include "core/shell/session_globals.h"
+#include "ui/capture/crop_control.h"
+#include "ui/toolkit/app_button.h"
+#include "ui/toolkit/icons.h"
+#include "ui/toolkit/navigator.h"
+#include "ui/toolkit/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace scanvo {
+
+namespace {
+
+const QRectF insetRect(QPointF(0.05, 0.05), QPointF(0.95, 0.95));
+const QRectF wholePicture(0.0, 0.0, 1.0, 1.0);
+
+} // namespace
+
+CropPage::CropPage(QByteArray imageBytes, QWidget* parent)
+    : QWidget(parent)
+    , m_imageBytes(std::move(imageBytes)) {
+    setObjectName(u"cropPage"_s);
+    _controller = new CropController(insetRect, this);
+    initState();
+
+    auto* back = new QToolButton;
+    back->setObjectName(u"cropBackButton"_s);
+    back->setAutoRaise(true);
+    // Right to left, the back arrow points right, at the leading side.
+    back->setIcon(Icons::materialIcon(u"arrow_forward"_s, Theme::current().bodyLarge, 24));
+    back->setIconSize(QSize(24, 24));
+    back->setCursor(Qt::PointingHandCursor);
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->close(this);
+    });
+    auto* title = new QLabel(u"برش تصویر"_s);
+    title->setObjectName(u"cropTitle"_s);
+    title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    auto* titleBar = new QHBoxLayout;
+    titleBar->setContentsMargins(8, 8, 8, 8);
+    titleBar->addWidget(back);
+    titleBar->addWidget(title, 1);
+    // A spacer as wide as the back button keeps the title centred.
+    titleBar->addSpacing(back->sizeHint().width());
+
+    m_control = new CropControl(m_imageBytes, _controller);
+
+    auto* rotateLeft = new AppButton(u"چرخش به چپ"_s, AppButton::Variant::Text);
+    rotateLeft->setObjectName(u"rotateLeftButton"_s);
+    rotateLeft->setMaterialIcon(u"rotate_left"_s);
+    connect(rotateLeft, &QPushButton::clicked, this, [this] { _controller->rotateLeft(); });
+    auto* rotateRight = new AppButton(u"چرخش به راست"_s, AppButton::Variant::Text);
+    rotateRight->setObjectName(u"rotateRightButton"_s);
+    rotateRight->setMaterialIcon(u"rotate_right"_s);
+    connect(rotateRight, &QPushButton::clicked, this, [this] { _controller->rotateRight(); });
+    auto* rotations = new QHBoxLayout;
+    rotations->addStretch(1);
+    rotations->addWidget(rotateLeft);
+    rotations->addStretch(1);
+    rotations->addWidget(rotateRight);
+    rotations->addStretch(1);
+
+    auto* start = new AppButton(u"شروع تبدیل"_s, AppButton::Variant::Filled);
+    start->setObjectName(u"startConversionButton"_s);
+    start->setMaterialIcon(u"check"_s);
+    start->setMinimumHeight(48);
+    connect(start, &QPushButton::clicked, this, &CropPage::confirm);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(titleBar);
+    column->addWidget(m_control, 1);
+    column->addLayout(rotations);
+    auto* bottom = new QVBoxLayout;
+    bottom->setContentsMargins(16, 8, 16, 16);
+    bottom->addWidget(start);
+    column->addLayout(bottom);
+}
+
+void CropPage::initState() {
+    // A returning user starts with the whole picture, a first-time user 5 % in from each edge.
+    if (SessionGlobals::instance().hasConvertedBefore.value_or(false)) {
+        delete _controller;
+        _controller = new CropController(wholePicture, this);
+    }
+}
+
+void CropPage::confirm() {
+    const QVariantMap result{{u"image"_s, _controller->rect()}, {u"rotation"_s, _controller->rotationName()}};
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->close(this, result);
+}
+
+} // namespace scanvo

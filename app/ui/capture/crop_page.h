@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/capture/crop_controller.h"
+#include "ui/capture/crop_control.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QWidget>
+
+namespace scanvo {
+
+// The crop page: the picked picture in the crop control, two quarter-turn buttons and
+// "شروع تبدیل". Confirming pops the page with {"image": QRectF (fractions of the turned
+// picture), "rotation": "up" | "right" | "down" | "left"}; the back button and the
+// navigator's back action pop it without a result.
+class CropPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CropPage(QByteArray imageBytes, QWidget* parent = nullptr);
+
+    CropController* controller() const { return _controller; }
+
+private:
+    void initState();
+    void confirm();
+
+    QByteArray m_imageBytes;
+    QPointer<CropController> _controller;
+    QPointer<CropControl> m_control;
+};
+
+} // namespace scanvo
