@@ -1,4 +1,3 @@
-#include "core/result/body_text.h"
 #include "core/result/translation_answer.h"
 #include "core/result/translation_languages.h"
 #include "core/result/translation_request.h"
@@ -151,6 +150,14 @@ private slots:
         QTest::newRow("empty list") << 200 << QByteArray("[]") << json << QString() << Kind::UnreadableAnswer;
         QTest::newRow("first element not a list")
             << 200 << QByteArray(R"(["x"])") << json << QString() << Kind::UnreadableAnswer;
+        QTest::newRow("json without charset is utf-8")
+            << 200 << QByteArray(R"([[["سلام"]]])") << QByteArray("application/json") << u"سلام"_s << none;
+        QTest::newRow("other type without charset is latin-1")
+            << 200 << QByteArray("[[[\"caf\xe9\"]]]") << QByteArray("text/plain") << u"caf\u00e9"_s << none;
+        const QString persian = u"[[[\"سلام\"]]]"_s;
+        QTest::newRow("declared utf-16le")
+            << 200 << QByteArray(reinterpret_cast<const char*>(persian.utf16()), persian.size() * 2)
+            << QByteArray("application/json; charset=UTF-16LE") << u"سلام"_s << none;
         QTest::newRow("segment not a list")
             << 200 << QByteArray(R"([[["a"],"b"]])") << json << QString() << Kind::UnreadableAnswer;
     }
@@ -171,48 +178,6 @@ private slots:
             QCOMPARE(answer.error().kind, failure);
             QVERIFY(!answer.error().detail.isEmpty());
         }
-    }
-
-    void bodyCharset_data() {
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QByteArray>("contentType");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("ok");
-
-        const QString persian = u"سلام"_s;
-        QTest::newRow("json without charset is utf-8")
-            << persian.toUtf8() << QByteArray("application/json") << persian << true;
-        QTest::newRow("media type in capitals")
-            << persian.toUtf8() << QByteArray("Application/JSON") << persian << true;
-        QTest::newRow("other type without charset is latin-1")
-            << QByteArray("caf\xe9") << QByteArray("text/plain") << u"caf\u00e9"_s << true;
-        QTest::newRow("no content type is latin-1")
-            << QByteArray("\xd8\xb3") << QByteArray() << u"\u00d8\u00b3"_s << true;
-        QTest::newRow("declared charset wins over the type")
-            << persian.toUtf8() << QByteArray("text/javascript; charset=UTF-8") << persian << true;
-        QTest::newRow("quoted charset among other parameters")
-            << persian.toUtf8() << QByteArray("application/json; q=1; Charset=\"utf-8\"") << persian << true;
-        QByteArray utf16(reinterpret_cast<const char*>(persian.utf16()), persian.size() * 2);
-        QTest::newRow("utf-16le") << utf16 << QByteArray("application/json; charset=utf-16le") << persian
-                                  << true;
-        QTest::newRow("latin-1 declared on json")
-            << QByteArray("\xe9") << QByteArray("application/json; charset=ISO-8859-1") << u"\u00e9"_s
-            << true;
-        QTest::newRow("unknown charset")
-            << QByteArray("x") << QByteArray("application/json; charset=x-none") << QString() << false;
-        QTest::newRow("invalid utf-8")
-            << QByteArray("a\xff\xfe") << QByteArray("application/json") << QString() << false;
-    }
-
-    void bodyCharset() {
-        QFETCH(QByteArray, body);
-        QFETCH(QByteArray, contentType);
-        QFETCH(QString, text);
-        QFETCH(bool, ok);
-        const Result<QString> decoded = decodeBodyText(body, contentType);
-        QCOMPARE(decoded.ok(), ok);
-        if (ok)
-            QCOMPARE(decoded.value(), text);
     }
 
     void noticesShowNothingTechnical_data() {

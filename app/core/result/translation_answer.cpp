@@ -1,6 +1,6 @@
 #include "core/result/translation_answer.h"
 
-#include "core/result/body_text.h"
+#include "core/shell/body_decoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,12 +47,8 @@ Answer parseTranslationAnswer(int status, const QByteArray& body, const QByteArr
         return Answer::failure(
             TranslationFailure{TranslationFailure::Kind::ServerStatus, u"status %1"_s.arg(status)});
     }
-    const Result<QString> text = decodeBodyText(body, contentType);
-    if (!text)
-        return unreadable(text.error());
-
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.value().toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(decodeBody(body, contentType).toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
         return unreadable(u"not JSON: %1 at offset %2"_s.arg(error.errorString()).arg(error.offset));
     if (!document.isArray() || document.array().isEmpty())

@@ -2,12 +2,11 @@
 
 #include "core/result/translation_answer.h"
 #include "core/result/uri_component.h"
+#include "platform/diagnostics.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-
-#include <cstdio>
 
 namespace scanvo {
 
@@ -17,16 +16,10 @@ namespace {
 
 using Answer = Result<QString, TranslationFailure>;
 
-void writeDiagnostic(const TranslationFailure& failure) {
-    const QByteArray line = "translation failed: " + failure.detail.toUtf8() + '\n';
-    std::fputs(line.constData(), stdout);
-    std::fflush(stdout);
-}
-
 Completion<QString, TranslationFailure> withDiagnostic(Completion<QString, TranslationFailure> done) {
     return [done = std::move(done)](Answer answer) {
         if (!answer)
-            writeDiagnostic(answer.error());
+            writeDiagnostic(u"translation failed: "_s + answer.error().detail);
         done(std::move(answer));
     };
 }
