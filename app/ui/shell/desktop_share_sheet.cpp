@@ -1,0 +1,128 @@
+#include "ui/shell/desktop_share_sheet.h"
+
+#include "platform/clipboard_service.h"
+#include "platform/platform_services.h"
+#include "platform/url_launcher.h"
+#include "ui/toolkit/bottom_sheet.h"
+#include "ui/toolkit/icons.h"
+#include "ui/toolkit/navigator.h"
+#include "ui/toolkit/notices.h"
+#include "ui/toolkit/theme.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QUrlQuery>
+
+namespace scanvo {
+
+namespace {
+
+struct Choice {
+    QString objectName;
+    QString label;
+    QPixmap icon;
+};
+
+QPushButton* row(QWidget* parent, const Choice& choice) {
+    auto* button = new QPushButton(choice.label, parent);
+    button->setObjectName(choice.objectName);
+    button->setIcon(QIcon(choice.icon));
+    button->setIconSize(QSize(24, 24));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(44);
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: right; padding: 0 12px; border: none;"
+                                         " border-radius: 8px; font-size: 15px; }"
+                                         "QPushButton:hover { background: rgba(0, 0, 0, 15); }"));
+    return button;
+}
+
+QString percentEncoded(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+} // namespace
+
+DesktopShareSheet::DesktopShareSheet(Navigator* navigator)
+    : m_navigator(navigator) {}
+
+QUrl DesktopShareSheet::shareUrl(Target target, const QString& text) {
+    // The text goes percent-encoded as one query value; nothing in it can add parameters.
+    const QString value = percentEncoded(text);
+    switch (target) {
+    case Target::Email:
+        return QUrl(QStringLiteral("mailto:?body=") + value, QUrl::StrictMode);
+    case Target::Telegram:
+        return QUrl(QStringLiteral("https://t.me/share/url?url=") + value, QUrl::StrictMode);
+    case Target::WhatsApp:
+        return QUrl(QStringLiteral("https://wa.me/?text=") + value, QUrl::StrictMode);
+    case Target::X:
+        return QUrl(QStringLiteral("https://x.com/intent/tweet?text=") + value, QUrl::StrictMode);
+    }
+    return {};
+}
+
+void DesktopShareSheet::shareText(const QString& text) {
+    if (!m_navigator)
+        return;
+    auto* sheet = new BottomSheet;
+    sheet->setObjectName(QStringLiteral("shareSheet"));
+    auto* title = new QLabel(QStringLiteral(u"اشتراک\u200cگذاری"), sheet);
+    title->setObjectName(QStringLiteral("shareSheetTitle"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPixelSize(16);
+    title->setFont(bold);
+    title->setAlignment(Qt::AlignCenter);
+    sheet->addWidget(title);
+
+    const QColor iconColour = Theme::current().bodyMedium;
+    auto* copy = row(sheet, {QStringLiteral("shareCopy"), QStringLiteral(u"کپی متن"),
+                             Icons::material(QStringLiteral("content_copy"), iconColour, 24)});
+    sheet->addWidget(copy);
+    QObject::connect(copy, &QPushButton::clicked, sheet, [sheet, text] {
+        PlatformServices::instance().clipboard().setText(text);
+        if (Navigator* navigator = Navigator::of(sheet))
+            navigator->close(sheet);
+        Notice copied;
+        copied.message = QStringLiteral(u"متن کپی شد");
+        copied.duration = std::chrono::seconds(2);
+        Notices::instance().show(copied);
+    });
+
+    const struct {
+        Target target;
+        const char* objectName;
+        QString label;
+        QPixmap icon;
+    } links[] = {
+        {Target::Email, "shareEmail", QStringLiteral(u"ایمیل"),
+         Icons::material(QStringLiteral("email"), iconColour, 24)},
+        {Target::Telegram, "shareTelegram", QStringLiteral(u"تلگرام"),
+         Icons::tintedSvg(QStringLiteral("icons/brands/telegram.svg"), QColor(0xFF26A5E4), QSize(24, 24))},
+        {Target::WhatsApp, "shareWhatsApp", QStringLiteral(u"واتس\u200cاپ"),
+         Icons::tintedSvg(QStringLiteral("icons/brands/whatsapp.svg"), QColor(0xFF25D366), QSize(24, 24))},
+        {Target::X, "shareX", QStringLiteral(u"ایکس"),
+         Icons::tintedSvg(QStringLiteral("icons/brands/x.svg"), QColor(0xFF000000), QSize(24, 24))},
+    };
+    for (const auto& link : links) {
+        auto* button = row(sheet, {QString::fromLatin1(link.objectName), link.label, link.icon});
+        sheet->addWidget(button);
+        const QUrl url = shareUrl(link.target, text);
+        QObject::connect(button, &QPushButton::clicked, sheet, [sheet, url] {
+            if (Navigator* navigator = Navigator::of(sheet))
+                navigator->close(sheet);
+            if (PlatformServices::instance().urlLauncher().launch(url, LaunchMode::ExternalApplication))
+                return;
+            Notice failed;
+            failed.message = QStringLiteral(u"برنامه مورد نظر یافت نشد.");
+            failed.icon = QStringLiteral("error");
+            failed.background = Notice::errorColour();
+            failed.duration = std::chrono::seconds(2);
+            Notices::instance().show(failed);
+        });
+    }
+    m_navigator->showBottomSheet(sheet);
+}
+
+} // namespace scanvo

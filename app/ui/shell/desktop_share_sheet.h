@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/share_sheet.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace scanvo {
+
+class Navigator;
+
+// The share sheet of the desktop: a bottom sheet inside the window with "copy" and the usual
+// share links (e-mail, Telegram, WhatsApp, X). A link is opened in the system's handler; a
+// text that cannot be handed to anything gives a red notice.
+class DesktopShareSheet : public ShareSheet {
+public:
+    explicit DesktopShareSheet(Navigator* navigator);
+    void shareText(const QString& text) override;
+
+    enum class Target { Email, Telegram, WhatsApp, X };
+    // The address that shares `text` with `target`.
+    static QUrl shareUrl(Target target, const QString& text);
+
+private:
+    QPointer<Navigator> m_navigator;
+};
+
+} // namespace scanvo
