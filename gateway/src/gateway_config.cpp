@@ -1,0 +1,266 @@
+#include "gateway_config.h"
+
+#include <arpa/inet.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace scanvo::gateway {
+
+namespace {
+
+struct Flag {
+    const char* name;
+    const char* argument;
+    const char* help;
+};
+
+constexpr Flag flags[] = {
+    {"--config", "FILE", "configuration file (JSON); the flags below win over it"},
+    {"--listen", "HOST:PORT", "address to listen on (default 127.0.0.1:8088; port 0 takes a free one)"},
+    {"--signing-key-file", "FILE", "file holding the request signing key"},
+    {"--client-token-file", "FILE", "file holding the client token"},
+    {"--data-dir", "DIR", "startup data, pictures and icons"},
+    {"--spool-dir", "DIR", "where uploads wait for their conversion"},
+    {"--workers", "N", "recognition workers (default: one per core)"},
+    {"--tls-cert", "FILE", "PEM certificate: serve HTTPS"},
+    {"--tls-key", "FILE", "PEM private key of that certificate"},
+    {"--help", nullptr, "this text"},
+};
+
+bool readTextFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    out = buffer.str();
+    return true;
+}
+
+// A secret file holds the value on its first line; surrounding white space is not part of it.
+bool readSecretFile(const std::string& path, std::string& out) {
+    std::string text;
+    if (!readTextFile(path, text))
+        return false;
+    const auto end = text.find_first_of("\r\n");
+    text = text.substr(0, end);
+    const auto first = text.find_first_not_of(" \t");
+    const auto last = text.find_last_not_of(" \t");
+    out = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    return true;
+}
+
+bool parseListen(const std::string& text, std::string& host, unsigned& port) {
+    std::string portText;
+    if (!text.empty() && text.front() == '[') {
+        const auto close = text.find(']');
+        if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':')
+            return false;
+        host = text.substr(1, close - 1);
+        portText = text.substr(close + 2);
+    } else {
+        const auto colon = text.rfind(':');
+        if (colon == std::string::npos)
+            return false;
+        host = text.substr(0, colon);
+        portText = text.substr(colon + 1);
+    }
+    if (host.empty() || portText.empty() || portText.size() > 5 ||
+        portText.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    port = static_cast<unsigned>(std::stoul(portText));
+    return port <= 65535;
+}
+
+bool printableAscii(const std::string& text) {
+    for (const char c : text)
+        if (c < 0x20 || c > 0x7e)
+            return false;
+    return !text.empty();
+}
+
+template <typename T>
+void take(const nlohmann::json& object, const char* key, T& target) {
+    if (object.contains(key))
+        target = object.at(key).get<T>();
+}
+
+template <typename Duration>
+void takeDuration(const nlohmann::json& object, const char* key, Duration& target) {
+    if (object.contains(key))
+        target = Duration(object.at(key).get<long long>());
+}
+
+void applyFile(const nlohmann::json& file, GatewayConfig& config, std::string& keyFile,
+               std::string& tokenFile) {
+    if (file.contains("listen")) {
+        if (!parseListen(file.at("listen").get<std::string>(), config.listenHost, config.listenPort))
+            throw std::runtime_error("\"listen\" must be HOST:PORT");
+    }
+    take(file, "publicOrigin", config.publicOrigin);
+    take(file, "signingKey", config.signingKey);
+    take(file, "clientToken", config.clientToken);
+    take(file, "signingKeyFile", keyFile);
+    take(file, "clientTokenFile", tokenFile);
+    take(file, "dataDir", config.dataDir);
+    take(file, "startupDataFile", config.startupDataFile);
+    take(file, "spoolDir", config.spoolDir);
+    take(file, "workers", config.workers);
+    take(file, "httpThreads", config.httpThreads);
+    take(file, "tlsCert", config.tlsCertFile);
+    take(file, "tlsKey", config.tlsKeyFile);
+    take(file, "maintenance", config.maintenance);
+    take(file, "maintenanceStatus", config.maintenanceStatus);
+    take(file, "translateUrl", config.translateUrl);
+    if (file.contains("ocr"))
+        config.ocr = file.at("ocr");
+    if (file.contains("limits")) {
+        const auto& l = file.at("limits");
+        Limits& limits = config.limits;
+        take(l, "maxUploadBytes", limits.maxUploadBytes);
+        take(l, "maxFormFieldBytes", limits.maxFormFieldBytes);
+        take(l, "maxPixels", limits.maxPixels);
+        take(l, "queueCapacity", limits.queueCapacity);
+        takeDuration(l, "queueWaitMs", limits.queueWait);
+        takeDuration(l, "recognitionMs", limits.recognition);
+        take(l, "maxInstallations", limits.maxInstallations);
+        take(l, "maxPendingUploadsPerInstallation", limits.maxPendingUploadsPerInstallation);
+        take(l, "maxSpoolBytes", limits.maxSpoolBytes);
+        takeDuration(l, "uploadMaxAgeSeconds", limits.uploadMaxAge);
+        take(l, "connectionLimit", limits.connectionLimit);
+        take(l, "perIpConnectionLimit", limits.perIpConnectionLimit);
+        takeDuration(l, "connectionTimeoutSeconds", limits.connectionTimeout);
+        take(l, "connectionMemoryLimit", limits.connectionMemoryLimit);
+        takeDuration(l, "allowedClockSkewMs", limits.allowedClockSkew);
+    }
+}
+
+} // namespace
+
+std::string usageText() {
+    std::ostringstream out;
+    out << "Usage: scanvo-gateway [--config FILE] [options]\n\nOptions:\n";
+    for (const Flag& flag : flags) {
+        std::string left =
+            std::string("  ") + flag.name + (flag.argument ? std::string(" ") + flag.argument : "");
+        left.resize(std::max<std::size_t>(left.size() + 2, 32), ' ');
+        out << left << flag.help << '\n';
+    }
+    return out.str();
+}
+
+bool isLoopbackHost(const std::string& host) {
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6);
+    return false;
+}
+
+ConfigResult loadConfig(const std::vector<std::string>& arguments) {
+    ConfigResult result;
+    GatewayConfig& config = result.config;
+    std::map<std::string, std::string> given;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        const Flag* flag = nullptr;
+        for (const Flag& f : flags)
+            if (arg == f.name)
+                flag = &f;
+        if (!flag) {
+            result.error = "unknown option '" + arg + "' (see --help)";
+            return result;
+        }
+        if (!flag->argument) {
+            result.helpRequested = true;
+            return result;
+        }
+        if (i + 1 >= arguments.size()) {
+            result.error = std::string(flag->name) + " needs " + flag->argument;
+            return result;
+        }
+        given[arg] = arguments[++i];
+    }
+
+    std::string keyFile;
+    std::string tokenFile;
+    if (given.count("--config")) {
+        std::string text;
+        if (!readTextFile(given["--config"], text)) {
+            result.error = "cannot read the configuration file " + given["--config"];
+            return result;
+        }
+        try {
+            applyFile(nlohmann::json::parse(text), config, keyFile, tokenFile);
+        } catch (const std::exception& e) {
+            result.error = "configuration file " + given["--config"] + ": " + e.what();
+            return result;
+        }
+    }
+    if (given.count("--listen") && !parseListen(given["--listen"], config.listenHost, config.listenPort)) {
+        result.error = "--listen needs HOST:PORT, for example 127.0.0.1:8088";
+        return result;
+    }
+    if (given.count("--signing-key-file"))
+        keyFile = given["--signing-key-file"];
+    if (given.count("--client-token-file"))
+        tokenFile = given["--client-token-file"];
+    if (given.count("--data-dir"))
+        config.dataDir = given["--data-dir"];
+    if (given.count("--spool-dir"))
+        config.spoolDir = given["--spool-dir"];
+    if (given.count("--tls-cert"))
+        config.tlsCertFile = given["--tls-cert"];
+    if (given.count("--tls-key"))
+        config.tlsKeyFile = given["--tls-key"];
+    if (given.count("--workers")) {
+        const std::string& n = given["--workers"];
+        if (n.empty() || n.size() > 4 || n.find_first_not_of("0123456789") != std::string::npos) {
+            result.error = "--workers needs a number";
+            return result;
+        }
+        config.workers = static_cast<unsigned>(std::stoul(n));
+    }
+
+    if (!keyFile.empty() && !readSecretFile(keyFile, config.signingKey)) {
+        result.error = "cannot read the signing key file " + keyFile;
+        return result;
+    }
+    if (!tokenFile.empty() && !readSecretFile(tokenFile, config.clientToken)) {
+        result.error = "cannot read the client token file " + tokenFile;
+        return result;
+    }
+    if (!printableAscii(config.signingKey)) {
+        result.error =
+            "no signing key: give --signing-key-file FILE (or \"signingKey\" in the configuration)";
+        return result;
+    }
+    if (!printableAscii(config.clientToken)) {
+        result.error =
+            "no client token: give --client-token-file FILE (or \"clientToken\" in the configuration)";
+        return result;
+    }
+    if (config.tlsCertFile.empty() != config.tlsKeyFile.empty()) {
+        result.error = "HTTPS needs both --tls-cert and --tls-key";
+        return result;
+    }
+    if (!config.tls() && !isLoopbackHost(config.listenHost)) {
+        result.error = "refusing to serve plain HTTP on " + config.listenHost +
+                       ": signatures and tokens would cross the network in the clear; give --tls-cert and "
+                       "--tls-key, or listen on a loopback address";
+        return result;
+    }
+    if (config.dataDir.empty())
+        config.dataDir = SCANVO_GATEWAY_DEFAULT_DATA_DIR;
+    if (config.workers == 0)
+        config.workers = std::max(1u, std::thread::hardware_concurrency());
+    return result;
+}
+
+} // namespace scanvo::gateway

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace scanvo::gateway {
+
+struct Limits {
+    std::uint64_t maxUploadBytes = 64ull << 20;  // the client uploads full-size PNG
+    std::uint64_t maxFormFieldBytes = 4096;      // any text field
+    std::uint64_t maxPixels = 100'000'000;       // width × height, read before decoding
+    std::size_t queueCapacity = 64;              // jobs waiting for a worker
+    std::chrono::milliseconds queueWait{60'000}; // longest wait for a worker
+    std::chrono::milliseconds recognition{120'000};
+    std::size_t maxInstallations = 100'000;
+    std::size_t maxPendingUploadsPerInstallation = 4;
+    std::uint64_t maxSpoolBytes = 2ull << 30;
+    std::chrono::seconds uploadMaxAge{3600};
+    unsigned connectionLimit = 512;
+    unsigned perIpConnectionLimit = 0; // 0: no per-address limit (tests and local runs share one)
+    std::chrono::seconds connectionTimeout{30};
+    std::size_t connectionMemoryLimit = 64 * 1024; // request line and headers must fit in it
+    std::chrono::milliseconds allowedClockSkew{5 * 60 * 1000};
+};
+
+struct GatewayConfig {
+    std::string listenHost = "127.0.0.1";
+    unsigned listenPort = 8088;
+    std::string publicOrigin; // empty: the address the gateway listens on
+    std::string signingKey;
+    std::string clientToken;
+    std::string dataDir;
+    std::string startupDataFile; // empty: <dataDir>/startup.json
+    std::string spoolDir;
+    unsigned workers = 0; // 0: one per core
+    unsigned httpThreads = 4;
+    std::string tlsCertFile;
+    std::string tlsKeyFile;
+    bool maintenance = false;
+    std::string maintenanceStatus = "Maintenance";
+    std::string translateUrl; // overrides the startup data's "TranslateUrl" when set
+    Limits limits;
+    nlohmann::json ocr = nlohmann::json::object();
+
+    bool tls() const { return !tlsCertFile.empty(); }
+};
+
+// Reads the configuration from the file and the command line (flags win over the file).
+// Errors are clear messages for the operator; `helpText` is set when --help was asked.
+struct ConfigResult {
+    GatewayConfig config;
+    std::string error;
+    bool helpRequested = false;
+};
+ConfigResult loadConfig(const std::vector<std::string>& arguments);
+std::string usageText();
+
+bool isLoopbackHost(const std::string& host);
+
+} // namespace scanvo::gateway

@@ -1,0 +1,128 @@
+#include "gateway_service.h"
+
+#include <sodium.h>
+
+namespace scanvo::gateway {
+
+namespace {
+
+std::string field(const FormFields& fields, const char* name) {
+    const auto it = fields.find(name);
+    return it == fields.end() ? std::string() : it->second;
+}
+
+std::chrono::milliseconds wallClockNow() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+}
+
+} // namespace
+
+GatewayService::GatewayService(const GatewayConfig& config, SessionStore& sessions, SpoolFolder& spool,
+                               OcrPool& ocr, const StartupData& startupData)
+    : m_config(config)
+    , m_sessions(sessions)
+    , m_spool(spool)
+    , m_ocr(ocr)
+    , m_startupData(startupData)
+    , m_signature(config.signingKey, config.clientToken, config.limits.allowedClockSkew) {}
+
+Answer GatewayService::error(unsigned status, const std::string& message) {
+    return {status, nlohmann::json{{"error", message}}};
+}
+
+bool GatewayService::signatureValid(std::string_view timestamp, std::string_view signature) const {
+    return m_signature.verify(timestamp, signature, wallClockNow());
+}
+
+bool GatewayService::clientTokenValid(const FormFields& fields) const {
+    const std::string token = field(fields, "token");
+    return token.size() == m_config.clientToken.size() &&
+           sodium_memcmp(token.data(), m_config.clientToken.data(), token.size()) == 0;
+}
+
+bool GatewayService::installationAuthorised(const FormFields& fields) const {
+    return m_sessions.tokenValid(field(fields, "UUID"), field(fields, "UToken"));
+}
+
+std::chrono::milliseconds GatewayService::cooldown() const {
+    return m_startupData.freeConvertDelay();
+}
+
+Answer GatewayService::serverStatus(const FormFields& fields) {
+    if (m_config.maintenance)
+        return {200, nlohmann::json{{"Status", m_config.maintenanceStatus}}};
+    const Session session = m_sessions.openSession(field(fields, "UUID"), std::chrono::steady_clock::now());
+    return {200, m_startupData.answer(session.uuid, session.token, std::chrono::system_clock::now())};
+}
+
+Answer GatewayService::uploadFile(const FormFields& fields, std::unique_ptr<SpoolFolder::Upload> upload) {
+    if (m_config.maintenance)
+        return error(503, "the service is under maintenance");
+    if (!installationAuthorised(fields))
+        return error(401, "unknown installation or token");
+    if (!upload || upload->size() == 0)
+        return error(400, "the file part \"UploadFileHandle\" is missing");
+    if (!upload->commit())
+        return error(500, "the upload could not be stored");
+    const std::string name = upload->name();
+    for (const std::string& dropped :
+         m_sessions.addUpload(field(fields, "UUID"), name, std::chrono::steady_clock::now()))
+        m_spool.remove(dropped);
+    return {200, nlohmann::json{{"message", name}}};
+}
+
+GatewayService::Started GatewayService::convertFile(const FormFields& fields,
+                                                    std::function<void(Answer)> done) {
+    Started started;
+    if (m_config.maintenance) {
+        started.immediate = error(503, "the service is under maintenance");
+        return started;
+    }
+    if (!installationAuthorised(fields)) {
+        started.immediate = error(401, "unknown installation or token");
+        return started;
+    }
+    const std::string uuid = field(fields, "UUID");
+    const std::string name = field(fields, "filename");
+    const ClaimResult claim =
+        m_sessions.claimUpload(uuid, name, cooldown(), std::chrono::steady_clock::now());
+    if (claim == ClaimResult::UnknownFile) {
+        started.immediate = error(404, "no such upload");
+        return started;
+    }
+    if (claim == ClaimResult::TooSoon) {
+        Answer answer = error(429, "wait for the end of the free conversion delay");
+        answer.retryAfterSeconds = static_cast<unsigned>(
+            std::max<long long>(1, std::chrono::duration_cast<std::chrono::seconds>(cooldown()).count()));
+        started.immediate = std::move(answer);
+        return started;
+    }
+    started.uuid = uuid;
+    const bool queued = m_ocr.submit(m_spool.pathOf(name), [this, name, done](const OcrOutcome& outcome) {
+        m_spool.remove(name);
+        if (outcome.ok)
+            done({200, nlohmann::json{{"Status", outcome.text}}});
+        else
+            done({200, nlohmann::json{{"Status", "ConvertError"}}});
+    });
+    if (!queued) {
+        // The upload stays for a later try; the claim is given back.
+        m_sessions.addUpload(uuid, name, std::chrono::steady_clock::now());
+        m_sessions.finishConversion(uuid, false, std::chrono::steady_clock::now());
+        started.immediate = error(503, "all recognition workers are busy, try again shortly");
+    }
+    return started;
+}
+
+void GatewayService::conversionEnded(const std::string& uuid, bool textDelivered) {
+    m_sessions.finishConversion(uuid, textDelivered, std::chrono::steady_clock::now());
+}
+
+void GatewayService::sweep() {
+    for (const std::string& name :
+         m_sessions.takeExpiredUploads(m_config.limits.uploadMaxAge, std::chrono::steady_clock::now()))
+        m_spool.remove(name);
+}
+
+} // namespace scanvo::gateway

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "gateway_config.h"
+#include "ocr_pool.h"
+#include "request_signature.h"
+#include "session_store.h"
+#include "spool_folder.h"
+#include "startup_data.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace scanvo::gateway {
+
+struct Answer {
+    unsigned status = 200;
+    nlohmann::json body;
+    unsigned retryAfterSeconds = 0; // sent as Retry-After when not 0
+};
+
+using FormFields = std::map<std::string, std::string>;
+
+// The commands of the gateway path, apart from HTTP: who may ask, and what is answered.
+class GatewayService {
+public:
+    GatewayService(const GatewayConfig& config, SessionStore& sessions, SpoolFolder& spool, OcrPool& ocr,
+                   const StartupData& startupData);
+
+    // Header stage: "X-Timestamp" and "X-Signature". Checked before any body is read.
+    bool signatureValid(std::string_view timestamp, std::string_view signature) const;
+    // Body stage: the form field "token".
+    bool clientTokenValid(const FormFields& fields) const;
+
+    // UploadFile and ConvertFile: "UToken" is the token issued to "UUID".
+    bool installationAuthorised(const FormFields& fields) const;
+
+    Answer serverStatus(const FormFields& fields);
+    std::unique_ptr<SpoolFolder::Upload> beginUpload() { return m_spool.begin(); }
+    // `upload` is the file part, already written to the spool (null when the part is missing).
+    Answer uploadFile(const FormFields& fields, std::unique_ptr<SpoolFolder::Upload> upload);
+
+    // ConvertFile answers at once (refusals) or later through `done`, called once on another
+    // thread with the answer. When a text answer was given, the caller reports with
+    // `conversionEnded` whether it reached the client, which starts the cooldown.
+    struct Started {
+        std::optional<Answer> immediate;
+        std::string uuid; // the installation whose conversion runs
+    };
+    Started convertFile(const FormFields& fields, std::function<void(Answer)> done);
+    void conversionEnded(const std::string& uuid, bool textDelivered);
+
+    // Deletes uploads left unconverted past their age.
+    void sweep();
+
+    static Answer error(unsigned status, const std::string& message);
+
+private:
+    std::chrono::milliseconds cooldown() const;
+
+    const GatewayConfig& m_config;
+    SessionStore& m_sessions;
+    SpoolFolder& m_spool;
+    OcrPool& m_ocr;
+    const StartupData& m_startupData;
+    RequestSignature m_signature;
+};
+
+} // namespace scanvo::gateway

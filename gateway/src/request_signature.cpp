@@ -1,0 +1,48 @@
+#include "request_signature.h"
+
+#include <sodium.h>
+
+#include <array>
+#include <charconv>
+
+namespace scanvo::gateway {
+
+RequestSignature::RequestSignature(std::string signingKey, std::string clientToken,
+                                   std::chrono::milliseconds allowedSkew)
+    : m_signingKey(std::move(signingKey))
+    , m_clientToken(std::move(clientToken))
+    , m_allowedSkew(allowedSkew) {}
+
+std::string RequestSignature::sign(std::string_view timestamp) const {
+    const std::string message = "token=" + m_clientToken + "&timestamp=" + std::string(timestamp);
+    std::array<unsigned char, crypto_auth_hmacsha256_BYTES> mac{};
+    crypto_auth_hmacsha256_state state;
+    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(m_signingKey.data()),
+                                m_signingKey.size());
+    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(message.data()),
+                                  message.size());
+    crypto_auth_hmacsha256_final(&state, mac.data());
+    std::array<char, crypto_auth_hmacsha256_BYTES * 2 + 1> hex{};
+    sodium_bin2hex(hex.data(), hex.size(), mac.data(), mac.size());
+    return std::string(hex.data(), mac.size() * 2);
+}
+
+bool RequestSignature::verify(std::string_view timestamp, std::string_view signature,
+                              std::chrono::milliseconds now) const {
+    // Decimal digits only, as the client writes them; at most 15 keeps the value in range.
+    if (timestamp.empty() || timestamp.size() > 15 || (timestamp.size() > 1 && timestamp.front() == '0'))
+        return false;
+    long long millis = 0;
+    const auto [end, error] = std::from_chars(timestamp.data(), timestamp.data() + timestamp.size(), millis);
+    if (error != std::errc() || end != timestamp.data() + timestamp.size())
+        return false;
+    const auto skew = std::chrono::milliseconds(millis) - now;
+    if (skew > m_allowedSkew || -skew > m_allowedSkew)
+        return false;
+    if (signature.size() != crypto_auth_hmacsha256_BYTES * 2)
+        return false;
+    const std::string expected = sign(timestamp);
+    return sodium_memcmp(expected.data(), signature.data(), expected.size()) == 0;
+}
+
+} // namespace scanvo::gateway

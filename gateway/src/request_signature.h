@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace scanvo::gateway {
+
+// Checks the two signature headers of a gateway request: "X-Signature" must be the
+// HMAC-SHA256 (key: the signing key) of "token=<client token>&timestamp=<X-Timestamp>",
+// in lower-case hex, and the timestamp (milliseconds since the epoch) must lie within the
+// allowed skew of our clock, so that a captured request cannot be replayed later.
+class RequestSignature {
+public:
+    RequestSignature(std::string signingKey, std::string clientToken, std::chrono::milliseconds allowedSkew);
+
+    bool verify(std::string_view timestamp, std::string_view signature, std::chrono::milliseconds now) const;
+
+    // What a client sends for `timestamp`: used by the checks above and by tests.
+    std::string sign(std::string_view timestamp) const;
+
+private:
+    std::string m_signingKey;
+    std::string m_clientToken;
+    std::chrono::milliseconds m_allowedSkew;
+};
+
+} // namespace scanvo::gateway

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace scanvo::gateway {
+
+// The folder where uploads wait for their conversion. Every upload gets a fresh random name
+// (the client's file name never reaches a path), files are owner-only, and the total size is
+// bounded: an upload that would pass the bound is refused while it is being written.
+class SpoolFolder {
+public:
+    SpoolFolder(std::string directory, std::uint64_t maxBytes);
+
+    // Creates the folder if needed and clears what an earlier run left behind.
+    bool open(std::string& error);
+
+    class Upload {
+    public:
+        ~Upload(); // an upload never committed is deleted
+        Upload(const Upload&) = delete;
+        Upload& operator=(const Upload&) = delete;
+
+        bool append(const char* data, std::size_t size); // false: no room left, or a write failed
+        std::uint64_t size() const { return m_size; }
+        const std::string& name() const { return m_name; }
+        bool commit(); // the file becomes visible under name()
+
+    private:
+        friend class SpoolFolder;
+        Upload(SpoolFolder& folder, std::string name, int fd);
+        SpoolFolder& m_folder;
+        std::string m_name;
+        int m_fd;
+        std::uint64_t m_size = 0;
+        bool m_committed = false;
+    };
+
+    std::unique_ptr<Upload> begin();
+    std::string pathOf(const std::string& name) const;
+    void remove(const std::string& name);
+    std::uint64_t usedBytes() const;
+    const std::string& directory() const { return m_directory; }
+
+private:
+    bool reserve(std::uint64_t bytes);
+    void release(std::uint64_t bytes);
+
+    std::string m_directory;
+    const std::uint64_t m_maxBytes;
+    mutable std::mutex m_mutex;
+    std::uint64_t m_used = 0;
+    std::unordered_map<std::string, std::uint64_t> m_sizes; // committed uploads
+};
+
+} // namespace scanvo::gateway
