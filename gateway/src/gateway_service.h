@@ -39,6 +39,8 @@ public:
     // UploadFile and ConvertFile: "UToken" is the token issued to "UUID".
     bool installationAuthorised(const FormFields& fields) const;
 
+    bool maintenance() const { return m_config.maintenance; }
+
     Answer serverStatus(const FormFields& fields);
     std::unique_ptr<SpoolFolder::Upload> beginUpload() { return m_spool.begin(); }
     // `upload` is the file part, already written to the spool (null when the part is missing).

@@ -348,6 +348,10 @@ bool HttpServer::checkFieldsBeforeFile(Request& request) {
         request.refusal = GatewayService::error(401, "bad token");
         return false;
     }
+    if (m_service.maintenance()) {
+        request.refusal = GatewayService::error(503, "the service is under maintenance");
+        return false;
+    }
     const auto command = request.fields.find("command");
     if (command != request.fields.end() && command->second == "UploadFile" && request.fields.count("UUID") &&
         request.fields.count("UToken") && !m_service.installationAuthorised(request.fields)) {
