@@ -1,0 +1,132 @@
+#include "platform/clipboard_service.h"
+#include "platform/connectivity_monitor.h"
+#include "platform/dialog_file_picker.h"
+#include "platform/documents_folder.h"
+#include "platform/haptics.h"
+#include "platform/platform_registration.h"
+#include "platform/platform_services.h"
+#include "platform/preferences.h"
+#include "platform/screen_query.h"
+#include "platform/secure_storage.h"
+#include "platform/standard_documents_folder.h"
+#include "platform/url_launcher.h"
+#include "platform/widget_window_manager.h"
+#include "support/recording_url_launcher.h"
+#include "support/test_main.h"
+
+#include <QFileDialog>
+#include <QScreen>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+using namespace scanvo;
+
+namespace {
+QFileDialog* openDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+} // namespace
+
+class TestPlatformServices : public QObject {
+    Q_OBJECT
+
+private slots:
+    void webAddressesAreHttpOrHttpsWithAHost_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("web");
+        QTest::newRow("https") << u"https://example.com/a?b=c"_s << true;
+        QTest::newRow("http") << u"http://example.com"_s << true;
+        QTest::newRow("upper-case scheme") << u"HTTPS://example.com"_s << true;
+        QTest::newRow("surrounding blanks") << u"  https://example.com  "_s << true;
+        QTest::newRow("no host") << u"https:///path"_s << false;
+        QTest::newRow("file") << u"file:///etc/passwd"_s << false;
+        QTest::newRow("javascript") << u"javascript:alert(1)"_s << false;
+        QTest::newRow("store link") << u"bazaar://details?id=raznu.scanvo"_s << false;
+        QTest::newRow("relative") << u"/relative/path"_s << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void webAddressesAreHttpOrHttpsWithAHost() {
+        QFETCH(QString, address);
+        QFETCH(bool, web);
+        auto launcher = std::make_shared<test::RecordingUrlLauncher>();
+        PlatformServices::instance().setUrlLauncher(launcher);
+        QCOMPARE(launchWebAddress(address, LaunchMode::ExternalApplication), web);
+        QCOMPARE(launcher->launches.size(), web ? 1 : 0);
+        if (web) {
+            QCOMPARE(launcher->launches.first().url, QUrl(address.trimmed()));
+            QCOMPARE(launcher->launches.first().mode, LaunchMode::ExternalApplication);
+        }
+    }
+
+    void theDocumentsFolderIsCreatedWhenMissing() {
+        const QString expected = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(expected.startsWith(QDir::homePath())); // the test's own home, never the real one
+        QDir(expected).removeRecursively();
+        const std::optional<QString> folder = StandardDocumentsFolder().path();
+        QCOMPARE(folder, expected);
+        QVERIFY(QDir(expected).exists());
+    }
+
+    void theFilePickerOffersTheNineImageTypes() {
+        QCOMPARE(DialogFilePicker::imageFilter(),
+                 u"Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)"_s);
+    }
+
+    void theFilePickerReportsACancelledDialogAsNothing() {
+        DialogFilePicker picker;
+        std::optional<std::optional<PickedFile>> outcome;
+        picker.pickImage(this, [&outcome](std::optional<PickedFile> file) { outcome = file; });
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog()));
+        QVERIFY(!outcome); // nothing until the dialog closes
+        QCOMPARE(dialog->nameFilters(), QStringList{DialogFilePicker::imageFilter()});
+        dialog->reject();
+        QTRY_VERIFY(outcome);
+        QVERIFY(!*outcome);
+    }
+
+    void theWindowGetsItsOptionsInOrder() {
+        QWidget window;
+        window.showMaximized();
+        QTRY_VERIFY(window.isMaximized());
+        WidgetWindowManager manager;
+        WindowOptions options;
+        options.size = QSize(440, 640);
+        options.minimumSize = QSize(400, 500);
+        manager.apply(&window, options);
+        QVERIFY(!window.isMaximized());
+        QCOMPARE(window.size(), QSize(440, 640));
+        QCOMPARE(window.minimumSize(), QSize(400, 500));
+        const QRect available = window.screen()->availableGeometry();
+        QVERIFY((window.frameGeometry().center() - available.center()).manhattanLength() <= 1);
+        manager.showAndFocus(&window);
+        QVERIFY(window.isVisible());
+        window.resize(100, 100);
+        QCOMPARE(window.size(), QSize(400, 500)); // never below its minimum
+    }
+
+    void registrationProvidesEveryService() {
+        registerPlatformServices();
+        PlatformServices& services = PlatformServices::instance();
+        // Each is a real implementation and answers; the test's folders and key file are used.
+        QVERIFY(services.secureStorage().write(u"UUID"_s, u"abc"_s));
+        QCOMPARE(services.secureStorage().read(u"UUID"_s), u"abc"_s);
+        QVERIFY(services.preferences().writeBool(u"b"_s, true));
+        QCOMPARE(services.preferences().readBool(u"b"_s), true);
+        services.clipboard().setText(u"متن"_s);
+        QCOMPARE(services.clipboard().text(), u"متن"_s);
+        QVERIFY(services.documentsFolder().path().has_value());
+        QCOMPARE(services.screenQuery().primaryDisplaySize(), QGuiApplication::primaryScreen()->size());
+        services.haptics().lightImpact();
+        (void)services.connectivity().current();
+        (void)services.windowManager();
+        (void)services.filePicker();
+        (void)services.urlLauncher();
+    }
+};
+
+SCANVO_TEST_MAIN(TestPlatformServices)
+#include "tst_platform_services.moc"
