@@ -1,0 +1,294 @@
+#include "core/capture/upload_conversion_run.h"
+
+#include "core/capture/thumbnail.h"
+#include "core/capture/upload_texts.h"
+#include "core/records/ocr_database.h"
+#include "core/shell/session_keys.h"
+#include "platform/diagnostics.h"
+#include "platform/platform_services.h"
+#include "platform/secure_storage.h"
+
+#include <QDateTime>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace scanvo {
+
+namespace texts = upload_texts;
+
+namespace {
+
+bool isCreatedOrOk(int status) {
+    return status == 200 || status == 201;
+}
+
+QString percentText(double progress) {
+    // Rounded to the nearest whole number, halves upwards.
+    const auto percent = static_cast<qint64>(std::floor(progress * 100 + 0.5));
+    return texts::uploadingPrefix + QString::number(percent) + texts::percentSign;
+}
+
+// A text member of a JSON object answer, or absent.
+std::optional<QString> textMember(const GatewayResponse& response, const QString& name) {
+    const std::optional<QJsonObject> object = response.object();
+    if (!object)
+        return std::nullopt;
+    const QJsonValue value = object->value(name);
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+} // namespace
+
+UploadConversionRun::UploadConversionRun(QByteArray fileBytes, QString fileName, GatewayConfig gateway,
+                                         QObject* parent)
+    : QObject(parent)
+    , m_fileBytes(std::move(fileBytes))
+    , m_fileName(std::move(fileName))
+    , m_client(new GatewayClient(std::move(gateway), this))
+    , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {
+    m_state._statusMessage = texts::preparing;
+}
+
+UploadConversionRun::~UploadConversionRun() {
+    // What still runs is cancelled; its report then finds this object gone.
+    if (!_uploadCancelToken.isCancelled())
+        _uploadCancelToken.cancel(texts::uploadDisposeReason);
+    if (!_convertCancelToken.isCancelled())
+        _convertCancelToken.cancel(texts::convertDisposeReason);
+}
+
+void UploadConversionRun::setState(const std::function<void(UploadRunState&)>& change) {
+    change(m_state);
+    emit stateChanged();
+}
+
+void UploadConversionRun::_startUpload() {
+    if (m_state._isUploading || m_state._isConverting || (m_state._isCompleted && m_state._isSuccess))
+        return;
+    setState([this](UploadRunState& s) {
+        s._isUploading = true;
+        s._isConverting = false;
+        s._progress = 0.0;
+        s._statusMessage = texts::uploadingStart;
+        s._isCompleted = false;
+        s._isSuccess = false;
+        _uploadCancelToken = CancelToken();
+        _convertCancelToken = CancelToken();
+    });
+    _uploadFileToServer();
+}
+
+void UploadConversionRun::_cancelCurrentOperation() {
+    if (m_state._isUploading && !_uploadCancelToken.isCancelled()) {
+        _uploadCancelToken.cancel(texts::uploadCancelReason);
+        return;
+    }
+    if (m_state._isConverting && !_convertCancelToken.isCancelled())
+        _convertCancelToken.cancel(texts::convertCancelReason);
+}
+
+void UploadConversionRun::_uploadFileToServer() {
+    const QList<MultipartField> fields = {
+        {u"UploadFileHandle"_s, FilePart{m_fileBytes, m_fileName, "application/octet-stream"}},
+        {u"command"_s, u"UploadFile"_s},
+        {u"UUID"_s, GatewayClient::installationId()},
+        {u"UToken"_s, GatewayClient::userToken()},
+        {u"token"_s, m_client->config().clientToken},
+    };
+    const CancelToken token = _uploadCancelToken;
+    m_client->postMultipart(
+        fields, token, this, [this](GatewayResult result) { uploadAnswered(result); },
+        [this, token](qint64 sent, qint64 total) {
+            // A late report of an earlier run changes nothing.
+            if (token == _uploadCancelToken)
+                uploadProgressed(sent, total);
+        });
+}
+
+void UploadConversionRun::uploadProgressed(qint64 sent, qint64 total) {
+    if (total == 0 || !m_state._isUploading)
+        return;
+    setState([&](UploadRunState& s) {
+        s._progress = static_cast<double>(sent) / static_cast<double>(total);
+        s._statusMessage = percentText(s._progress);
+    });
+}
+
+void UploadConversionRun::uploadAnswered(const GatewayResult& result) {
+    if (!result.ok()) {
+        const GatewayError& error = result.error();
+        writeDiagnostic(u"UploadFile failed: "_s + error.message);
+        const QString message = error.isCancellationBy(_uploadCancelToken) ? texts::uploadCancelled
+                                                                           : texts::uploadConnectionError;
+        setState([&](UploadRunState& s) {
+            if (!error.isCancellationBy(_uploadCancelToken))
+                s._isSuccess = false;
+            s._statusMessage = message;
+            s._isUploading = false;
+            s._isConverting = false;
+            s._isCompleted = true;
+        });
+        return;
+    }
+    const GatewayResponse& response = result.value();
+    if (!isCreatedOrOk(response.statusCode)) {
+        setState([&](UploadRunState& s) {
+            s._isSuccess = false;
+            s._statusMessage = texts::uploadFailedPrefix + QString::number(response.statusCode) + u" - "_s +
+                               response.reasonPhrase;
+            s._isUploading = false;
+            s._isCompleted = true;
+        });
+        return;
+    }
+    const std::optional<QString> storedName = textMember(response, u"message"_s);
+    if (!storedName) {
+        writeDiagnostic(u"UploadFile answered "_s + QString::number(response.statusCode) +
+                        u" without a text \"message\""_s);
+        setState([](UploadRunState& s) {
+            s._isSuccess = false;
+            s._statusMessage = texts::uploadUnknownError;
+            s._isUploading = false;
+            s._isConverting = false;
+            s._isCompleted = true;
+        });
+        return;
+    }
+    setState([](UploadRunState& s) {
+        s._isUploading = false;
+        s._isConverting = true;
+        s._statusMessage = texts::uploaded;
+    });
+    _convertFileOnServer(*storedName);
+}
+
+void UploadConversionRun::_convertFileOnServer(const QString& storedName) {
+    setState([](UploadRunState& s) { s._statusMessage = texts::pleaseWait; });
+    const QList<MultipartField> fields = {
+        {u"filename"_s, storedName},
+        {u"command"_s, u"ConvertFile"_s},
+        {u"UUID"_s, GatewayClient::installationId()},
+        {u"UToken"_s, GatewayClient::userToken()},
+        {u"token"_s, m_client->config().clientToken},
+    };
+    const CancelToken token = _convertCancelToken;
+    m_client->postMultipart(fields, token, this, [this](GatewayResult result) { convertAnswered(result); });
+}
+
+void UploadConversionRun::convertAnswered(const GatewayResult& result) {
+    const auto fail = [this](const QString& message) {
+        setState([&](UploadRunState& s) {
+            s._isSuccess = false;
+            s._statusMessage = message;
+            s._isConverting = false;
+            s._isCompleted = true;
+        });
+    };
+    if (!result.ok()) {
+        const GatewayError& error = result.error();
+        writeDiagnostic(u"ConvertFile failed: "_s + error.message);
+        if (error.isCancellationBy(_convertCancelToken)) {
+            setState([](UploadRunState& s) {
+                s._statusMessage = texts::convertCancelled;
+                s._isConverting = false;
+                s._isCompleted = true;
+            });
+        } else if (error.response &&
+                   (error.response->statusCode == 301 || error.response->statusCode == 302)) {
+            fail(texts::systemError);
+        } else if (error.response) {
+            fail(texts::convertBadResponse);
+        } else {
+            fail(texts::convertNoResponse);
+        }
+        return;
+    }
+    const GatewayResponse& response = result.value();
+    if (response.statusCode == 301 || response.statusCode == 302) {
+        fail(texts::systemError);
+        return;
+    }
+    if (!isCreatedOrOk(response.statusCode)) {
+        fail(texts::convertFailedPrefix + QString::number(response.statusCode));
+        return;
+    }
+    const std::optional<QString> text = textMember(response, u"Status"_s);
+    if (!text) {
+        writeDiagnostic(u"ConvertFile answered "_s + QString::number(response.statusCode) +
+                        u" without a text \"Status\""_s);
+        fail(texts::convertUnknownError);
+        return;
+    }
+    if (*text == u"ConvertError") {
+        fail(texts::convertFailedPrefix + QString::number(response.statusCode));
+        return;
+    }
+    saveToHistoryThenFinish(*text);
+}
+
+void UploadConversionRun::saveToHistoryThenFinish(const QString& text) {
+    const std::optional<QString> saveToHistory =
+        PlatformServices::instance().secureStorage().read(keys::secure::SaveToHistory);
+    if (saveToHistory.value_or(u"NONE"_s) == u"false") {
+        finishSuccess(text);
+        return;
+    }
+    // The cut picture can be large: its thumbnail is made on the thread pool.
+    auto* watcher = new QFutureWatcher<Result<QString>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, text] {
+        const Result<QString> thumbnail = watcher->result();
+        watcher->deleteLater();
+        if (!thumbnail.ok()) {
+            // The gateway has already converted (and counted) the picture: the user still
+            // gets the text, only the history record is missing.
+            writeDiagnostic(u"The history record was not saved: the thumbnail failed: "_s +
+                            thumbnail.error());
+            finishSuccess(text);
+            return;
+        }
+        insertRecordThenFinish(thumbnail.value(), text);
+    });
+    watcher->setFuture(QtConcurrent::run(convertUint8ListToBase64, m_fileBytes));
+}
+
+void UploadConversionRun::insertRecordThenFinish(const QString& thumbnail, const QString& text) {
+    OcrDatabase& database = OcrDatabase::instance();
+    database.init(this, [this, thumbnail, text](Status<> opened) {
+        if (!opened.ok()) {
+            writeDiagnostic(u"The history record was not saved: the history store did not open: "_s +
+                            opened.error());
+            finishSuccess(text);
+            return;
+        }
+        OcrDatabase::instance().insertRecord(thumbnail, text, this, [this, text](Result<qint64> inserted) {
+            if (!inserted.ok())
+                writeDiagnostic(u"The history record was not saved: "_s + inserted.error());
+            finishSuccess(text);
+        });
+    });
+}
+
+void UploadConversionRun::finishSuccess(const QString& text) {
+    setState([](UploadRunState& s) {
+        s._isSuccess = true;
+        s._statusMessage = texts::converted;
+        s._isConverting = false;
+        s._isCompleted = true;
+    });
+    _startCooldown();
+    emit converted(text);
+}
+
+void UploadConversionRun::_startCooldown() {
+    const QString now = QString::number(m_clock());
+    if (!PlatformServices::instance().secureStorage().write(keys::secure::LastConversionTime, now))
+        writeDiagnostic(u"The time of the conversion could not be stored"_s);
+}
+
+} // namespace scanvo
