@@ -1,5 +1,6 @@
 #include "core/shell/body_decoding.h"
 #include "core/shell/gateway_client.h"
+#include "platform/diagnostics.h"
 #include "support/scriptable_server.h"
 #include "support/test_main.h"
 
@@ -20,6 +21,12 @@ using scanvo::test::ScriptedAnswer;
 Q_DECLARE_METATYPE(scanvo::test::ScriptedAnswer)
 
 namespace {
+
+QStringList* g_messages = nullptr;
+void collectMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (g_messages)
+        g_messages->append(message);
+}
 
 const QString testKey = u"k3Y!-0123456789abcdefghijklmnopq"_s; // 32 printable characters
 const QString testToken = u"abcdefghijklmn"_s;                 // 14 letters
@@ -545,6 +552,49 @@ private slots:
         gateway->postForm({{u"command"_s, u"Sentinel"_s}}, this, sentinel.callback());
         QTRY_VERIFY(sentinel.result);
         QCOMPARE(dropped.calls, 0);
+    }
+
+    // Whatever happens, no line written anywhere (Qt's messages, diagnostic lines, the
+    // errors' messages) holds the key, the token, a signature or a request body.
+    void noSecretOrBodyReachesAnyLogLine() {
+        QStringList lines;
+        g_messages = &lines;
+        const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
+        setDiagnosticSink([&lines](const QString& line) { lines.append(line); });
+
+        const QString bodySecret = u"body-value-7f3a"_s;
+        ScriptedAnswer late = ScriptedAnswer::noAnswer();
+        m_server->enqueue(ScriptedAnswer::json(500, "{}"));
+        m_server->enqueue(ScriptedAnswer::reset());
+        m_server->enqueue(late);
+        auto gateway = client(std::chrono::milliseconds(300));
+        Pending bad, reset, timedOut, unconfigured, cancelled;
+        const QList<MultipartField> fields{{u"command"_s, bodySecret},
+                                           {u"f"_s, FilePart{bodySecret.toUtf8(), bodySecret}}};
+        gateway->postMultipart(fields, CancelToken(), this, bad.callback());
+        QTRY_VERIFY(bad.result);
+        gateway->postForm({{u"command"_s, bodySecret}}, this, reset.callback());
+        QTRY_VERIFY(reset.result);
+        gateway->postForm({{u"command"_s, bodySecret}}, this, timedOut.callback());
+        QTRY_VERIFY_WITH_TIMEOUT(timedOut.result, 5000);
+        GatewayClient({u"http://gateway.example"_s, testKey, testToken})
+            .postForm({{u"command"_s, bodySecret}}, this, unconfigured.callback());
+        QTRY_VERIFY(unconfigured.result);
+        CancelToken token;
+        token.cancel(u"stop"_s);
+        gateway->postMultipart(fields, token, this, cancelled.callback());
+        QTRY_VERIFY(cancelled.result);
+
+        qInstallMessageHandler(previous);
+        g_messages = nullptr;
+        setDiagnosticSink({});
+        for (const Pending* p : {&bad, &reset, &timedOut, &unconfigured, &cancelled})
+            lines.append(p->failure());
+        const QString signature =
+            QString::fromLatin1(GatewayClient::signature(testKey, testToken, fixedTime));
+        for (const QString& line : lines)
+            for (const QString& secret : {testKey, testToken, signature, bodySecret})
+                QVERIFY2(!line.contains(secret), qPrintable(line));
     }
 
     void tlsErrorsAreFailures() {
