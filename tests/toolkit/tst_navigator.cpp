@@ -7,7 +7,9 @@
 
 #include "support/test_main.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -200,6 +202,32 @@ private slots:
         QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, where);
         QCOMPARE(clicks, 0);
         QCOMPARE(m_nav->depth(), 3);
+    }
+
+    void keyboardFocusStaysInTheTopRoute() {
+        auto* page = new QWidget;
+        auto* field = new QLineEdit(page);
+        new QVBoxLayout(page);
+        page->layout()->addWidget(field);
+        m_nav->push(page);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+
+        auto* dialog = new AppDialog;
+        dialog->setTitle(u"عنوان"_s);
+        AppButton* ok = dialog->addButton(u"بله"_s, AppButton::Variant::Text, AppButton::Tone::Primary, true);
+        m_nav->showDialog(dialog);
+        QTRY_COMPARE(QApplication::focusWidget(), ok);
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), ok);
+        }
+        QTest::keyClicks(QApplication::focusWidget(), u"abc"_s);
+        QVERIFY(field->text().isEmpty());
+        // Back on the page, the field can have the focus again.
+        m_nav->pop();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
     }
 
     void sheetSitsAtTheBottomWithTheHeightItNeeds() {

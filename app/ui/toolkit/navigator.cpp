@@ -360,13 +360,21 @@ void Navigator::updateVisibility() {
 void Navigator::focusRoute(const Route& route) {
     if (!route.host || !isVisible())
         return;
-    QWidget* target = route.content;
-    if (target && target->focusPolicy() == Qt::NoFocus) {
-        if (QWidget* next = target->nextInFocusChain(); next && target->isAncestorOf(next))
-            target = next;
+    QWidget* content = route.content;
+    if (!content)
+        return;
+    // The first widget of the route that takes the keyboard, else the route itself.
+    QWidget* target = content;
+    if (!(content->focusPolicy() & Qt::TabFocus)) {
+        for (QWidget* w = content->nextInFocusChain(); w && w != content; w = w->nextInFocusChain()) {
+            if (content->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(content) &&
+                w->isEnabled()) {
+                target = w;
+                break;
+            }
+        }
     }
-    if (target)
-        target->setFocus(Qt::OtherFocusReason);
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void Navigator::layoutHost(const Route& route) {
@@ -409,6 +417,18 @@ void Navigator::resizeEvent(QResizeEvent* event) {
 }
 
 bool Navigator::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType() && !m_routes.isEmpty()) {
+        // Keyboard focus stays inside the topmost route: Tab must not reach the screen
+        // under a dialog.
+        auto* widget = static_cast<QWidget*>(watched);
+        const Route& top = m_routes.last();
+        if (top.host && isAncestorOf(widget) && !top.host->isAncestorOf(widget) && widget != top.host) {
+            QMetaObject::invokeMethod(this, [this] {
+                if (!m_routes.isEmpty())
+                    focusRoute(m_routes.last());
+            }, Qt::QueuedConnection);
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* widget = static_cast<QWidget*>(watched);
