@@ -423,10 +423,13 @@ bool Navigator::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = static_cast<QWidget*>(watched);
         const Route& top = m_routes.last();
         if (top.host && isAncestorOf(widget) && !top.host->isAncestorOf(widget) && widget != top.host) {
-            QMetaObject::invokeMethod(this, [this] {
-                if (!m_routes.isEmpty())
-                    focusRoute(m_routes.last());
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!m_routes.isEmpty())
+                        focusRoute(m_routes.last());
+                },
+                Qt::QueuedConnection);
         }
     }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
