@@ -1,30 +1,11 @@
 #include "core/catalogue/category_item.h"
 
+#include "core/common/json_text.h"
+
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonValue>
 
 namespace scanvo {
-
-namespace {
-
-// The text form of a JSON value, as a reader that prints it would write it.
-QString textForm(const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Undefined:
-        return QString();
-    default:
-        // Numbers, null, lists and maps as compact JSON: wrap in a list, drop the brackets.
-        return QString::fromUtf8(
-            QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1));
-    }
-}
-
-} // namespace
 
 QList<CategoryItem> parselist(const QJsonObject& startupData, const QString& key) {
     QList<CategoryItem> items;
@@ -41,7 +22,7 @@ QList<CategoryItem> parselist(const QJsonObject& startupData, const QString& key
         if (!image.isString() || !label.isString() || !url.isString())
             continue;
         const QJsonValue isfree = entry.value(QStringLiteral("isfree"));
-        const bool free = !isfree.isUndefined() && textForm(isfree).toLower() == QStringLiteral("true");
+        const bool free = !isfree.isUndefined() && jsonTextForm(isfree).toLower() == QStringLiteral("true");
         items.append(CategoryItem{image.toString(), label.toString(), url.toString(), free});
     }
     return items;
@@ -65,7 +46,7 @@ QList<QMap<QString, QString>> promotionEntries(const QJsonObject& startupData) {
         for (const QString& key : {QStringLiteral("title"), QStringLiteral("subtitle"), QStringLiteral("url"),
                                    QStringLiteral("image")}) {
             const QJsonValue value = entry.value(key);
-            ad.insert(key, value.isUndefined() || value.isNull() ? QString() : textForm(value));
+            ad.insert(key, value.isUndefined() || value.isNull() ? QString() : jsonTextForm(value));
         }
         ads.append(ad);
     }
