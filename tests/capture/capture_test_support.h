@@ -5,7 +5,7 @@
 #include "core/shell/settings.h"
 #include "platform/documents_folder.h"
 #include "platform/platform_services.h"
-#include "platform/secure_storage.h"
+#include "platform/sealed_store.h"
 
 #include "support/scriptable_server.h"
 
@@ -21,19 +21,6 @@
 Q_DECLARE_METATYPE(scanvo::test::ScriptedAnswer)
 
 namespace scanvo::test {
-
-// The encrypted store's keys held in memory, for reading back what the run wrote.
-class MemorySecureStorage : public SecureStorage {
-public:
-    std::optional<QString> read(const QString& key) override {
-        return values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
-    }
-    bool write(const QString& key, const QString& value) override {
-        values.insert(key, value);
-        return true;
-    }
-    QHash<QString, QString> values;
-};
 
 class FolderDocuments : public DocumentsFolder {
 public:
@@ -63,12 +50,14 @@ inline QString partText(const RecordedRequest& request, const QString& name) {
 }
 
 // A conversion's surroundings: the scriptable gateway on loopback with the settings pointing
-// at it, the encrypted store in memory and the history store in a temporary folder (or in
-// `documents`, when given).
+// at it, the encrypted store and the history store in a temporary folder (the history store
+// in `documents`, when given).
 struct GatewayEnvironment {
     QTemporaryDir dir;
     ScriptableServer server;
-    std::shared_ptr<MemorySecureStorage> storage = std::make_shared<MemorySecureStorage>();
+    // The real encrypted store, on its key-file backend in the temporary folder.
+    std::shared_ptr<SealedStore> storage = std::make_shared<SealedStore>(
+        dir.filePath(QStringLiteral("secure")), SealedStore::KeyPlace::KeyFileOnly, nullptr);
     Settings settings;
 
     explicit GatewayEnvironment(const QString& documents = {}) {
@@ -84,6 +73,11 @@ struct GatewayEnvironment {
         settings.clientToken = QStringLiteral("abcdefghijklmn");
         Settings::setCurrent(settings);
     }
+
+    QString stored(const QString& key) const {
+        return storage->read(key).value_or(QStringLiteral("<absent>"));
+    }
+    bool has(const QString& key) const { return storage->read(key).has_value(); }
 
     GatewayConfig config() const { return GatewayConfig::fromSettings(settings); }
 

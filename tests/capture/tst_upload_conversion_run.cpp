@@ -1,15 +1,13 @@
 #include "core/capture/upload_conversion_run.h"
 #include "core/capture/upload_texts.h"
 #include "core/shell/session_keys.h"
+#include "platform/diagnostics.h"
 
 #include "capture_test_support.h"
 #include "support/test_main.h"
 
 #include <QDateTime>
 #include <QSignalSpy>
-
-#include <cstdio>
-#include <unistd.h>
 
 using namespace scanvo;
 using namespace scanvo::test;
@@ -162,14 +160,14 @@ private slots:
         QVERIFY(!r.state()._isConverting);
         // Nothing of a failed run is kept or shown.
         QVERIFY(!r.result);
-        QVERIFY(!env.storage->values.contains(keys::secure::LastConversionTime));
+        QVERIFY(!env.has(keys::secure::LastConversionTime));
         QCOMPARE(env.records().size(), 0);
     }
 
     void sendsTheFieldsInOrder() {
         GatewayEnvironment env;
         env.script(uploaded, recognised);
-        env.storage->values.insert(keys::secure::UUID, u"install-42"_s);
+        env.storage->write(keys::secure::UUID, u"install-42"_s);
         SessionStore::instance().set(keys::session::Token, u"run-token"_s);
         const QByteArray bytes = pngBytes(QSize(40, 30));
         // A name with quotes, a line break and Persian letters, sent as UTF-8.
@@ -234,7 +232,7 @@ private slots:
         GatewayEnvironment env;
         env.script(ScriptedAnswer::json(201, R"({"message":"stored-1.png"})"), recognised);
         if (!saveToHistory.isNull())
-            env.storage->values.insert(keys::secure::SaveToHistory, saveToHistory);
+            env.storage->write(keys::secure::SaveToHistory, saveToHistory);
         Run r(env, pngBytes(QSize(120, 80), qRgb(200, 10, 10)));
         r.run->setClockForTesting([] { return qint64(1766548800123); });
         r.run->_startUpload();
@@ -242,7 +240,7 @@ private slots:
         QCOMPARE(*r.result, u"سلام دنیا"_s);
         QVERIFY(r.state()._isSuccess && r.state()._isCompleted);
         QCOMPARE(r.state()._statusMessage, texts::converted);
-        QCOMPARE(env.storage->values.value(keys::secure::LastConversionTime), u"1766548800123"_s);
+        QCOMPARE(env.stored(keys::secure::LastConversionTime), u"1766548800123"_s);
 
         const QList<QJsonObject> records = env.records();
         QCOMPARE(records.size(), recorded ? 1 : 0);
@@ -282,7 +280,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(r.result.has_value(), 10000);
         QCOMPARE(*r.result, u"سلام دنیا"_s);
         QVERIFY(r.state()._isSuccess);
-        QVERIFY(env.storage->values.contains(keys::secure::LastConversionTime));
+        QVERIFY(env.has(keys::secure::LastConversionTime));
         if (!storeBlocked)
             QCOMPARE(env.records().size(), 0);
     }
@@ -357,41 +355,28 @@ private slots:
         // Whatever the server sends now reaches nobody: no cooldown, no record.
         QTest::qWait(400);
         QVERIFY(!r->result);
-        QVERIFY(!env.storage->values.contains(keys::secure::LastConversionTime));
+        QVERIFY(!env.has(keys::secure::LastConversionTime));
         QCOMPARE(env.records().size(), 0);
     }
 
     void keepsSecretsOutOfDiagnosticLines() {
-        QTemporaryDir dir;
-        const QByteArray logPath = dir.filePath(u"stdout.txt"_s).toLocal8Bit();
-        std::fflush(stdout);
-        const int saved = dup(fileno(stdout));
-        FILE* log = std::fopen(logPath.constData(), "w");
-        dup2(fileno(log), fileno(stdout));
-        QString signingKey, clientToken;
-        {
-            GatewayEnvironment env;
-            signingKey = env.settings.signingKey;
-            clientToken = env.settings.clientToken;
-            env.storage->values.insert(keys::secure::UUID, u"install-secret-id"_s);
-            SessionStore::instance().set(keys::session::Token, u"user-secret-token"_s);
-            env.script(uploaded, ScriptedAnswer::json(500, R"({"Status":"x"})"));
-            Run r(env);
-            r.run->_startUpload();
-            QVERIFY(QTest::qWaitFor([&] { return r.finished(); }, 10000));
-        }
-        std::fflush(stdout);
-        dup2(saved, fileno(stdout));
-        close(saved);
-        std::fclose(log);
-        QFile file(QString::fromLocal8Bit(logPath));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray lines = file.readAll();
-        QVERIFY2(lines.contains("ConvertFile"), lines.constData());
-        QVERIFY(!lines.contains(signingKey.toUtf8()));
-        QVERIFY(!lines.contains(clientToken.toUtf8()));
-        QVERIFY(!lines.contains("user-secret-token"));
-        QVERIFY(!lines.contains("install-secret-id"));
+        QStringList lines;
+        setDiagnosticSink([&lines](const QString& line) { lines << line; });
+        GatewayEnvironment env;
+        env.storage->write(keys::secure::UUID, u"install-secret-id"_s);
+        SessionStore::instance().set(keys::session::Token, u"user-secret-token"_s);
+        env.script(uploaded, ScriptedAnswer::json(500, R"({"Status":"x"})"));
+        Run r(env);
+        r.run->_startUpload();
+        QTRY_VERIFY_WITH_TIMEOUT(r.finished(), 10000);
+        setDiagnosticSink({});
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(u"ConvertFile"_s), qPrintable(lines.first()));
+        for (const QString& secret : {env.settings.signingKey, env.settings.clientToken,
+                                      u"user-secret-token"_s, u"install-secret-id"_s})
+            QVERIFY(!lines.first().contains(secret));
+        for (const RecordedRequest& request : env.server.requests())
+            QVERIFY(!lines.first().contains(QString::fromLatin1(request.header("X-Signature"))));
     }
 };
 
