@@ -145,9 +145,15 @@ int main(int argc, char** argv) {
 
     UploadConversionRun run(png, u"scan.png"_s, config);
     bool uploaded = false;
+    bool converting = false;
+    long peakKb = 0;
+    // Measured the moment the upload's answer has been taken, before the conversion is asked.
     QObject::connect(&run, &UploadConversionRun::stateChanged, [&] {
-        if (run.state()._isConverting || run.state()._isCompleted)
-            uploaded = true;
+        if (uploaded || !(run.state()._isConverting || run.state()._isCompleted))
+            return;
+        uploaded = true;
+        converting = run.state()._isConverting;
+        peakKb = statusKb("VmHWM:");
     });
     QElapsedTimer timer;
     timer.start();
@@ -155,8 +161,6 @@ int main(int argc, char** argv) {
     while (!uploaded && timer.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const qint64 elapsed = timer.elapsed();
-    const long peakKb = statusKb("VmHWM:");
-    const bool converting = run.state()._isConverting;
     run._cancelCurrentOperation();
 
     kill(sink, SIGTERM);
