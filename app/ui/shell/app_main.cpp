@@ -1,9 +1,11 @@
 #include "ui/shell/app_main.h"
 
 #include "platform/platform_services.h"
+#include "ui/records/notification_controller.h"
 #include "ui/shell/desktop_share_sheet.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/setup_window.h"
+#include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/notices.h"
 #include "ui/toolkit/theme.h"
@@ -24,7 +26,8 @@ void appMain(QWidget* window, ScreenFactory firstScreen) {
     // No push-messaging client and no orientation lock on the desktop.
 
     // Controllers that live for the whole run are registered here, before the first screen
-    // is built, so that no route owns them (the notification controller belongs here).
+    // is built, so that no route owns them.
+    ControllerRegistry::instance().putPermanent<NotificationController>();
 
     Fonts::registerApplicationFonts();
     Theme::apply(*app, MyApp::theme());
