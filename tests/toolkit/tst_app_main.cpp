@@ -10,6 +10,7 @@
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/numbers.h"
 
+#include "records/record_test_support.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@ class TestAppMain : public QObject {
     std::shared_ptr<test::QtWindowSeam> m_windows = std::make_shared<test::QtWindowSeam>();
     std::unique_ptr<QWidget> m_window;
     QPointer<QLabel> m_first;
+    // The run's notification controller reads the notification store from the start.
+    std::unique_ptr<test::RecordEnvironment> m_records = std::make_unique<test::RecordEnvironment>();
 
     MyApp* root() const { return m_window->findChild<MyApp*>(); }
 
