@@ -1,0 +1,46 @@
+#include "entry/qt_engine.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+namespace scanvo::entry {
+
+QtEngine::QtEngine(QString dataFolder, QString assetsFolder, std::vector<std::string> arguments)
+    : m_dataFolder(std::move(dataFolder))
+    , m_assetsFolder(std::move(assetsFolder))
+    , m_arguments(std::move(arguments)) {}
+
+QtEngine::~QtEngine() = default;
+
+bool QtEngine::start() {
+    if (QCoreApplication::instance() != nullptr)
+        return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    m_argv.clear();
+    m_argv.push_back(m_programName.data());
+    for (std::string& argument : m_arguments)
+        m_argv.push_back(argument.data());
+    m_argc = static_cast<int>(m_argv.size());
+    m_argv.push_back(nullptr);
+
+#ifndef Q_OS_WIN
+    // Without a display QApplication aborts the process; the host gets an answer instead.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qWarning("RaznuScanvo engine: no display to open the window on (DISPLAY is not set)");
+        return false;
+    }
+#endif
+    m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
+    // The main window alone decides when the run ends (see ViewController::setQuitOnClose).
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    return true;
+}
+
+QStringList QtEngine::entryArguments() const {
+    QStringList arguments;
+    for (const std::string& argument : m_arguments)
+        arguments.append(QString::fromStdString(argument));
+    return arguments;
+}
+
+} // namespace scanvo::entry

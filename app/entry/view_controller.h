@@ -1,0 +1,70 @@
+#pragma once
+
+#include "entry/engine_api.h"
+
+#include <QObject>
+#include <QWindow>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ScanvoRegistrar {
+    std::string serviceName;
+};
+
+namespace scanvo::entry {
+
+class EngineView;
+class FirstPaintProbe;
+class QtEngine;
+
+// Owns the engine and its view, and runs the application in the view: the platform
+// services are registered, then the application's main builds its root inside the view.
+class ViewController : public QObject {
+    Q_OBJECT
+public:
+    ViewController(std::unique_ptr<QtEngine> engine, const ScanvoViewOptions& options);
+    ~ViewController() override;
+
+    // Builds the view and runs the application in it; false when the view cannot be made.
+    bool start();
+
+    void* nativeHandle() const;
+    void setNextFrameCallback(ScanvoFrameCallback callback, void* userData);
+    void forceRedraw();
+    void reloadSystemFonts();
+    ScanvoRegistrar* registrarFor(const char* serviceName);
+    void show();
+    void setQuitOnClose(bool quitOnClose);
+    int runEventLoop();
+
+    // The native parts the host attached, in its order.
+    std::vector<std::string> attachedServices() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watchFrames();
+    void drawOffScreen();
+    void frameDrawn();
+
+    std::unique_ptr<QtEngine> m_engine;
+    ScanvoViewOptions m_options;
+    std::string m_title;
+    std::unique_ptr<QWindow> m_hostWindow; // the host's native window, when the view is its child
+    std::unique_ptr<EngineView> m_view;
+    FirstPaintProbe* m_probe = nullptr;
+    struct FrameCallback {
+        ScanvoFrameCallback callback;
+        void* userData;
+    };
+    std::vector<FrameCallback> m_frameCallbacks;
+    bool m_frameScheduled = false;
+    bool m_quitOnClose = false;
+    std::deque<ScanvoRegistrar> m_registrars;
+};
+
+} // namespace scanvo::entry

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "host_types.h"
+
+#include <string>
+
+namespace scanvo::host {
+
+// What the entry needs of the main window, whichever system draws it.
+class MainWindow {
+public:
+    virtual ~MainWindow() = default;
+    // Creates the window, hidden, starts the engine in it and arranges for it to be shown
+    // once the first frame is drawn. Gives false when the window or the engine cannot be made.
+    virtual bool Create(const std::string& title, Point origin, Size size) = 0;
+    // When set, closing the window ends the message loop.
+    virtual void SetQuitOnClose(bool quitOnClose) = 0;
+};
+
+} // namespace scanvo::host
