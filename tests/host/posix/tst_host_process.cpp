@@ -116,6 +116,22 @@ QStringList visibleWindowsNamed(const QString& name) {
     return QString::fromLatin1(xdotool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
+// Waits for the one visible window of a started copy; a copy that ended says why.
+bool waitForWindow(QProcess& process) {
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        if (visibleWindowsOf(process.processId()).size() == 1)
+            return true;
+        if (process.state() == QProcess::NotRunning) {
+            qWarning("the host ended with %d: %s", process.exitCode(),
+                     process.readAllStandardError().constData());
+            return false;
+        }
+        QTest::qWait(50);
+    }
+    qWarning("no window after 15 s; the host said: %s", process.readAllStandardError().constData());
+    return false;
+}
+
 void stop(QProcess& process) {
     if (process.state() == QProcess::NotRunning)
         return;
@@ -140,7 +156,7 @@ private slots:
 void TestHostProcess::secondStartEndsAtOnceAndLeavesTheFirstAlone() {
     HostTree tree;
     auto first = tree.start();
-    QTRY_VERIFY_WITH_TIMEOUT(visibleWindowsOf(first->processId()).size() == 1, 15000);
+    QVERIFY(waitForWindow(*first));
     const QStringList firstWindows = visibleWindowsOf(first->processId());
 
     auto second = tree.start();
@@ -162,7 +178,7 @@ void TestHostProcess::secondStartEndsAtOnceAndLeavesTheFirstAlone() {
 void TestHostProcess::lockWithoutRuntimeFolderIsPerUser() {
     HostTree tree;
     auto first = tree.start({}, false);
-    QTRY_VERIFY_WITH_TIMEOUT(visibleWindowsOf(first->processId()).size() == 1, 15000);
+    QVERIFY(waitForWindow(*first));
 
     // Kept under the user's home, never in a folder that every user can write to.
     const QString lockFile = tree.homeDir() + u"/.cache/RaznuScanvo/raznu-scanvo.lock"_s;
@@ -182,13 +198,13 @@ void TestHostProcess::lockWithoutRuntimeFolderIsPerUser() {
 void TestHostProcess::startAfterTheFirstWasKilled() {
     HostTree tree;
     auto first = tree.start();
-    QTRY_VERIFY_WITH_TIMEOUT(visibleWindowsOf(first->processId()).size() == 1, 15000);
+    QVERIFY(waitForWindow(*first));
     first->kill(); // SIGKILL: no chance to release anything itself
     QVERIFY(first->waitForFinished(5000));
     QCOMPARE(first->exitStatus(), QProcess::CrashExit);
 
     auto next = tree.start();
-    QTRY_VERIFY_WITH_TIMEOUT(visibleWindowsOf(next->processId()).size() == 1, 15000);
+    QVERIFY(waitForWindow(*next));
     QCOMPARE(next->state(), QProcess::Running);
     stop(*next);
 }
