@@ -1,26 +1,19 @@
 #include "ocr/page_reader.h"
 
-#include <leptonica/allheaders.h>
-#include <omp.h>
-#include <tesseract/baseapi.h>
+#include "ocr/line_assembler.h"
+#include "ocr/model_engine.h"
+#include "ocr/utf8.h"
 
-#include <memory>
+#include <omp.h>
+
+#include <algorithm>
 #include <string_view>
 
 namespace scanvo::ocr {
 
 namespace {
 
-// Persian first: its model also carries the digits and punctuation a Persian page uses; English
-// reads the Latin words in between.
-constexpr const char* kLanguages = "fas+eng";
-
-struct PixDeleter {
-    void operator()(Pix* pix) const { pixDestroy(&pix); }
-};
-using PixPtr = std::unique_ptr<Pix, PixDeleter>;
-
-// Every worker is one thread with one engine; OpenMP's team inside the engine would only
+// Every worker is one thread with one set of engines; OpenMP's team inside an engine would only
 // compete with the other workers for the same cores. The setting is per thread, so it is made
 // on the thread that reads.
 void keepEngineSingleThreaded() {
@@ -32,8 +25,8 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// The engine ends paragraphs with an empty line and leaves trailing blanks; the answer is the
-// text lines alone, without empty ones.
+// The engine ends paragraphs with an empty line and leaves blanks at line ends; the answer is
+// the text lines alone.
 std::string tidyLines(std::string_view raw) {
     std::string text;
     std::size_t start = 0;
@@ -56,30 +49,177 @@ std::string tidyLines(std::string_view raw) {
     return text;
 }
 
+std::string wordsAsGiven(const std::vector<RecognisedWord>& words) {
+    std::string line;
+    for (const RecognisedWord& word : words) {
+        if (!line.empty())
+            line += ' ';
+        line += word.text;
+    }
+    return line;
+}
+
+// Digits of one kind only, with the separators numbers use: the Latin model reads such a word as
+// letters with more confidence than the Persian model reads its digits, and is wrong.
+bool isPlainNumber(const std::string& word) {
+    const std::u32string text = decodeUtf8(word);
+    int kind = -1; // 0 ASCII, 1 Arabic-Indic, 2 Persian digits
+    bool anyDigit = false;
+    for (char32_t c : text) {
+        int k = -1;
+        if (c >= U'0' && c <= U'9')
+            k = 0;
+        else if (c >= 0x0660 && c <= 0x0669)
+            k = 1;
+        else if (c >= 0x06F0 && c <= 0x06F9)
+            k = 2;
+        else if (c == U'.' || c == U',' || c == U'/' || c == U':' || c == U'-' || c == 0x066B || c == 0x066C)
+            continue;
+        else
+            return false;
+        if (kind >= 0 && k != kind)
+            return false;
+        kind = k;
+        anyDigit = true;
+    }
+    return anyDigit;
+}
+
 } // namespace
 
 struct PageReader::Impl {
-    tesseract::TessBaseAPI engine;
+    explicit Impl(const ReaderOptions& o)
+        : options(o)
+        , preparer(o.preparation)
+        , cleaner(o.cleanup) {}
+
+    ReaderOptions options;
+    PagePreparer preparer;
+    TextCleaner cleaner;
+    std::unique_ptr<ModelEngine> primary;
+    std::vector<std::unique_ptr<ModelEngine>> second;
     bool ready = false;
     std::string loadError;
+
+    bool load() {
+        primary = std::make_unique<ModelEngine>(options.primaryModel, options.tessdataDir);
+        if (!primary->ready())
+            return failedToLoad(options.primaryModel);
+        if (!options.secondReading)
+            return true;
+        for (const std::string& model : options.secondReadingModels) {
+            if (model == options.primaryModel)
+                continue;
+            second.push_back(std::make_unique<ModelEngine>(model, options.tessdataDir));
+            if (!second.back()->ready())
+                return failedToLoad(model);
+        }
+        return true;
+    }
+
+    bool failedToLoad(const std::string& model) {
+        loadError = "the recognition model \"" + model + "\" could not be loaded" +
+                    (options.tessdataDir.empty() ? std::string() : " from " + options.tessdataDir);
+        return false;
+    }
+
+    // The line read again by each second model, inside its box with some room around it;
+    // the most confident reading wins.
+    RecognisedLine reread(const RecognisedLine& first, Pix* page,
+                          std::vector<std::unique_ptr<ModelEngine>>& engines) {
+        RecognisedLine best = first;
+        const int pageWidth = static_cast<int>(pixGetWidth(page));
+        const int pageHeight = static_cast<int>(pixGetHeight(page));
+        const int lineHeight = std::max(1, first.bottom - first.top);
+        const int left = std::max(0, first.left - lineHeight / 2);
+        const int top = std::max(0, first.top - lineHeight / 4);
+        const int right = std::min(pageWidth, first.right + lineHeight / 2);
+        const int bottom = std::min(pageHeight, first.bottom + lineHeight / 4);
+        for (auto& engine : engines) {
+            RecognisedLine candidate = engine->readLine(left, top, right - left, bottom - top);
+            if (!candidate.words.empty() && candidate.confidence > best.confidence)
+                best = std::move(candidate);
+        }
+        return best;
+    }
+
+    // A word the line's reading is unsure of, read alone by each second model: a Latin word in a
+    // Persian line is read as Persian letters and digits, with low confidence.
+    static RecognisedWord rereadWord(const RecognisedWord& first, Pix* page,
+                                     std::vector<std::unique_ptr<ModelEngine>>& engines) {
+        RecognisedWord best = first;
+        const int pageWidth = static_cast<int>(pixGetWidth(page));
+        const int pageHeight = static_cast<int>(pixGetHeight(page));
+        const int height = std::max(1, first.bottom - first.top);
+        const int left = std::max(0, first.left - height / 3);
+        const int top = std::max(0, first.top - height / 4);
+        const int right = std::min(pageWidth, first.right + height / 3);
+        const int bottom = std::min(pageHeight, first.bottom + height / 4);
+        if (right <= left || bottom <= top)
+            return best;
+        for (auto& engine : engines) {
+            RecognisedWord candidate = engine->readWord(left, top, right - left, bottom - top);
+            if (!candidate.text.empty() && candidate.confidence > best.confidence) {
+                candidate.left = first.left;
+                candidate.top = first.top;
+                candidate.right = first.right;
+                candidate.bottom = first.bottom;
+                best = std::move(candidate);
+            }
+        }
+        return best;
+    }
+
+    std::string recognise(Pix* page) {
+        primary->setPage(page);
+        if (!options.logicalLineOrder && !options.secondReading) {
+            std::string text = primary->readPlainText();
+            primary->clear();
+            return text;
+        }
+        std::vector<RecognisedLine> lines = primary->readLines();
+        primary->clear();
+        if (options.secondReading && !second.empty()) {
+            bool secondHasPage = false;
+            auto secondEngines = [&]() -> std::vector<std::unique_ptr<ModelEngine>>& {
+                if (!secondHasPage) {
+                    for (auto& engine : second)
+                        engine->setPage(page);
+                    secondHasPage = true;
+                }
+                return second;
+            };
+            for (RecognisedLine& line : lines) {
+                if (line.confidence < options.sureConfidence)
+                    line = reread(line, page, secondEngines());
+                for (RecognisedWord& word : line.words) {
+                    if (word.confidence < options.sureWordConfidence && !isPlainNumber(word.text))
+                        word = rereadWord(word, page, secondEngines());
+                }
+            }
+            if (secondHasPage) {
+                for (auto& engine : second)
+                    engine->clear();
+            }
+        }
+        std::string text;
+        for (RecognisedLine& line : lines) {
+            if (!text.empty())
+                text += '\n';
+            text += options.logicalLineOrder ? assembleLine(line.words, line.engineLeftToRight)
+                                             : wordsAsGiven(line.words);
+        }
+        return text;
+    }
 };
 
 PageReader::PageReader(const ReaderOptions& options)
-    : m_impl(std::make_unique<Impl>()) {
+    : m_impl(std::make_unique<Impl>(options)) {
     keepEngineSingleThreaded();
-    const char* dataPath = options.tessdataDir.empty() ? nullptr : options.tessdataDir.c_str();
-    if (m_impl->engine.Init(dataPath, kLanguages, tesseract::OEM_LSTM_ONLY) != 0) {
-        m_impl->loadError = std::string("the recognition models \"") + kLanguages + "\" could not be loaded" +
-                            (dataPath ? std::string(" from ") + dataPath : std::string());
-        return;
-    }
-    m_impl->engine.SetPageSegMode(tesseract::PSM_AUTO);
-    m_impl->ready = true;
+    m_impl->ready = m_impl->load();
 }
 
-PageReader::~PageReader() {
-    m_impl->engine.End();
-}
+PageReader::~PageReader() = default;
 
 bool PageReader::ready() const {
     return m_impl->ready;
@@ -101,23 +241,18 @@ PageText PageReader::read(const unsigned char* bytes, std::size_t size) {
     }
     keepEngineSingleThreaded();
 
-    PixPtr pix(pixReadMem(bytes, size));
-    if (!pix) {
+    PixPtr original(pixReadMem(bytes, size));
+    if (!original) {
         result.error = "the picture could not be decoded";
         return result;
     }
-
-    tesseract::TessBaseAPI& engine = m_impl->engine;
-    engine.SetImage(pix.get());
-    if (engine.Recognize(nullptr) != 0) {
-        engine.Clear();
-        result.error = "recognition failed";
+    PreparedPage prepared = m_impl->preparer.prepare(original.get());
+    if (!prepared.pix) {
+        result.error = "the picture could not be prepared for recognition";
         return result;
     }
-    std::unique_ptr<char[]> raw(engine.GetUTF8Text());
-    engine.Clear();
-
-    result.text = tidyLines(raw ? std::string_view(raw.get()) : std::string_view());
+    const std::string raw = m_impl->recognise(prepared.pix.get());
+    result.text = tidyLines(m_impl->cleaner.clean(raw));
     if (result.text.empty()) {
         result.error = "no text found in the picture";
         return result;

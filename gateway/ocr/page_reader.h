@@ -1,10 +1,14 @@
 #pragma once
 
+#include "ocr/page_preparer.h"
+#include "ocr/text_cleaner.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace scanvo::ocr {
 
@@ -12,6 +16,27 @@ namespace scanvo::ocr {
 // Built from the "ocr" object of the gateway's configuration; absent members keep defaults.
 struct ReaderOptions {
     std::string tessdataDir; // empty: the engine's default folder
+
+    // The model that finds the lines and reads them first; "a+b" combines two.
+    std::string primaryModel = "fas";
+    // Lines the first reading is unsure of (confidence below sureConfidence) are read again
+    // with each of these, and the reading with the highest confidence is kept.
+    bool secondReading = true;
+    std::vector<std::string> secondReadingModels = {"Arabic", "eng"};
+    float sureConfidence = 85.0f;
+    // Words below this confidence, even on a sure line, are read alone again the same way.
+    float sureWordConfidence = 70.0f;
+    // Words put in the order a reader reads the line, from where they sit on it.
+    bool logicalLineOrder = true;
+
+    PreparationSteps preparation;
+    CleanupRules cleanup;
+
+    // The engine as it is: fas+eng on the picture as given, its text untouched but for empty
+    // lines. What the benchmark compares the pipeline with.
+    static ReaderOptions plain();
+
+    // Throws std::invalid_argument naming the member when one has the wrong type or range.
     static ReaderOptions fromJson(const nlohmann::json& ocrSection);
 };
 

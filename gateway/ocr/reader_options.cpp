@@ -2,13 +2,113 @@
 
 #include <nlohmann/json.hpp>
 
+#include <stdexcept>
+
 namespace scanvo::ocr {
 
-ReaderOptions ReaderOptions::fromJson(const nlohmann::json& ocrSection) {
+namespace {
+
+[[noreturn]] void wrong(const std::string& key, const char* what) {
+    throw std::invalid_argument("ocr." + key + " must be " + what);
+}
+
+void take(const nlohmann::json& section, const std::string& key, bool& value) {
+    if (!section.contains(key))
+        return;
+    if (!section[key].is_boolean())
+        wrong(key, "true or false");
+    value = section[key].get<bool>();
+}
+
+void take(const nlohmann::json& section, const std::string& key, std::string& value) {
+    if (!section.contains(key))
+        return;
+    if (!section[key].is_string())
+        wrong(key, "text");
+    value = section[key].get<std::string>();
+}
+
+template <typename Number>
+void take(const nlohmann::json& section, const std::string& key, Number& value, double min, double max) {
+    if (!section.contains(key))
+        return;
+    if (!section[key].is_number())
+        wrong(key, "a number");
+    const double number = section[key].get<double>();
+    if (!(number >= min && number <= max))
+        wrong(key, ("between " + std::to_string(min) + " and " + std::to_string(max)).c_str());
+    value = static_cast<Number>(number);
+}
+
+void take(const nlohmann::json& section, const std::string& key, std::vector<std::string>& value) {
+    if (!section.contains(key))
+        return;
+    const nlohmann::json& list = section[key];
+    if (!list.is_array())
+        wrong(key, "a list of model names");
+    std::vector<std::string> models;
+    for (const nlohmann::json& item : list) {
+        if (!item.is_string() || item.get<std::string>().empty())
+            wrong(key, "a list of model names");
+        models.push_back(item.get<std::string>());
+    }
+    value = std::move(models);
+}
+
+} // namespace
+
+ReaderOptions ReaderOptions::plain() {
     ReaderOptions options;
-    if (!ocrSection.is_object())
+    options.primaryModel = "fas+eng";
+    options.secondReading = false;
+    options.logicalLineOrder = false;
+    options.preparation.grey = false;
+    options.preparation.scaleToTextSize = false;
+    options.preparation.deskew = false;
+    options.preparation.evenLight = false;
+    options.preparation.binarise = false;
+    options.cleanup = CleanupRules{false, false, false, false, false, false};
+    return options;
+}
+
+ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
+    ReaderOptions options;
+    if (section.is_null())
         return options;
-    options.tessdataDir = ocrSection.value("tessdataDir", options.tessdataDir);
+    if (!section.is_object())
+        throw std::invalid_argument("ocr must be an object");
+
+    take(section, "tessdataDir", options.tessdataDir);
+    take(section, "primaryModel", options.primaryModel);
+    if (options.primaryModel.empty())
+        wrong("primaryModel", "a model name");
+    take(section, "secondReading", options.secondReading);
+    take(section, "secondReadingModels", options.secondReadingModels);
+    take(section, "sureConfidence", options.sureConfidence, 0, 100);
+    take(section, "sureWordConfidence", options.sureWordConfidence, 0, 100);
+    take(section, "logicalLineOrder", options.logicalLineOrder);
+
+    PreparationSteps& steps = options.preparation;
+    take(section, "grey", steps.grey);
+    take(section, "scaleToTextSize", steps.scaleToTextSize);
+    take(section, "deskew", steps.deskew);
+    take(section, "evenLight", steps.evenLight);
+    take(section, "binarise", steps.binarise);
+    take(section, "targetXHeight", steps.targetXHeight, 4, 200);
+    take(section, "minScale", steps.minScale, 0.1, 1);
+    take(section, "maxScale", steps.maxScale, 1, 8);
+    take(section, "fixedScalePercent", steps.fixedScalePercent, 0, 800);
+    take(section, "minSkewDegrees", steps.minSkewDegrees, 0, 45);
+    take(section, "maxSkewDegrees", steps.maxSkewDegrees, 0, 45);
+    take(section, "maxPreparedPixels", steps.maxPreparedPixels, 1e4, 1e9);
+
+    CleanupRules& rules = options.cleanup;
+    take(section, "removeBidiControls", rules.removeBidiControls);
+    take(section, "persianLetters", rules.persianLetters);
+    take(section, "persianDigits", rules.persianDigits);
+    take(section, "hehWithHamza", rules.hehWithHamza);
+    take(section, "zwnjAfterVerbPrefix", rules.zwnjAfterVerbPrefix);
+    take(section, "zwnjBeforePluralSuffix", rules.zwnjBeforePluralSuffix);
     return options;
 }
 

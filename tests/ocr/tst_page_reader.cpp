@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 using scanvo::ocr::PageReader;
@@ -36,33 +37,59 @@ private:
     }
 
     std::unique_ptr<PageReader> m_reader;
+    std::unique_ptr<PageReader> m_plainReader;
 
 private slots:
     void initTestCase() {
         m_reader = std::make_unique<PageReader>(ReaderOptions{});
         QVERIFY2(m_reader->ready(), m_reader->loadError().c_str());
+        m_plainReader = std::make_unique<PageReader>(ReaderOptions::plain());
+        QVERIFY2(m_plainReader->ready(), m_plainReader->loadError().c_str());
     }
 
-    // Bounds are the error rates measured on these pages with a margin: a rise past them is a
-    // regression in recognition, not noise (the engine is deterministic on one machine).
+    // Bounds are the error rates measured on these pages with room to spare: the full reader
+    // read every page with at most 1.2 % errors, the plain one sans-mixed with 11.9 %. A rise
+    // past a bound is a fault in recognition (the engine is deterministic), not noise.
     void readsCommittedPage_data() {
         QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("plain");
         QTest::addColumn<double>("maxErrorRate");
-        QTest::newRow("clean small Naskh") << u"clean-naskh"_s << 0.10;
-        QTest::newRow("Sans with Latin lines") << u"sans-mixed"_s << 0.17;
-        QTest::newRow("photographed DejaVu") << u"photo-dejavu"_s << 0.95;
+        QTest::newRow("clean small Naskh") << u"clean-naskh"_s << false << 0.03;
+        QTest::newRow("Sans with Latin lines and a mixed line") << u"sans-mixed"_s << false << 0.03;
+        QTest::newRow("photographed DejaVu") << u"photo-dejavu"_s << false << 0.03;
+        QTest::newRow("photographed Naskh tilted 3.5 degrees") << u"photo-naskh"_s << false << 0.03;
+        QTest::newRow("photographed Sans with heh-hamza") << u"photo-sans"_s << false << 0.03;
+        QTest::newRow("plain reader, Sans") << u"sans-mixed"_s << true << 0.16;
     }
     void readsCommittedPage() {
         QFETCH(QString, page);
+        QFETCH(bool, plain);
         QFETCH(double, maxErrorRate);
-        const PageText result = readBytes(*m_reader, readFixture(page + u".png"_s));
+        PageReader& reader = plain ? *m_plainReader : *m_reader;
+        const PageText result = readBytes(reader, readFixture(page + u".png"_s));
         QVERIFY2(result.ok, result.error.c_str());
         QVERIFY(result.error.empty());
         const QByteArray truth = readFixture(page + u".txt"_s);
         const double rate = scanvo::ocr::eval::charErrorRate(truth.toStdString(), result.text);
         qInfo("%s: character error rate %.3f", qPrintable(page), rate);
-        QVERIFY2(rate <= maxErrorRate, qPrintable(u"error rate %1 over %2:\n"_s.arg(rate).arg(maxErrorRate) +
-                                                  QString::fromStdString(result.text)));
+        const QString text = QString::fromStdString(result.text);
+        QVERIFY2(rate <= maxErrorRate,
+                 qPrintable(u"error rate %1 over %2:\n"_s.arg(rate).arg(maxErrorRate) + text));
+        if (!plain) {
+            static const QRegularExpression bidiControl(u"[\u200E\u200F\u061C\u202A-\u202E\u2066-\u2069]"_s);
+            QVERIFY2(!text.contains(bidiControl), qPrintable(text));
+        }
+    }
+
+    // What the client uploads may be a JPEG as well; the photographed page survives its loss.
+    void readsJpeg() {
+        QImage image;
+        QVERIFY(image.loadFromData(readFixture(u"photo-dejavu.png"_s)));
+        const PageText result = readBytes(*m_reader, encoded(image, "JPEG"));
+        QVERIFY2(result.ok, result.error.c_str());
+        const double rate =
+            scanvo::ocr::eval::charErrorRate(readFixture(u"photo-dejavu.txt"_s).toStdString(), result.text);
+        QVERIFY2(rate <= 0.05, qPrintable(QString::fromStdString(result.text)));
     }
 
     // The same reader keeps working after each refusal: the engine is reused, not rebuilt.
@@ -86,12 +113,27 @@ private slots:
         QVERIFY2(after.ok, after.error.c_str());
     }
 
+    void reportsMissingModels_data() {
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("no model folder") << u"fas"_s << u"eng"_s << true;
+        QTest::newRow("unknown first model") << u"xx-none"_s << u"eng"_s << false;
+        QTest::newRow("unknown second model") << u"fas"_s << u"xx-none"_s << false;
+    }
     void reportsMissingModels() {
+        QFETCH(QString, primary);
+        QFETCH(QString, second);
+        QFETCH(bool, elsewhere);
         ReaderOptions options;
-        options.tessdataDir = QDir::currentPath().toStdString() + "/no-such-tessdata";
+        options.primaryModel = primary.toStdString();
+        options.secondReadingModels = {second.toStdString()};
+        if (elsewhere)
+            options.tessdataDir = QDir::currentPath().toStdString() + "/no-such-tessdata";
         PageReader reader(options);
         QVERIFY(!reader.ready());
-        QVERIFY(!reader.loadError().empty());
+        QVERIFY2(QString::fromStdString(reader.loadError()).contains(elsewhere ? primary : u"xx-none"_s),
+                 reader.loadError().c_str());
         const PageText result = readBytes(reader, readFixture(u"clean-naskh.png"_s));
         QVERIFY(!result.ok);
         QVERIFY(!result.error.empty());

@@ -61,7 +61,7 @@ bool isBlank(char32_t c) {
 
 } // namespace
 
-std::u32string comparable(std::string_view utf8) {
+std::u32string comparable(std::string_view utf8, bool keepZwnj) {
     const std::u32string in = decodeUtf8(utf8);
     std::u32string out;
     std::u32string line;
@@ -80,11 +80,15 @@ std::u32string comparable(std::string_view utf8) {
             flushLine();
             continue;
         }
-        if (c == U'\u200C')
+        if (c == U'\u200C' && !keepZwnj)
             continue;
         if (isBlank(c)) {
             if (!line.empty() && line.back() != U' ')
                 line += U' ';
+            continue;
+        }
+        if (c == U'\u06C0') { // one code point for heh with hamza above
+            line += U"\u0647\u0654";
             continue;
         }
         line += persianForm(c);
@@ -110,12 +114,17 @@ std::size_t editDistance(const std::u32string& a, const std::u32string& b) {
     return row[b.size()];
 }
 
+ErrorCount countErrors(std::string_view truth, std::string_view recognised, bool keepZwnj) {
+    const std::u32string t = comparable(truth, keepZwnj);
+    const std::u32string r = comparable(recognised, keepZwnj);
+    return {editDistance(t, r), t.size()};
+}
+
 double charErrorRate(std::string_view truth, std::string_view recognised) {
-    const std::u32string t = comparable(truth);
-    const std::u32string r = comparable(recognised);
-    if (t.empty())
-        return r.empty() ? 0.0 : 1.0;
-    return static_cast<double>(editDistance(t, r)) / static_cast<double>(t.size());
+    const ErrorCount count = countErrors(truth, recognised);
+    if (count.truthLength == 0)
+        return count.edits == 0 ? 0.0 : 1.0;
+    return static_cast<double>(count.edits) / static_cast<double>(count.truthLength);
 }
 
 } // namespace scanvo::ocr::eval

@@ -24,7 +24,8 @@ struct PageStyle {
     QString name;
     QString fontFile;
     int pixelSize;
-    bool photographed;
+    double tiltDegrees; // 0: a clean scan; otherwise photographed-looking
+    quint32 noiseSeed;  // the same noise on every run
     QStringList lines;
 };
 
@@ -33,7 +34,8 @@ QList<PageStyle> pages() {
         {u"clean-naskh"_s,
          u"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"_s,
          13,
-         false,
+         0.0,
+         0,
          {
              u"تبدیل عکس به متن در چند ثانیه"_s,
              u"متن\u200Cهای فارسی و انگلیسی را از روی تصویر بخوانید"_s,
@@ -46,7 +48,8 @@ QList<PageStyle> pages() {
         {u"sans-mixed"_s,
          u"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"_s,
          26,
-         false,
+         0.0,
+         0,
          {
              u"راهنمای استفاده از برنامه"_s,
              u"ابتدا تصویر را انتخاب کنید و سپس دکمه تبدیل را بزنید"_s,
@@ -60,7 +63,8 @@ QList<PageStyle> pages() {
         {u"photo-dejavu"_s,
          u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s,
          24,
-         true,
+         1.6,
+         20261224,
          {
              u"کتابخانه ملی ایران"_s,
              u"این صفحه با گوشی همراه عکاسی شده است"_s,
@@ -68,6 +72,33 @@ QList<PageStyle> pages() {
              u"Photographed pages are harder to read"_s,
              u"ما هر روز کتاب\u200Cهای تازه\u200Cای می\u200Cخوانیم"_s,
              u"شماره تماس ۰۲۱۸۸۷۷۶۶۵۵ است"_s,
+         }},
+        {u"photo-naskh"_s,
+         u"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"_s,
+         22,
+         3.5,
+         20261226,
+         {
+             u"گزارش سالانه کتابخانه"_s,
+             u"در این سال هزار و دویست کتاب تازه به مخزن رسید"_s,
+             u"بیشتر خوانندگان دانشجو بودند"_s,
+             u"The reading room opens at 8 every morning"_s,
+             u"کتاب\u200Cهای کودکان در طبقه دوم است"_s,
+             u"لطفا کتاب\u200Cها را سر وقت برگردانید"_s,
+         }},
+        {u"photo-sans"_s,
+         u"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"_s,
+         20,
+         -1.1,
+         20261225,
+         {
+             u"نامه\u0654 شما به دست ما رسید"_s,
+             u"این برنامه نمی\u200Cتواند پرونده را باز کند"_s,
+             u"عکس\u200Cها و نوشته\u200Cها در پوشه ذخیره می\u200Cشوند"_s,
+             u"Send the text to a friend"_s,
+             u"خانه\u0654 ما نزدیک دانشگاه است"_s,
+             u"برای ورود کد ۱۴۰۳ را بزنید"_s,
+             u"صفحه\u200Cهای کتاب را یکی یکی عکاسی کنید"_s,
          }},
     };
 }
@@ -103,9 +134,9 @@ QImage renderText(const PageStyle& page, const QFont& font) {
 
 // What a phone picture of a page does to it: a small tilt, light falling off towards one
 // corner, a slight blur and sensor noise. Seeded, so the page is the same on every run.
-QImage photograph(const QImage& page) {
+QImage photograph(const QImage& page, double tiltDegrees, quint32 noiseSeed) {
     QTransform tilt;
-    tilt.rotate(1.6);
+    tilt.rotate(tiltDegrees);
     QImage rotated(page.size() + QSize(40, 40), QImage::Format_RGB32);
     rotated.fill(Qt::white);
     {
@@ -115,7 +146,7 @@ QImage photograph(const QImage& page) {
         painter.setTransform(tilt, true);
         painter.drawImage(QPointF(-page.width() / 2.0, -page.height() / 2.0), page);
     }
-    QRandomGenerator random(20261224);
+    QRandomGenerator random(noiseSeed);
     QImage out(rotated.size(), QImage::Format_RGB32);
     const double diagonal = std::hypot(out.width(), out.height());
     for (int y = 0; y < out.height(); ++y) {
@@ -133,7 +164,8 @@ QImage photograph(const QImage& page) {
                 }
             }
             const double ink = sum / double(count) / 255.0;
-            const double light = 0.95 - 0.32 * std::hypot(x, y) / diagonal;
+            const double lx = tiltDegrees > 0 ? x : out.width() - 1 - x; // the lamp on the other side
+            const double light = 0.95 - 0.32 * std::hypot(lx, y) / diagonal;
             const double noise = (random.generateDouble() - 0.5) * 0.14;
             const double grey = std::clamp(ink * light + noise, 0.0, 1.0);
             const int v = int(std::lround(grey * 255.0));
@@ -154,8 +186,8 @@ bool writePage(const QDir& dir, const PageStyle& page) {
     font.setHintingPreference(QFont::PreferNoHinting);
 
     QImage image = renderText(page, font);
-    if (page.photographed)
-        image = photograph(image);
+    if (page.tiltDegrees != 0.0)
+        image = photograph(image, page.tiltDegrees, page.noiseSeed);
     if (!image.save(dir.filePath(page.name + u".png"_s))) {
         std::fprintf(stderr, "cannot write %s.png\n", qPrintable(page.name));
         return false;

@@ -1,0 +1,271 @@
+// The character error rate of the committed test pages: the `tesseract` command line and the
+// gateway's reader on the same pages, in one run, the reader before and after each step of its
+// pipeline, beside every fixed combination of model and scale.
+//
+//   scanvo-bench-ocr-accuracy [--pages DIR] [--jobs N] [--options JSON] [--show]
+//
+// --options reads the pages once with the reader's defaults changed by JSON (the "ocr" keys of
+// the gateway's configuration), for trying a setting; --show prints what was read.
+#include "eval/char_error_rate.h"
+#include "ocr/page_reader.h"
+#include "ocr/pix_ptr.h"
+#include "ocr_pages.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+using scanvo::ocr::PageReader;
+using scanvo::ocr::PixPtr;
+using scanvo::ocr::ReaderOptions;
+using scanvo::ocr::bench::TestPage;
+namespace eval = scanvo::ocr::eval;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Row {
+    std::string label;
+    std::function<std::vector<std::string>(const std::vector<TestPage>&)> readAll;
+    std::vector<std::string> texts;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// Runs the command-line program on a picture file; its text, or empty when it failed.
+std::string runCli(const std::string& picture, const std::string& model, const fs::path& work) {
+    static std::atomic<int> counter{0};
+    const fs::path outBase = work / ("cli-" + std::to_string(counter++));
+    std::vector<std::string> args = {"tesseract", picture, outBase.string(), "-l", model};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    // One thread, as the gateway's workers run.
+    std::vector<std::string> env = {"OMP_THREAD_LIMIT=1"};
+    for (char** e = environ; *e; ++e) {
+        if (std::string_view(*e).rfind("OMP_THREAD_LIMIT=", 0) != 0)
+            env.emplace_back(*e);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "tesseract", &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    const fs::path outFile = outBase.string() + ".txt";
+    std::string text = readFile(outFile);
+    fs::remove(outFile);
+    return text;
+}
+
+// The page scaled by `percent`, written where the command line can read it.
+std::string scaledCopy(const TestPage& page, int percent, const fs::path& work) {
+    if (percent == 100)
+        return page.path;
+    const fs::path out = work / (page.name + "-" + std::to_string(percent) + ".png");
+    if (fs::exists(out))
+        return out.string();
+    PixPtr pix(pixReadMem(reinterpret_cast<const l_uint8*>(page.bytes.data()), page.bytes.size()));
+    const float factor = static_cast<float>(percent) / 100.0f;
+    PixPtr scaled(pixScale(pix.get(), factor, factor));
+    pixWrite(out.string().c_str(), scaled.get(), IFF_PNG);
+    return out.string();
+}
+
+std::vector<std::string> readWith(const ReaderOptions& options, const std::vector<TestPage>& pages) {
+    PageReader reader(options);
+    std::vector<std::string> texts;
+    for (const TestPage& page : pages) {
+        if (!reader.ready()) {
+            texts.emplace_back();
+            continue;
+        }
+        texts.push_back(
+            reader.read(reinterpret_cast<const unsigned char*>(page.bytes.data()), page.bytes.size()).text);
+    }
+    return texts;
+}
+
+Row gatewayRow(std::string label, ReaderOptions options) {
+    return {std::move(label),
+            [options](const std::vector<TestPage>& pages) { return readWith(options, pages); },
+            {}};
+}
+
+Row cliRow(std::string label, std::string model, int percent, fs::path work) {
+    return {std::move(label),
+            [model, percent, work](const std::vector<TestPage>& pages) {
+                std::vector<std::string> texts;
+                for (const TestPage& page : pages)
+                    texts.push_back(runCli(scaledCopy(page, percent, work), model, work));
+                return texts;
+            },
+            {}};
+}
+
+void addPipelineRows(std::vector<Row>& rows) {
+    ReaderOptions step = ReaderOptions::plain();
+    rows.push_back(gatewayRow("gateway, plain (fas+eng as given)", step));
+    auto add = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
+        change(step);
+        rows.push_back(gatewayRow("  + " + label, step));
+    };
+    add("grey", [](ReaderOptions& o) { o.preparation.grey = true; });
+    add("scale to the x-height", [](ReaderOptions& o) { o.preparation.scaleToTextSize = true; });
+    add("deskew", [](ReaderOptions& o) { o.preparation.deskew = true; });
+    add("even light", [](ReaderOptions& o) { o.preparation.evenLight = true; });
+    add("binarise", [](ReaderOptions& o) { o.preparation.binarise = true; });
+    add("words in reading order", [](ReaderOptions& o) { o.logicalLineOrder = true; });
+    add("first reading with fas", [](ReaderOptions& o) { o.primaryModel = ReaderOptions{}.primaryModel; });
+    add("second reading of unsure lines", [](ReaderOptions& o) { o.secondReading = true; });
+    add("no bidi controls", [](ReaderOptions& o) { o.cleanup.removeBidiControls = true; });
+    add("Persian letters", [](ReaderOptions& o) { o.cleanup.persianLetters = true; });
+    add("Persian digits", [](ReaderOptions& o) { o.cleanup.persianDigits = true; });
+    add("heh with hamza", [](ReaderOptions& o) { o.cleanup.hehWithHamza = true; });
+    add("ZWNJ after mi/nemi", [](ReaderOptions& o) { o.cleanup.zwnjAfterVerbPrefix = true; });
+    add("ZWNJ before ha (= full pipeline)",
+        [](ReaderOptions& o) { o.cleanup.zwnjBeforePluralSuffix = true; });
+
+    auto without = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
+        ReaderOptions options;
+        change(options);
+        rows.push_back(gatewayRow("full without " + label, options));
+    };
+    without("grey", [](ReaderOptions& o) { o.preparation.grey = false; });
+    without("scaling", [](ReaderOptions& o) { o.preparation.scaleToTextSize = false; });
+    without("deskew", [](ReaderOptions& o) { o.preparation.deskew = false; });
+    without("even light", [](ReaderOptions& o) { o.preparation.evenLight = false; });
+    without("binarise", [](ReaderOptions& o) { o.preparation.binarise = false; });
+    without("reading order", [](ReaderOptions& o) { o.logicalLineOrder = false; });
+    without("second reading", [](ReaderOptions& o) { o.secondReading = false; });
+    without("Persian letters", [](ReaderOptions& o) { o.cleanup.persianLetters = false; });
+    without("heh with hamza", [](ReaderOptions& o) { o.cleanup.hehWithHamza = false; });
+    without("ZWNJ after mi/nemi", [](ReaderOptions& o) { o.cleanup.zwnjAfterVerbPrefix = false; });
+    without("ZWNJ before ha", [](ReaderOptions& o) { o.cleanup.zwnjBeforePluralSuffix = false; });
+}
+
+void runRows(std::vector<Row>& rows, const std::vector<TestPage>& pages, unsigned jobs) {
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < jobs; ++t) {
+        threads.emplace_back([&] {
+            for (std::size_t i = next++; i < rows.size(); i = next++)
+                rows[i].texts = rows[i].readAll(pages);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+void printTable(const std::vector<Row>& rows, const std::vector<TestPage>& pages, bool show) {
+    std::printf("| reading |");
+    for (const TestPage& page : pages)
+        std::printf(" %s |", page.name.c_str());
+    std::printf(" total | total, U+200C counted |\n|---|");
+    for (std::size_t i = 0; i < pages.size() + 2; ++i)
+        std::printf("---:|");
+    std::printf("\n");
+    for (const Row& row : rows) {
+        std::printf("| %s |", row.label.c_str());
+        eval::ErrorCount total;
+        eval::ErrorCount totalZwnj;
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            const eval::ErrorCount count = eval::countErrors(pages[p].truth, row.texts[p]);
+            const eval::ErrorCount zwnj = eval::countErrors(pages[p].truth, row.texts[p], true);
+            total.edits += count.edits;
+            total.truthLength += count.truthLength;
+            totalZwnj.edits += zwnj.edits;
+            totalZwnj.truthLength += zwnj.truthLength;
+            std::printf(" %.1f %% |", 100.0 * double(count.edits) / double(count.truthLength));
+        }
+        std::printf(" %.1f %% | %.1f %% |\n", 100.0 * double(total.edits) / double(total.truthLength),
+                    100.0 * double(totalZwnj.edits) / double(totalZwnj.truthLength));
+    }
+    if (!show)
+        return;
+    for (const Row& row : rows) {
+        for (std::size_t p = 0; p < pages.size(); ++p)
+            std::printf("\n== %s / %s\n%s\n", row.label.c_str(), pages[p].name.c_str(), row.texts[p].c_str());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string pagesDir = SCANVO_OCR_PAGES_DIR;
+    unsigned jobs = std::max(1u, std::min(6u, std::thread::hardware_concurrency()));
+    std::string optionsJson;
+    bool show = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--pages" && i + 1 < argc)
+            pagesDir = argv[++i];
+        else if (arg == "--jobs" && i + 1 < argc)
+            jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+        else if (arg == "--options" && i + 1 < argc)
+            optionsJson = argv[++i];
+        else if (arg == "--show")
+            show = true;
+        else {
+            std::fprintf(stderr, "usage: %s [--pages DIR] [--jobs N] [--options JSON] [--show]\n", argv[0]);
+            return 2;
+        }
+    }
+    const std::vector<TestPage> pages = scanvo::ocr::bench::loadPages(pagesDir);
+    if (pages.empty()) {
+        std::fprintf(stderr, "no test pages in %s\n", pagesDir.c_str());
+        return 1;
+    }
+    const fs::path work = fs::temp_directory_path() / ("scanvo-bench-ocr-" + std::to_string(getpid()));
+    fs::create_directories(work);
+
+    std::vector<Row> rows;
+    if (!optionsJson.empty()) {
+        rows.push_back(gatewayRow("gateway with " + optionsJson,
+                                  ReaderOptions::fromJson(nlohmann::json::parse(optionsJson))));
+    } else {
+        rows.push_back(cliRow("tesseract CLI, fas+eng, as given", "fas+eng", 100, work));
+        addPipelineRows(rows);
+        for (const char* model : {"fas", "Arabic", "fas+eng", "fas+Arabic"}) {
+            for (int percent : {100, 200, 300})
+                rows.push_back(
+                    cliRow(std::string("fixed: CLI ") + model + " at " + std::to_string(percent) + " %",
+                           model, percent, work));
+        }
+    }
+    runRows(rows, pages, jobs);
+    printTable(rows, pages, show);
+    fs::remove_all(work);
+    return 0;
+}

@@ -1,0 +1,50 @@
+// The reader's throughput on the committed test pages, one worker thread: the plain reader
+// (fas+eng as the engine gives it) and the full pipeline, in one run. Pages per second are
+// the "items_per_second" column; the pipeline is to keep at least 0.6 of the plain rate.
+#include "ocr/page_reader.h"
+#include "ocr_pages.h"
+
+#include <benchmark/benchmark.h>
+
+using scanvo::ocr::PageReader;
+using scanvo::ocr::ReaderOptions;
+using scanvo::ocr::bench::TestPage;
+
+namespace {
+
+const std::vector<TestPage>& pages() {
+    static const std::vector<TestPage> loaded = scanvo::ocr::bench::loadPages(SCANVO_OCR_PAGES_DIR);
+    return loaded;
+}
+
+void readPages(benchmark::State& state, const ReaderOptions& options) {
+    PageReader reader(options);
+    if (!reader.ready() || pages().empty()) {
+        state.SkipWithError(reader.ready() ? "no test pages" : reader.loadError().c_str());
+        return;
+    }
+    std::size_t pagesRead = 0;
+    for (auto _ : state) {
+        for (const TestPage& page : pages()) {
+            auto text =
+                reader.read(reinterpret_cast<const unsigned char*>(page.bytes.data()), page.bytes.size());
+            benchmark::DoNotOptimize(text);
+            ++pagesRead;
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(pagesRead));
+}
+
+void BM_PlainReader(benchmark::State& state) {
+    readPages(state, ReaderOptions::plain());
+}
+void BM_FullPipeline(benchmark::State& state) {
+    readPages(state, ReaderOptions{});
+}
+
+} // namespace
+
+BENCHMARK(BM_PlainReader)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+BENCHMARK(BM_FullPipeline)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace scanvo::ocr {
+
+// One word as the engine read it, its letters in logical order.
+struct RecognisedWord {
+    std::string text;                             // UTF-8
+    float confidence = 0;                         // 0-100
+    int left = 0, top = 0, right = 0, bottom = 0; // on the page; rough for words with U+200C
+};
+
+// Puts the words of one line in the order its reader reads them. The engine gives them in
+// reading order for the direction it chose for the whole paragraph; a paragraph mixes lines of
+// both scripts, so a Persian line with a Latin word in it can come out with its runs of each
+// direction in left-to-right order (and the other way round). Within a run the engine's order is
+// right. `engineLeftToRight` is the direction the engine read the line's paragraph in.
+std::string assembleLine(const std::vector<RecognisedWord>& words, bool engineLeftToRight);
+
+} // namespace scanvo::ocr

@@ -1,0 +1,139 @@
+#include "ocr/model_engine.h"
+
+#include "ocr/utf8.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+namespace scanvo::ocr {
+
+namespace {
+
+void finishLine(RecognisedLine& line, const std::string& model) {
+    double weighted = 0;
+    double letters = 0;
+    for (const RecognisedWord& word : line.words) {
+        const double length = static_cast<double>(decodeUtf8(word.text).size());
+        weighted += word.confidence * length;
+        letters += length;
+    }
+    line.confidence = letters > 0 ? static_cast<float>(weighted / letters) : 0.0f;
+    line.model = model;
+}
+
+} // namespace
+
+ModelEngine::ModelEngine(const std::string& model, const std::string& tessdataDir)
+    : m_api(std::make_unique<tesseract::TessBaseAPI>())
+    , m_model(model) {
+    const char* dataPath = tessdataDir.empty() ? nullptr : tessdataDir.c_str();
+    m_ready = m_api->Init(dataPath, model.c_str(), tesseract::OEM_LSTM_ONLY) == 0;
+}
+
+ModelEngine::~ModelEngine() {
+    m_api->End();
+}
+
+void ModelEngine::setPage(Pix* page) {
+    m_api->SetImage(page);
+    m_pageWidth = static_cast<int>(pixGetWidth(page));
+    m_pageHeight = static_cast<int>(pixGetHeight(page));
+}
+
+void ModelEngine::clear() {
+    m_api->Clear();
+}
+
+std::vector<RecognisedLine> ModelEngine::collectLines() {
+    std::vector<RecognisedLine> lines;
+    std::unique_ptr<tesseract::ResultIterator> it(m_api->GetIterator());
+    if (!it)
+        return lines;
+    RecognisedLine current;
+    bool open = false;
+    do {
+        if (it->Empty(tesseract::RIL_WORD))
+            continue;
+        if (!open) {
+            current = RecognisedLine{};
+            it->BoundingBox(tesseract::RIL_TEXTLINE, &current.left, &current.top, &current.right,
+                            &current.bottom);
+            current.engineLeftToRight = it->ParagraphIsLtr();
+            open = true;
+        }
+        std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+        RecognisedWord word;
+        word.text = text ? text.get() : "";
+        word.confidence = it->Confidence(tesseract::RIL_WORD);
+        it->BoundingBox(tesseract::RIL_WORD, &word.left, &word.top, &word.right, &word.bottom);
+        if (!word.text.empty())
+            current.words.push_back(std::move(word));
+        if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) {
+            finishLine(current, m_model);
+            if (!current.words.empty())
+                lines.push_back(std::move(current));
+            open = false;
+        }
+    } while (it->Next(tesseract::RIL_WORD));
+    if (open) {
+        finishLine(current, m_model);
+        if (!current.words.empty())
+            lines.push_back(std::move(current));
+    }
+    return lines;
+}
+
+std::vector<RecognisedLine> ModelEngine::readLines() {
+    m_api->SetPageSegMode(tesseract::PSM_AUTO);
+    m_api->SetRectangle(0, 0, m_pageWidth, m_pageHeight);
+    if (m_api->Recognize(nullptr) != 0)
+        return {};
+    return collectLines();
+}
+
+RecognisedLine ModelEngine::readLine(int left, int top, int width, int height) {
+    m_api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    m_api->SetRectangle(left, top, width, height);
+    RecognisedLine line;
+    line.model = m_model;
+    if (m_api->Recognize(nullptr) != 0)
+        return line;
+    // One line was asked for; should the engine still split it, its parts are one line here.
+    for (RecognisedLine& part : collectLines()) {
+        line.engineLeftToRight = part.engineLeftToRight;
+        for (RecognisedWord& word : part.words)
+            line.words.push_back(std::move(word));
+    }
+    line.left = left;
+    line.top = top;
+    line.right = left + width;
+    line.bottom = top + height;
+    finishLine(line, m_model);
+    return line;
+}
+
+RecognisedWord ModelEngine::readWord(int left, int top, int width, int height) {
+    m_api->SetPageSegMode(tesseract::PSM_SINGLE_WORD);
+    m_api->SetRectangle(left, top, width, height);
+    RecognisedWord word;
+    if (m_api->Recognize(nullptr) != 0)
+        return word;
+    for (RecognisedLine& part : collectLines()) {
+        for (RecognisedWord& found : part.words) {
+            if (found.confidence > word.confidence)
+                word = std::move(found);
+        }
+    }
+    return word;
+}
+
+std::string ModelEngine::readPlainText() {
+    m_api->SetPageSegMode(tesseract::PSM_AUTO);
+    m_api->SetRectangle(0, 0, m_pageWidth, m_pageHeight);
+    if (m_api->Recognize(nullptr) != 0)
+        return {};
+    std::unique_ptr<char[]> text(m_api->GetUTF8Text());
+    return text ? std::string(text.get()) : std::string();
+}
+
+} // namespace scanvo::ocr

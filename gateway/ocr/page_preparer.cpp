@@ -1,0 +1,154 @@
+#include "ocr/page_preparer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace scanvo::ocr {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+PixPtr toGrey(Pix* pix) {
+    return PixPtr(pixConvertTo8(pix, 0));
+}
+
+// Light normalised to an even white background; dark text stays dark whatever the lamp did.
+PixPtr evenedLight(Pix* grey) {
+    PixPtr normalised(pixBackgroundNormSimple(grey, nullptr, nullptr));
+    return normalised ? std::move(normalised) : PixPtr(pixClone(grey));
+}
+
+PixPtr binarised(Pix* evenGrey) {
+    Pix* binary = nullptr;
+    if (pixOtsuAdaptiveThreshold(evenGrey, 2000, 2000, 0, 0, 0.0f, nullptr, &binary) != 0 || !binary)
+        return PixPtr(pixThresholdToBinary(evenGrey, 160));
+    return PixPtr(binary);
+}
+
+// How much the background brightness changes across the page: the spread of the brightest
+// pixel of each tile. A scan or a screenshot has almost none.
+double backgroundSpread(Pix* grey) {
+    const int width = static_cast<int>(pixGetWidth(grey));
+    const int height = static_cast<int>(pixGetHeight(grey));
+    const int tiles = 6;
+    const int tw = std::max(1, width / tiles);
+    const int th = std::max(1, height / tiles);
+    std::vector<double> brightest;
+    for (int ty = 0; ty + th <= height; ty += th) {
+        for (int tx = 0; tx + tw <= width; tx += tw) {
+            Box* box = boxCreate(tx, ty, tw, th);
+            PixPtr tile(pixClipRectangle(grey, box, nullptr));
+            boxDestroy(&box);
+            l_float32 value = 0;
+            if (tile && pixGetRankValueMasked(tile.get(), nullptr, 0, 0, 2, 0.9f, &value, nullptr) == 0)
+                brightest.push_back(value);
+        }
+    }
+    if (brightest.size() < 2)
+        return 0;
+    const auto [low, high] = std::minmax_element(brightest.begin(), brightest.end());
+    return *high - *low;
+}
+
+} // namespace
+
+double PagePreparer::measureXHeight(Pix* binary) {
+    if (!binary || pixGetDepth(binary) != 1)
+        return 0;
+    Boxa* boxes = pixConnCompBB(binary, 8);
+    if (!boxes)
+        return 0;
+    std::vector<int> heights;
+    const int count = boxaGetCount(boxes);
+    const int pageHeight = static_cast<int>(pixGetHeight(binary));
+    for (int i = 0; i < count; ++i) {
+        l_int32 x = 0, y = 0, w = 0, h = 0;
+        boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
+        // Specks, dots and diacritics are below 3 pixels; rules and pictures far above a line.
+        if (h >= 3 && w >= 2 && h < pageHeight / 4 && w < 20 * h)
+            heights.push_back(h);
+    }
+    boxaDestroy(&boxes);
+    if (heights.size() < 5)
+        return 0;
+    std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
+                     heights.end());
+    return heights[heights.size() / 2];
+}
+
+double PagePreparer::scaleFor(double xHeight, Pix* grey) const {
+    double scale = 1.0;
+    if (m_steps.fixedScalePercent > 0)
+        scale = m_steps.fixedScalePercent / 100.0;
+    else if (m_steps.scaleToTextSize && xHeight > 0)
+        scale = std::clamp(m_steps.targetXHeight / xHeight, m_steps.minScale, m_steps.maxScale);
+    const double pixels = double(pixGetWidth(grey)) * double(pixGetHeight(grey));
+    if (pixels * scale * scale > double(m_steps.maxPreparedPixels))
+        scale = std::sqrt(double(m_steps.maxPreparedPixels) / pixels);
+    // Steps of a few percent change nothing the engine sees, and cost a resampling.
+    return std::abs(scale - 1.0) < 0.05 ? 1.0 : scale;
+}
+
+PreparedPage PagePreparer::prepare(Pix* original) const {
+    PreparedPage page;
+    const bool anyStep = m_steps.grey || m_steps.scaleToTextSize || m_steps.deskew || m_steps.evenLight ||
+                         m_steps.fixedScalePercent > 0;
+    if (!anyStep) {
+        page.pix.reset(pixClone(original));
+        return page;
+    }
+    PixPtr grey = toGrey(original);
+    if (!grey)
+        return page;
+
+    // Measured on a binary copy made with evened light, so that the lamp does not decide.
+    PixPtr even = evenedLight(grey.get());
+    PixPtr measureCopy = binarised(even.get());
+    page.xHeight = measureXHeight(measureCopy.get());
+
+    page.lightEvened = m_steps.evenLight && backgroundSpread(grey.get()) > 40.0;
+    PixPtr work =
+        page.lightEvened ? std::move(even) : (m_steps.grey ? std::move(grey) : PixPtr(pixClone(original)));
+
+    page.scale = scaleFor(page.xHeight, work.get());
+    if (page.scale != 1.0) {
+        PixPtr scaled(
+            pixScale(work.get(), static_cast<l_float32>(page.scale), static_cast<l_float32>(page.scale)));
+        if (scaled)
+            work = std::move(scaled);
+        else
+            page.scale = 1.0;
+    }
+
+    if (m_steps.deskew && measureCopy) {
+        // Full resolution for small pages: their lines are too thin to be found on a reduced copy.
+        const double pixels =
+            double(pixGetWidth(measureCopy.get())) * double(pixGetHeight(measureCopy.get()));
+        const l_int32 reduction = pixels < 4e6 ? 1 : pixels < 16e6 ? 2 : 4;
+        l_float32 angle = 0;
+        l_float32 confidence = 0;
+        if (pixFindSkewSweepAndSearch(measureCopy.get(), &angle, &confidence, reduction, 1,
+                                      static_cast<l_float32>(m_steps.maxSkewDegrees + 1), 1.0f, 0.01f) == 0 &&
+            confidence > 3.0f && std::abs(angle) >= m_steps.minSkewDegrees &&
+            std::abs(angle) <= m_steps.maxSkewDegrees) {
+            PixPtr straight(pixRotate(work.get(), static_cast<l_float32>(angle * kPi / 180.0),
+                                      L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
+            if (straight) {
+                work = std::move(straight);
+                page.skewDegrees = angle;
+            }
+        }
+    }
+
+    if (page.lightEvened && m_steps.binarise) {
+        PixPtr binary = binarised(work.get());
+        if (binary)
+            work = std::move(binary);
+    }
+    page.pix = std::move(work);
+    return page;
+}
+
+} // namespace scanvo::ocr

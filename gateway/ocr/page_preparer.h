@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ocr/pix_ptr.h"
+
+#include <cstdint>
+
+namespace scanvo::ocr {
+
+// What is done to a picture before the engine reads it, one switch per step.
+struct PreparationSteps {
+    bool grey = true;            // one grey channel: colour only adds noise to the engine's own threshold
+    bool scaleToTextSize = true; // scale so that the measured x-height becomes targetXHeight
+    bool deskew = true;          // straighten tilts between minSkewDegrees and maxSkewDegrees
+    bool evenLight = true;       // flatten the light where the background brightness varies
+    bool binarise = true;        // and then threshold that page to black and white
+
+    double targetXHeight = 18.0; // pixels; where the engine's models read best on the test pages
+    double minScale = 0.5;
+    double maxScale = 4.0;
+    int fixedScalePercent = 0;   // other than 0: this scale instead of the measured one
+    double minSkewDegrees = 2.0; // smaller tilts the engine follows by itself, better than a rotation
+    double maxSkewDegrees = 5.0;
+    std::int64_t maxPreparedPixels = 60'000'000; // a scale never makes the page larger than this
+};
+
+// What the preparation found, for the log and the benchmark.
+struct PreparedPage {
+    PixPtr pix;
+    double xHeight = 0; // measured, in the original picture; 0 when nothing to measure
+    double scale = 1.0;
+    double skewDegrees = 0; // the tilt corrected
+    bool lightEvened = false;
+};
+
+class PagePreparer {
+public:
+    explicit PagePreparer(const PreparationSteps& steps)
+        : m_steps(steps) {}
+
+    // Null pix in the result when Leptonica could not handle the picture.
+    PreparedPage prepare(Pix* original) const;
+
+    // The median height of the letter-sized ink blobs of a black-on-white binary picture.
+    static double measureXHeight(Pix* binary);
+
+private:
+    double scaleFor(double xHeight, Pix* grey) const;
+
+    PreparationSteps m_steps;
+};
+
+} // namespace scanvo::ocr

@@ -1,0 +1,179 @@
+#include "ocr/text_cleaner.h"
+
+#include "ocr/utf8.h"
+
+#include <array>
+#include <vector>
+
+namespace scanvo::ocr {
+
+namespace {
+
+constexpr char32_t kZwnj = 0x200C;
+constexpr char32_t kHeh = 0x0647;
+constexpr char32_t kHamzaAbove = 0x0654;
+
+bool isBidiControl(char32_t c) {
+    return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+std::u32string withoutBidiControls(const std::u32string& line) {
+    std::u32string out;
+    out.reserve(line.size());
+    for (char32_t c : line) {
+        if (!isBidiControl(c))
+            out += c;
+    }
+    return out;
+}
+
+void toPersianLetters(std::u32string& line) {
+    for (char32_t& c : line) {
+        if (c == 0x064A || c == 0x0649)
+            c = 0x06CC;
+        else if (c == 0x0643)
+            c = 0x06A9;
+    }
+}
+
+void toPersianDigits(std::u32string& line) {
+    for (char32_t& c : line) {
+        if (c >= 0x0660 && c <= 0x0669)
+            c = c - 0x0660 + 0x06F0;
+    }
+}
+
+std::u32string withHehHamza(const std::u32string& line) {
+    std::u32string out;
+    out.reserve(line.size() + 4);
+    for (char32_t c : line) {
+        if (c == 0x0629 || c == 0x06C0) {
+            out += kHeh;
+            out += kHamzaAbove;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A word, as the rules see it: a run of anything but blanks.
+struct Token {
+    std::u32string text;
+    std::u32string spaceAfter; // the blanks that followed it
+};
+
+std::vector<Token> tokenize(const std::u32string& line) {
+    std::vector<Token> tokens;
+    std::size_t i = 0;
+    std::u32string leading;
+    while (i < line.size() && line[i] == U' ')
+        leading += line[i++];
+    if (!leading.empty())
+        tokens.push_back({U"", leading});
+    while (i < line.size()) {
+        Token token;
+        while (i < line.size() && line[i] != U' ')
+            token.text += line[i++];
+        while (i < line.size() && line[i] == U' ')
+            token.spaceAfter += line[i++];
+        tokens.push_back(std::move(token));
+    }
+    return tokens;
+}
+
+std::u32string join(const std::vector<Token>& tokens) {
+    std::u32string out;
+    for (const Token& token : tokens)
+        out += token.text + token.spaceAfter;
+    return out;
+}
+
+bool isArabicWord(const std::u32string& word) {
+    return !word.empty() && isArabicScriptLetter(word.front()) && isArabicScriptLetter(word.back());
+}
+
+bool isVerbPrefix(const std::u32string& word) {
+    return word == U"\u0645\u06CC" || word == U"\u0646\u0645\u06CC";
+}
+
+bool isPluralSuffix(const std::u32string& word) {
+    static const std::array<std::u32string_view, 9> suffixes = {
+        U"\u0647\u0627",                         // ها
+        U"\u0647\u0627\u06CC",                   // های
+        U"\u0647\u0627\u06CC\u06CC",             // هایی
+        U"\u0647\u0627\u06CC\u0645",             // هایم
+        U"\u0647\u0627\u06CC\u062A",             // هایت
+        U"\u0647\u0627\u06CC\u0634",             // هایش
+        U"\u0647\u0627\u06CC\u0645\u0627\u0646", // هایمان
+        U"\u0647\u0627\u06CC\u062A\u0627\u0646", // هایتان
+        U"\u0647\u0627\u06CC\u0634\u0627\u0646", // هایشان
+    };
+    for (std::u32string_view suffix : suffixes) {
+        if (word == suffix)
+            return true;
+    }
+    return false;
+}
+
+// Joins token i to token i + 1 with U+200C in place of the blanks between them.
+void joinWithZwnj(std::vector<Token>& tokens, std::size_t i) {
+    tokens[i].text += kZwnj;
+    tokens[i].text += tokens[i + 1].text;
+    tokens[i].spaceAfter = tokens[i + 1].spaceAfter;
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+}
+
+void restoreZwnj(std::vector<Token>& tokens, bool afterPrefix, bool beforeSuffix) {
+    for (std::size_t i = 0; i + 1 < tokens.size();) {
+        const Token& here = tokens[i];
+        const Token& next = tokens[i + 1];
+        if (afterPrefix && isVerbPrefix(here.text) && isArabicWord(next.text) && !isVerbPrefix(next.text)) {
+            joinWithZwnj(tokens, i);
+            continue; // the joined word may itself take a plural suffix after it
+        }
+        if (beforeSuffix && isArabicWord(here.text) && isPluralSuffix(next.text) &&
+            !isVerbPrefix(here.text)) {
+            joinWithZwnj(tokens, i);
+            continue;
+        }
+        ++i;
+    }
+}
+
+} // namespace
+
+std::u32string TextCleaner::cleanLine(std::u32string line) const {
+    if (m_rules.removeBidiControls)
+        line = withoutBidiControls(line);
+    if (m_rules.persianLetters)
+        toPersianLetters(line);
+    if (m_rules.persianDigits && directionOf(line) == TextDirection::RightToLeft)
+        toPersianDigits(line);
+    if (m_rules.hehWithHamza)
+        line = withHehHamza(line);
+    if (m_rules.zwnjAfterVerbPrefix || m_rules.zwnjBeforePluralSuffix) {
+        std::vector<Token> tokens = tokenize(line);
+        restoreZwnj(tokens, m_rules.zwnjAfterVerbPrefix, m_rules.zwnjBeforePluralSuffix);
+        line = join(tokens);
+    }
+    return line;
+}
+
+std::string TextCleaner::clean(std::string_view text) const {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (start > 0)
+            out += '\n';
+        out += encodeUtf8(cleanLine(decodeUtf8(text.substr(start, end - start))));
+        start = end + 1;
+    }
+    return out;
+}
+
+} // namespace scanvo::ocr

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace scanvo::ocr {
+
+// The clean-up of recognised text, one switch per rule.
+struct CleanupRules {
+    // U+200E, U+200F, U+061C, U+202A–U+202E, U+2066–U+2069: the engine wraps runs in them, and
+    // they only make the text hard to edit.
+    bool removeBidiControls = true;
+    // ي and ى to ی, ك to ک: the engine's Arabic-script models give the Arabic letters.
+    bool persianLetters = true;
+    // ٠–٩ to ۰–۹ on lines that read right to left.
+    bool persianDigits = true;
+    // ة and ۀ to هٔ (ه with hamza above), the way Persian writes the ezafe after a final ه.
+    bool hehWithHamza = true;
+    // "می" or "نمی" written apart from the verb joined to it with U+200C.
+    bool zwnjAfterVerbPrefix = true;
+    // The plural "ها" (and "های", "هایی", ...) written apart joined to its word with U+200C.
+    bool zwnjBeforePluralSuffix = true;
+};
+
+// Applies the rules that are on to recognised text, line by line ("\n" separated).
+class TextCleaner {
+public:
+    explicit TextCleaner(const CleanupRules& rules)
+        : m_rules(rules) {}
+
+    std::string clean(std::string_view text) const;
+    std::u32string cleanLine(std::u32string line) const;
+
+private:
+    CleanupRules m_rules;
+};
+
+} // namespace scanvo::ocr

@@ -1,0 +1,80 @@
+// The "ocr" section of the gateway's configuration: defaults, members taken, and mistakes
+// refused with the member's name rather than read as something else.
+#include "ocr/page_reader.h"
+#include "support/test_main.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+using scanvo::ocr::ReaderOptions;
+
+class TestReaderOptions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void absentMembersKeepDefaults() {
+        for (const char* text : {"null", "{}"}) {
+            const ReaderOptions options = ReaderOptions::fromJson(nlohmann::json::parse(text));
+            const ReaderOptions defaults;
+            QCOMPARE(options.primaryModel, defaults.primaryModel);
+            QCOMPARE(options.secondReadingModels, defaults.secondReadingModels);
+            QVERIFY(options.secondReading && options.logicalLineOrder);
+            QVERIFY(options.preparation.grey && options.preparation.scaleToTextSize &&
+                    options.preparation.deskew && options.preparation.evenLight &&
+                    options.preparation.binarise);
+            const auto& c = options.cleanup;
+            QVERIFY(c.removeBidiControls && c.persianLetters && c.persianDigits && c.hehWithHamza &&
+                    c.zwnjAfterVerbPrefix && c.zwnjBeforePluralSuffix);
+        }
+    }
+
+    void takesEveryKindOfMember() {
+        const ReaderOptions options = ReaderOptions::fromJson(nlohmann::json::parse(R"({
+            "tessdataDir": "/opt/models", "primaryModel": "fas+eng", "secondReadingModels": ["eng"],
+            "sureConfidence": 60, "targetXHeight": 24.5, "maxPreparedPixels": 1000000,
+            "deskew": false, "zwnjBeforePluralSuffix": false, "persianDigits": false })"));
+        QCOMPARE(options.tessdataDir, std::string("/opt/models"));
+        QCOMPARE(options.primaryModel, std::string("fas+eng"));
+        QCOMPARE(options.secondReadingModels, std::vector<std::string>{"eng"});
+        QCOMPARE(options.sureConfidence, 60.0f);
+        QCOMPARE(options.preparation.targetXHeight, 24.5);
+        QCOMPARE(options.preparation.maxPreparedPixels, std::int64_t(1000000));
+        QVERIFY(!options.preparation.deskew);
+        QVERIFY(!options.cleanup.zwnjBeforePluralSuffix);
+        QVERIFY(!options.cleanup.persianDigits);
+        QVERIFY(options.cleanup.persianLetters);
+    }
+
+    void refusesMistakes_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("member");
+        QTest::newRow("switch as text") << R"({"deskew": "no"})"
+                                        << "deskew";
+        QTest::newRow("number as text") << R"({"sureConfidence": "80"})"
+                                        << "sureConfidence";
+        QTest::newRow("number out of range") << R"({"targetXHeight": 0})"
+                                             << "targetXHeight";
+        QTest::newRow("models not a list") << R"({"secondReadingModels": "eng"})"
+                                           << "secondReadingModels";
+        QTest::newRow("empty model name") << R"({"secondReadingModels": [""]})"
+                                          << "secondReadingModels";
+        QTest::newRow("empty primary model") << R"({"primaryModel": ""})"
+                                             << "primaryModel";
+        QTest::newRow("section not an object") << R"([1, 2])"
+                                               << "ocr";
+    }
+    void refusesMistakes() {
+        QFETCH(QString, json);
+        QFETCH(QString, member);
+        try {
+            ReaderOptions::fromJson(nlohmann::json::parse(json.toStdString()));
+            QFAIL("accepted");
+        } catch (const std::invalid_argument& error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains(member), error.what());
+        }
+    }
+};
+
+SCANVO_TEST_MAIN(TestReaderOptions)
+#include "tst_reader_options.moc"

@@ -1,0 +1,108 @@
+// Each clean-up rule on its own, on strings of the kinds the engine gives.
+#include "ocr/text_cleaner.h"
+#include "support/test_main.h"
+
+using namespace Qt::StringLiterals;
+using scanvo::ocr::CleanupRules;
+using scanvo::ocr::TextCleaner;
+
+namespace {
+
+const QString zwnj = QString(QChar(0x200C));
+
+CleanupRules only(const QString& rule) {
+    CleanupRules rules{false, false, false, false, false, false};
+    if (rule == u"bidi")
+        rules.removeBidiControls = true;
+    else if (rule == u"letters")
+        rules.persianLetters = true;
+    else if (rule == u"digits")
+        rules.persianDigits = true;
+    else if (rule == u"hamza")
+        rules.hehWithHamza = true;
+    else if (rule == u"prefix")
+        rules.zwnjAfterVerbPrefix = true;
+    else if (rule == u"plural")
+        rules.zwnjBeforePluralSuffix = true;
+    else if (rule == u"all")
+        rules = CleanupRules{};
+    return rules;
+}
+
+} // namespace
+
+class TestTextCleaner : public QObject {
+    Q_OBJECT
+
+private slots:
+    void appliesRule_data() {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("bidi: marks around runs go")
+            << u"bidi"_s << u"\u200Fنسخه\u200E Windows \u202Bبرنامه\u202C"_s << u"نسخه Windows برنامه"_s;
+        QTest::newRow("bidi: isolates and the Arabic letter mark go")
+            << u"bidi"_s << u"\u2066a\u2069 \u2067b\u2068c\u061C"_s << u"a bc"_s;
+        QTest::newRow("bidi: U+200C is no bidi control")
+            << u"bidi"_s << (u"می"_s + zwnj + u"شود"_s) << (u"می"_s + zwnj + u"شود"_s);
+
+        QTest::newRow("letters: Arabic yeh, alef maksura and kaf")
+            << u"letters"_s << u"تصوير كتاب مصطفى"_s << u"تصویر کتاب مصطفی"_s;
+        QTest::newRow("letters: Persian letters and Latin stay")
+            << u"letters"_s << u"یک Kaf"_s << u"یک Kaf"_s;
+
+        QTest::newRow("digits: Arabic-Indic to Persian on a Persian line")
+            << u"digits"_s << u"از ٩ تا ١٧"_s << u"از ۹ تا ۱۷"_s;
+        QTest::newRow("digits: a Latin line keeps them")
+            << u"digits"_s << u"page ٩ of 12"_s << u"page ٩ of 12"_s;
+        QTest::newRow("digits: ASCII digits stay on a Persian line")
+            << u"digits"_s << u"نسخه 21"_s << u"نسخه 21"_s;
+
+        QTest::newRow("hamza: teh marbuta read for heh with hamza")
+            << u"hamza"_s << u"نامة شما"_s << u"نامه\u0654 شما"_s;
+        QTest::newRow("hamza: the one-letter form too") << u"hamza"_s << u"خانۀ ما"_s << u"خانه\u0654 ما"_s;
+
+        QTest::newRow("prefix: mi apart from its verb") << u"prefix"_s << u"نتیجه را می توانید ببینید"_s
+                                                        << (u"نتیجه را می"_s + zwnj + u"توانید ببینید"_s);
+        QTest::newRow("prefix: nemi too") << u"prefix"_s << u"نمی تواند"_s << (u"نمی"_s + zwnj + u"تواند"_s);
+        QTest::newRow("prefix: at the end of the line nothing to join")
+            << u"prefix"_s << u"کتاب می"_s << u"کتاب می"_s;
+        QTest::newRow("prefix: not before a Latin word or a number")
+            << u"prefix"_s << u"می Windows می ۱۲"_s << u"می Windows می ۱۲"_s;
+        QTest::newRow("prefix: a word that only starts with mi is no prefix")
+            << u"prefix"_s << u"میز بزرگ"_s << u"میز بزرگ"_s;
+
+        QTest::newRow("plural: ha and hay apart from the word")
+            << u"plural"_s << u"کتاب ها و عکس های تازه"_s
+            << (u"کتاب"_s + zwnj + u"ها و عکس"_s + zwnj + u"های تازه"_s);
+        QTest::newRow("plural: at the start of the line nothing to join")
+            << u"plural"_s << u"ها را"_s << u"ها را"_s;
+        QTest::newRow("plural: a word starting with ha is no suffix")
+            << u"plural"_s << u"این هادی است"_s << u"این هادی است"_s;
+        QTest::newRow("plural: not after a Latin word") << u"plural"_s << u"PDF ها"_s << u"PDF ها"_s;
+
+        QTest::newRow("all: every rule on one line")
+            << u"all"_s << u"\u200Fمي خواهم كتاب ها را در ٢ روز بخوانم\u200E"_s
+            << (u"می"_s + zwnj + u"خواهم کتاب"_s + zwnj + u"ها را در ۲ روز بخوانم"_s);
+        QTest::newRow("none: text unchanged")
+            << u"none"_s << u"\u200Fمي خواهم\u200E"_s << u"\u200Fمي خواهم\u200E"_s;
+    }
+    void appliesRule() {
+        QFETCH(QString, rule);
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        const TextCleaner cleaner(only(rule));
+        QCOMPARE(QString::fromStdString(cleaner.clean(input.toStdString())), expected);
+    }
+
+    // Lines are cleaned one by one: the direction of one line does not decide another's digits.
+    void cleansLineByLine() {
+        const TextCleaner cleaner(CleanupRules{});
+        const QString text = u"Chapter ٣\nفصل ٣\n\nمي"_s;
+        QCOMPARE(QString::fromStdString(cleaner.clean(text.toStdString())), u"Chapter ٣\nفصل ۳\n\nمی"_s);
+    }
+};
+
+SCANVO_TEST_MAIN(TestTextCleaner)
+#include "tst_text_cleaner.moc"
