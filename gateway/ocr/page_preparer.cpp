@@ -126,7 +126,7 @@ PreparedPage PagePreparer::prepare(Pix* original) const {
         // Full resolution for small pages: their lines are too thin to be found on a reduced copy.
         const double pixels =
             double(pixGetWidth(measureCopy.get())) * double(pixGetHeight(measureCopy.get()));
-        const l_int32 reduction = pixels < 4e6 ? 1 : pixels < 16e6 ? 2 : 4;
+        const l_int32 reduction = pixels < 1e6 ? 1 : pixels < 16e6 ? 2 : 4;
         l_float32 angle = 0;
         l_float32 confidence = 0;
         if (pixFindSkewSweepAndSearch(measureCopy.get(), &angle, &confidence, reduction, 1,

@@ -19,6 +19,9 @@ namespace {
 void keepEngineSingleThreaded() {
     omp_set_dynamic(0);
     omp_set_num_threads(1);
+    // The engine asks for its own team size in places (num_threads clauses), which the thread
+    // count above does not cap; no active parallel level does.
+    omp_set_max_active_levels(0);
 }
 
 bool isBlank(char c) {
@@ -85,6 +88,20 @@ bool isPlainNumber(const std::string& word) {
     return anyDigit;
 }
 
+// Whether a first reading looks like Latin text misread by a Persian model, or read right: a
+// Persian model reads Latin letters as a mix of Latin letters, ASCII digits and Persian letters.
+bool looksLatin(const std::string& utf8) {
+    std::size_t latin = 0;
+    std::size_t other = 0;
+    for (char32_t c : decodeUtf8(utf8)) {
+        if (isLatinLetter(c) || (c >= U'0' && c <= U'9'))
+            ++latin;
+        else if (isArabicScriptLetter(c) || (c >= 0x06F0 && c <= 0x06F9) || (c >= 0x0660 && c <= 0x0669))
+            ++other;
+    }
+    return latin > 0 && latin * 3 >= other;
+}
+
 } // namespace
 
 struct PageReader::Impl {
@@ -123,10 +140,22 @@ struct PageReader::Impl {
         return false;
     }
 
-    // The line read again by each second model, inside its box with some room around it;
-    // the most confident reading wins.
-    RecognisedLine reread(const RecognisedLine& first, Pix* page,
-                          std::vector<std::unique_ptr<ModelEngine>>& engines) {
+    // The second models for a reading: English for one that looks Latin, the others (in the
+    // order configured) for the rest. Trying all of them on every unsure line costs twice the
+    // time and, on the test pages, changed no reading.
+    std::vector<ModelEngine*> engineOrder(const std::string& firstReading) {
+        std::vector<ModelEngine*> order;
+        const bool latin = looksLatin(firstReading);
+        for (auto& engine : second) {
+            if ((engine->model() == "eng") == latin)
+                order.push_back(engine.get());
+        }
+        return order;
+    }
+
+    // The line read again inside its box with some room around it, by one second model after
+    // the other until one is sure; the most confident reading wins.
+    RecognisedLine reread(const RecognisedLine& first, Pix* page) {
         RecognisedLine best = first;
         const int pageWidth = static_cast<int>(pixGetWidth(page));
         const int pageHeight = static_cast<int>(pixGetHeight(page));
@@ -135,18 +164,19 @@ struct PageReader::Impl {
         const int top = std::max(0, first.top - lineHeight / 4);
         const int right = std::min(pageWidth, first.right + lineHeight / 2);
         const int bottom = std::min(pageHeight, first.bottom + lineHeight / 4);
-        for (auto& engine : engines) {
+        for (ModelEngine* engine : engineOrder(wordsAsGiven(first.words))) {
             RecognisedLine candidate = engine->readLine(left, top, right - left, bottom - top);
             if (!candidate.words.empty() && candidate.confidence > best.confidence)
                 best = std::move(candidate);
+            if (best.confidence >= options.sureConfidence)
+                break;
         }
         return best;
     }
 
     // A word the line's reading is unsure of, read alone by each second model: a Latin word in a
     // Persian line is read as Persian letters and digits, with low confidence.
-    static RecognisedWord rereadWord(const RecognisedWord& first, Pix* page,
-                                     std::vector<std::unique_ptr<ModelEngine>>& engines) {
+    RecognisedWord rereadWord(const RecognisedWord& first, Pix* page) {
         RecognisedWord best = first;
         const int pageWidth = static_cast<int>(pixGetWidth(page));
         const int pageHeight = static_cast<int>(pixGetHeight(page));
@@ -157,7 +187,7 @@ struct PageReader::Impl {
         const int bottom = std::min(pageHeight, first.bottom + height / 4);
         if (right <= left || bottom <= top)
             return best;
-        for (auto& engine : engines) {
+        for (ModelEngine* engine : engineOrder(first.text)) {
             RecognisedWord candidate = engine->readWord(left, top, right - left, bottom - top);
             if (!candidate.text.empty() && candidate.confidence > best.confidence) {
                 candidate.left = first.left;
@@ -166,6 +196,8 @@ struct PageReader::Impl {
                 candidate.bottom = first.bottom;
                 best = std::move(candidate);
             }
+            if (best.confidence >= options.sureWordConfidence)
+                break;
         }
         return best;
     }
@@ -181,20 +213,23 @@ struct PageReader::Impl {
         primary->clear();
         if (options.secondReading && !second.empty()) {
             bool secondHasPage = false;
-            auto secondEngines = [&]() -> std::vector<std::unique_ptr<ModelEngine>>& {
+            auto giveSecondThePage = [&] {
                 if (!secondHasPage) {
                     for (auto& engine : second)
                         engine->setPage(page);
                     secondHasPage = true;
                 }
-                return second;
             };
             for (RecognisedLine& line : lines) {
-                if (line.confidence < options.sureConfidence)
-                    line = reread(line, page, secondEngines());
+                if (line.confidence < options.sureConfidence) {
+                    giveSecondThePage();
+                    line = reread(line, page);
+                }
                 for (RecognisedWord& word : line.words) {
-                    if (word.confidence < options.sureWordConfidence && !isPlainNumber(word.text))
-                        word = rereadWord(word, page, secondEngines());
+                    if (word.confidence < options.sureWordConfidence && !isPlainNumber(word.text)) {
+                        giveSecondThePage();
+                        word = rereadWord(word, page);
+                    }
                 }
             }
             if (secondHasPage) {

@@ -19,11 +19,12 @@ struct ReaderOptions {
 
     // The model that finds the lines and reads them first; "a+b" combines two.
     std::string primaryModel = "fas";
-    // Lines the first reading is unsure of (confidence below sureConfidence) are read again
-    // with each of these, and the reading with the highest confidence is kept.
+    // Lines the first reading is unsure of (confidence below sureConfidence) are read again:
+    // a reading that looks Latin with "eng", any other with the other models of this list one
+    // after the other until one is sure; the reading with the highest confidence is kept.
     bool secondReading = true;
     std::vector<std::string> secondReadingModels = {"Arabic", "eng"};
-    float sureConfidence = 85.0f;
+    float sureConfidence = 75.0f;
     // Words below this confidence, even on a sure line, are read alone again the same way.
     float sureWordConfidence = 70.0f;
     // Words put in the order a reader reads the line, from where they sit on it.
