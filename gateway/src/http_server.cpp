@@ -69,7 +69,6 @@ struct HttpServer::Request {
     bool declaredLength = false;
     std::uint64_t discarded = 0;
     FormFields fields;
-    std::string lastField;
     std::unique_ptr<SpoolFolder::Upload> upload;
     bool fileSeen = false;
     std::uint64_t bodyBytes = 0;
@@ -117,9 +116,9 @@ struct HttpCallbacks {
     }
 
     static MHD_Result onField(void* cls, MHD_ValueKind, const char* key, const char* filename, const char*,
-                              const char*, const char* data, std::uint64_t, std::size_t size) {
+                              const char*, const char* data, std::uint64_t offset, std::size_t size) {
         auto* request = static_cast<HttpServer::Request*>(cls);
-        return request->server->onFormData(*request, key, filename, data, size) ? MHD_YES : MHD_NO;
+        return request->server->onFormData(*request, key, filename, data, offset, size) ? MHD_YES : MHD_NO;
     }
 
     static void log(void*, const char* format, va_list args) {
@@ -362,7 +361,7 @@ bool HttpServer::checkFieldsBeforeFile(Request& request) {
 }
 
 bool HttpServer::onFormData(Request& request, const char* key, const char* filename, const char* data,
-                            std::size_t size) {
+                            std::uint64_t offset, std::size_t size) {
     if (request.refusal)
         return false;
     const std::string name = key ? key : "";
@@ -374,7 +373,6 @@ bool HttpServer::onFormData(Request& request, const char* key, const char* filen
         }
         if (!request.fileSeen) {
             request.fileSeen = true;
-            request.lastField = name;
             if (!checkFieldsBeforeFile(request))
                 return false;
             request.upload = m_service.beginUpload();
@@ -382,7 +380,7 @@ bool HttpServer::onFormData(Request& request, const char* key, const char* filen
                 request.refusal = GatewayService::error(503, "no room for uploads, try again later");
                 return false;
             }
-        } else if (request.lastField != name || !request.upload) {
+        } else if (offset == 0 || !request.upload) {
             request.refusal = GatewayService::error(400, "more than one file part");
             return false;
         }
@@ -398,7 +396,6 @@ bool HttpServer::onFormData(Request& request, const char* key, const char* filen
         }
         return true;
     }
-    request.lastField = name;
     auto it = request.fields.find(name);
     if (it == request.fields.end()) {
         if (request.fields.size() >= maxFields) {

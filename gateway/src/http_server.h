@@ -50,7 +50,7 @@ private:
     bool beginGatewayRequest(Request& request);
     bool receiveBody(Request& request, const char* data, std::size_t size);
     bool onFormData(Request& request, const char* key, const char* filename, const char* data,
-                    std::size_t size);
+                    std::uint64_t offset, std::size_t size);
     bool checkFieldsBeforeFile(Request& request);
     bool finishGatewayRequest(Request& request);
     bool startConversion(Request& request);

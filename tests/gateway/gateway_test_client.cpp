@@ -57,10 +57,16 @@ HttpReply GatewayTestClient::postForm(const QList<QPair<QString, QString>>& fiel
     return wait(m_network.post(request, query.query(QUrl::FullyEncoded).toUtf8()));
 }
 
-HttpReply GatewayTestClient::postMultipart(const QList<QPair<QString, QString>>& fields,
-                                           const QByteArray* file,
+HttpReply GatewayTestClient::postMultipart(const QList<QPair<QString, QString>>& fields, const QByteArray* file,
                                            const QList<QPair<QByteArray, QByteArray>>& headers,
                                            const QString& fileName) {
+    return wait(sendMultipart(fields, file, headers, fileName));
+}
+
+QNetworkReply* GatewayTestClient::sendMultipart(const QList<QPair<QString, QString>>& fields,
+                                                const QByteArray* file,
+                                                const QList<QPair<QByteArray, QByteArray>>& headers,
+                                                const QString& fileName) {
     auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     for (const auto& [name, value] : fields) {
         QHttpPart part;
@@ -82,7 +88,7 @@ HttpReply GatewayTestClient::postMultipart(const QList<QPair<QString, QString>>&
         request.setRawHeader(name, value);
     QNetworkReply* reply = m_network.post(request, multipart);
     multipart->setParent(reply);
-    return wait(reply);
+    return reply;
 }
 
 HttpReply GatewayTestClient::get(const QUrl& url) {
@@ -110,12 +116,16 @@ HttpReply GatewayTestClient::uploadFile(const QString& uuid, const QString& toke
 }
 
 HttpReply GatewayTestClient::convertFile(const QString& uuid, const QString& token, const QString& name) {
-    return postMultipart({{u"filename"_s, name},
+    return wait(startConvertFile(uuid, token, name));
+}
+
+QNetworkReply* GatewayTestClient::startConvertFile(const QString& uuid, const QString& token, const QString& name) {
+    return sendMultipart({{u"filename"_s, name},
                           {u"command"_s, u"ConvertFile"_s},
                           {u"UUID"_s, uuid},
                           {u"UToken"_s, token},
                           {u"token"_s, QString::fromLatin1(m_gateway.clientToken())}},
-                         nullptr, signatureHeaders());
+                         nullptr, signatureHeaders(), {});
 }
 
 QPair<QString, QString> GatewayTestClient::newInstallation() {

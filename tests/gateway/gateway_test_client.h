@@ -44,8 +44,13 @@ public:
     // ServerStatus with "NONE": a fresh installation's UUID and token.
     QPair<QString, QString> newInstallation();
 
-private:
+    // ConvertFile without waiting for the answer; `wait` collects it.
+    class QNetworkReply* startConvertFile(const QString& uuid, const QString& token, const QString& name);
     HttpReply wait(class QNetworkReply* reply);
+
+private:
+    class QNetworkReply* sendMultipart(const QList<QPair<QString, QString>>& fields, const QByteArray* file,
+                                       const QList<QPair<QByteArray, QByteArray>>& headers, const QString& fileName);
 
     GatewayProcess& m_gateway;
     QNetworkAccessManager m_network;
