@@ -57,7 +57,8 @@ HttpReply GatewayTestClient::postForm(const QList<QPair<QString, QString>>& fiel
     return wait(m_network.post(request, query.query(QUrl::FullyEncoded).toUtf8()));
 }
 
-HttpReply GatewayTestClient::postMultipart(const QList<QPair<QString, QString>>& fields, const QByteArray* file,
+HttpReply GatewayTestClient::postMultipart(const QList<QPair<QString, QString>>& fields,
+                                           const QByteArray* file,
                                            const QList<QPair<QByteArray, QByteArray>>& headers,
                                            const QString& fileName) {
     return wait(sendMultipart(fields, file, headers, fileName));
@@ -119,7 +120,8 @@ HttpReply GatewayTestClient::convertFile(const QString& uuid, const QString& tok
     return wait(startConvertFile(uuid, token, name));
 }
 
-QNetworkReply* GatewayTestClient::startConvertFile(const QString& uuid, const QString& token, const QString& name) {
+QNetworkReply* GatewayTestClient::startConvertFile(const QString& uuid, const QString& token,
+                                                   const QString& name) {
     return sendMultipart({{u"filename"_s, name},
                           {u"command"_s, u"ConvertFile"_s},
                           {u"UUID"_s, uuid},

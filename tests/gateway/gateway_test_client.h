@@ -50,7 +50,8 @@ public:
 
 private:
     class QNetworkReply* sendMultipart(const QList<QPair<QString, QString>>& fields, const QByteArray* file,
-                                       const QList<QPair<QByteArray, QByteArray>>& headers, const QString& fileName);
+                                       const QList<QPair<QByteArray, QByteArray>>& headers,
+                                       const QString& fileName);
 
     GatewayProcess& m_gateway;
     QNetworkAccessManager m_network;

@@ -18,7 +18,8 @@ struct RawForm {
     QByteArray boundary = "----scanvo-test-boundary";
     QByteArray body;
     void field(const QByteArray& name, const QByteArray& value) {
-        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
+                value + "\r\n";
     }
     void file(const QByteArray& name, const QByteArray& bytes) {
         body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name +
@@ -44,8 +45,8 @@ class TestGatewayUploads : public QObject {
 private slots:
     void initTestCase() {
         GatewayProcess::Options options;
-        options.config = QJsonObject{
-            {u"limits"_s, QJsonObject{{u"maxUploadBytes"_s, uploadLimit}, {u"maxPendingUploadsPerInstallation"_s, 3}}}};
+        options.config = QJsonObject{{u"limits"_s, QJsonObject{{u"maxUploadBytes"_s, uploadLimit},
+                                                               {u"maxPendingUploadsPerInstallation"_s, 3}}}};
         QVERIFY2(m_gateway.start(options), qPrintable(m_gateway.errorString()));
         m_client = std::make_unique<GatewayTestClient>(m_gateway);
     }
@@ -114,14 +115,16 @@ private slots:
         int answered = 0;
         if (kind == u"foreignToken"_s || kind == u"unknownUuid"_s || kind == u"noUToken"_s) {
             const auto other = m_client->newInstallation();
-            QList<QPair<QString, QString>> fields = {{u"command"_s, u"UploadFile"_s}, {u"token"_s, clientToken}};
+            QList<QPair<QString, QString>> fields = {{u"command"_s, u"UploadFile"_s},
+                                                     {u"token"_s, clientToken}};
             if (kind == u"foreignToken"_s)
                 fields << QPair{u"UUID"_s, m_uuid} << QPair{u"UToken"_s, other.second};
             else if (kind == u"unknownUuid"_s)
                 fields << QPair{u"UUID"_s, u"NONE"_s} << QPair{u"UToken"_s, m_token};
             else
                 fields << QPair{u"UUID"_s, m_uuid};
-            answered = m_client->postMultipart(fields, &picture, m_client->signatureHeaders(), u"a.png"_s).status;
+            answered =
+                m_client->postMultipart(fields, &picture, m_client->signatureHeaders(), u"a.png"_s).status;
         } else if (kind == u"noFile"_s) {
             answered = m_client
                            ->postMultipart({{u"command"_s, u"UploadFile"_s},
@@ -170,20 +173,23 @@ private slots:
                 contentType = "application/json";
             }
             const auto headers = m_client->signatureHeaders();
-            QByteArray request = "POST /api/scanvoapp/dart/getway HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                                 "Content-Type: " +
-                                 contentType + "\r\nX-Timestamp: " + headers[0].second +
-                                 "\r\nX-Signature: " + headers[1].second + "\r\n";
+            QByteArray request =
+                "POST /api/scanvoapp/dart/getway HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                "Content-Type: " +
+                contentType + "\r\nX-Timestamp: " + headers[0].second +
+                "\r\nX-Signature: " + headers[1].second + "\r\n";
             if (isChunked)
                 request += "Transfer-Encoding: chunked\r\n\r\n" + chunked(form.body);
             else
-                request += "Content-Length: " +
-                           (declaredLength.isEmpty() ? QByteArray::number(form.body.size()) : declaredLength) +
-                           "\r\n\r\n" + form.body;
+                request +=
+                    "Content-Length: " +
+                    (declaredLength.isEmpty() ? QByteArray::number(form.body.size()) : declaredLength) +
+                    "\r\n\r\n" + form.body;
             const QByteArray response = scanvo::test::rawExchange(m_gateway.origin(), request);
             answered = scanvo::test::statusOfRaw(response);
             if (answered != 0)
-                QVERIFY2(response.contains("application/json; charset=utf-8"), response.left(400).constData());
+                QVERIFY2(response.contains("application/json; charset=utf-8"),
+                         response.left(400).constData());
         }
         QCOMPARE(answered, status);
         QVERIFY(QDir(m_gateway.spoolDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -194,7 +200,10 @@ private slots:
     void pendingUploadsAreBounded() {
         QStringList names;
         for (int i = 0; i < 4; ++i)
-            names << m_client->uploadFile(m_uuid, m_token, QByteArray(1000, char('0' + i))).json().value(u"message"_s).toString();
+            names << m_client->uploadFile(m_uuid, m_token, QByteArray(1000, char('0' + i)))
+                         .json()
+                         .value(u"message"_s)
+                         .toString();
         const QStringList stored = QDir(m_gateway.spoolDir()).entryList(QDir::Files);
         QCOMPARE(stored.size(), 3);
         QVERIFY(!stored.contains(names[0]));
