@@ -328,6 +328,8 @@ private slots:
         QTest::newRow("zero") << QJsonValue(0);
         QTest::newRow("control characters") << QJsonValue(u"\u0000\u0007\u001f\b\f\n\r\t\"\\/"_s);
         QTest::newRow("Persian and emoji") << QJsonValue(u"سلام \U0001F600 می\u200cخواهید"_s);
+        QTest::newRow("lone surrogates")
+            << QJsonValue(u"a"_s + QChar(0xd800) + u"b"_s + QChar(0xdfff) + u"\U0001F600"_s + QChar(0xdbff));
         QTest::newRow("null") << QJsonValue(QJsonValue::Null);
         QTest::newRow("nested") << QJsonValue(
             QJsonObject{{u"z"_s, QJsonArray{1, u"two"_s, true, QJsonObject{{u"b"_s, 2}}}},

@@ -38,13 +38,22 @@ void appendArray(QByteArray& out, const QJsonArray& array) {
 
 } // namespace
 
-void RecordLineWriter::appendString(QByteArray& out, const QString& text) {
-    static const char hex[] = "0123456789abcdef";
-    const QByteArray utf8 = text.toUtf8();
+namespace {
+
+const char kHex[] = "0123456789abcdef";
+
+void appendUnicodeEscape(QByteArray& out, char16_t unit) {
+    out.append("\\u");
+    out.append(kHex[(unit >> 12) & 0xf]);
+    out.append(kHex[(unit >> 8) & 0xf]);
+    out.append(kHex[(unit >> 4) & 0xf]);
+    out.append(kHex[unit & 0xf]);
+}
+
+// UTF-8 bytes as the inside of a JSON string.
+void appendEscapedUtf8(QByteArray& out, const QByteArray& utf8) {
     out.reserve(out.size() + utf8.size() + 2);
-    out.append('"');
     for (const char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
         switch (c) {
         case '"':
             out.append("\\\"");
@@ -68,14 +77,37 @@ void RecordLineWriter::appendString(QByteArray& out, const QString& text) {
             out.append("\\t");
             break;
         default:
-            if (u < 0x20) {
-                out.append("\\u00");
-                out.append(hex[u >> 4]);
-                out.append(hex[u & 0xf]);
-            } else {
+            if (static_cast<unsigned char>(c) < 0x20)
+                appendUnicodeEscape(out, static_cast<char16_t>(c));
+            else
                 out.append(c);
-            }
         }
+    }
+}
+
+} // namespace
+
+void RecordLineWriter::appendString(QByteArray& out, const QString& text) {
+    out.append('"');
+    if (QStringView(text).isValidUtf16()) {
+        appendEscapedUtf8(out, text.toUtf8());
+    } else {
+        // A lone surrogate (JSON may spell one as \ud800) has no UTF-8 form: it is written
+        // escaped, so that the text reads back exactly as it was.
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            if (!c.isSurrogate())
+                continue;
+            appendEscapedUtf8(out, QStringView(text).sliced(from, i - from).toUtf8());
+            appendUnicodeEscape(out, c.unicode());
+            from = i + 1;
+        }
+        appendEscapedUtf8(out, QStringView(text).sliced(from).toUtf8());
     }
     out.append('"');
 }
