@@ -49,7 +49,12 @@ int main(int argc, char** argv) {
     // inside every one of them and not only between them.
     file.setPhaseObserver([&](RecordFilePhase phase) {
         say(QStringLiteral("P %1").arg(static_cast<int>(phase)));
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 400));
+        // The replace is one short step: it is held longest. A compaction announces every
+        // record it writes: those are held least.
+        const unsigned most = phase == RecordFilePhase::ReplaceBegin      ? 5000
+                              : phase == RecordFilePhase::CompactProgress ? 50
+                                                                          : 400;
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % most));
     });
     if (Status<> opened = file.open(); !opened) {
         say(QStringLiteral("E ") + opened.error());
@@ -60,8 +65,9 @@ int main(int argc, char** argv) {
     for (int n = 0;; ++n) {
         const QString tag = QStringLiteral("%1-%2").arg(seed).arg(n);
         const QList<FoundRecord> records = file.find(kStore);
+        // Mostly adds until the store holds a few dozen records, then a balance.
         const unsigned dice = random() % 10;
-        if (records.isEmpty() || dice < 4) {
+        if (dice < (records.size() < 30 ? 7u : 3u)) {
             say(QStringLiteral("I add 0 ") + tag);
             Result<qint64> key = file.add(kStore, record(tag));
             if (!key) {
@@ -73,7 +79,7 @@ int main(int argc, char** argv) {
         }
         const FoundRecord& target = records.at(static_cast<qsizetype>(random() % records.size()));
         const RecordFilter filter{QStringLiteral("id"), target.value.value(QStringLiteral("id"))};
-        if (dice < 8) {
+        if (dice < 7) {
             say(QStringLiteral("I update %1 %2").arg(target.key).arg(tag));
             Result<int> updated = file.update(kStore, filter, record(tag));
             if (!updated || updated.value() != 1) {

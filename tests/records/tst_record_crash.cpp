@@ -4,6 +4,7 @@
 #include "record_test_support.h"
 #include "support/test_main.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -65,8 +66,8 @@ private slots:
     void survivesKillsAtEveryMoment() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"ocr.db"_s);
-        constexpr qint64 budgetMs = 30000;
-        constexpr int minRounds = 40;
+        constexpr qint64 budgetMs = 40000;
+        constexpr int minRounds = 150;
         QRandomGenerator random(20261224);
         State committed;
         std::map<Landing, int> hits;
@@ -84,11 +85,16 @@ private slots:
             child.start(QStringLiteral(SCANVO_CRASH_CHILD), {dir.path(), QString::number(rounds)});
             QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
 
-            // Kill once the child has said a random number of lines: somewhere in its work.
-            const int killAfter = random.bounded(1, 600);
+            // Kill at a random moment of its work, some milliseconds after it has opened the
+            // file (the output is read meanwhile; the child's own pace decides what it is doing).
             QByteArray output;
-            while (output.count('\n') < killAfter && child.state() == QProcess::Running) {
+            while (!output.contains("O\n") && child.state() == QProcess::Running) {
                 child.waitForReadyRead(2000);
+                output += child.readAllStandardOutput();
+            }
+            QDeadlineTimer killAt(random.bounded(1, 120));
+            while (!killAt.hasExpired() && child.state() == QProcess::Running) {
+                child.waitForReadyRead(static_cast<int>(std::max<qint64>(1, killAt.remainingTime())));
                 output += child.readAllStandardOutput();
             }
             child.kill();
