@@ -3,6 +3,7 @@
 #include "core/common/async.h"
 #include "core/common/result.h"
 #include "platform/documents_folder.h"
+#include "platform/ini_preferences.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
 
@@ -30,45 +31,31 @@ private:
     std::optional<QString> m_path;
 };
 
-// Preferences held in memory; `failWrites` makes every write fail.
-class MemoryPreferences : public Preferences {
-public:
-    std::optional<bool> readBool(const QString& key) override {
-        return m_bools.contains(key) ? std::optional<bool>(m_bools.value(key)) : std::nullopt;
-    }
-    bool writeBool(const QString& key, bool value) override {
-        if (failWrites)
-            return false;
-        m_bools.insert(key, value);
-        return true;
-    }
-    std::optional<QStringList> readStringList(const QString& key) override {
-        return m_lists.contains(key) ? std::optional<QStringList>(m_lists.value(key)) : std::nullopt;
-    }
-    bool writeStringList(const QString& key, const QStringList& value) override {
-        if (failWrites)
-            return false;
-        m_lists.insert(key, value);
-        return true;
-    }
-    bool failWrites = false;
-
-private:
-    QHash<QString, bool> m_bools;
-    QHash<QString, QStringList> m_lists;
-};
-
-// Points the platform services at a fresh temporary documents folder and preferences.
+// Points the platform services at a fresh temporary documents folder and an INI preferences
+// file of its own.
 struct RecordEnvironment {
     QTemporaryDir dir;
     QString documents = dir.filePath(QStringLiteral("Documents"));
-    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+    QString preferencesFile = dir.filePath(QStringLiteral("preferences.ini"));
 
     RecordEnvironment() {
         PlatformServices::instance().setDocumentsFolder(std::make_shared<FolderDocuments>(documents));
-        PlatformServices::instance().setPreferences(preferences);
+        PlatformServices::instance().setPreferences(std::make_shared<IniPreferences>(preferencesFile));
     }
     QString file(const QString& name) const { return QDir(documents).filePath(name); }
+    Preferences& preferences() const { return PlatformServices::instance().preferences(); }
+    // What a fresh reader of the preferences file finds.
+    std::optional<QStringList> storedList(const QString& key) const {
+        return IniPreferences(preferencesFile).readStringList(key);
+    }
+    // Preferences whose file cannot be written (its folder is a file).
+    void breakPreferences() {
+        QFile blocker(dir.filePath(QStringLiteral("blocker")));
+        if (blocker.open(QIODevice::WriteOnly))
+            blocker.close();
+        PlatformServices::instance().setPreferences(
+            std::make_shared<IniPreferences>(dir.filePath(QStringLiteral("blocker/preferences.ini"))));
+    }
 };
 
 inline QByteArray readAll(const QString& path) {

@@ -63,7 +63,7 @@ class TestNotificationDatabase : public QObject {
     Status<> reload() {
         return awaitStatus([&](QObject* c, StatusCompletion d) { db().reload(c, d); });
     }
-    std::optional<QStringList> deletedIds() { return m_env->preferences->readStringList(kDeleted); }
+    std::optional<QStringList> deletedIds() { return m_env->storedList(kDeleted); }
 
 private slots:
     void init() {
@@ -209,7 +209,7 @@ private slots:
 
     void remembersDeletedIds() {
         QVERIFY(initDb().ok());
-        m_env->preferences->writeStringList(kDeleted, {u"old"_s, u"b"_s});
+        QVERIFY(m_env->preferences().writeStringList(kDeleted, {u"old"_s, u"b"_s}));
         for (const QString& id : {u"a"_s, u"b"_s, u"c"_s})
             QVERIFY(insert(id, u"2030-01-01 00:00:00"_s).ok());
         QVERIFY(deleteOne(u"a"_s).ok());
@@ -238,7 +238,7 @@ private slots:
     void failsWhenTheListCannotBeWritten() {
         QVERIFY(initDb().ok());
         QVERIFY(insert(u"a"_s, u"2030-01-01 00:00:00"_s).ok());
-        m_env->preferences->failWrites = true;
+        m_env->breakPreferences();
         QVERIFY(!deleteOne(u"a"_s).ok());
         QVERIFY(!deleteAll().ok());
     }

@@ -1,6 +1,7 @@
 #include "core/records/ocr_database.h"
 #include "core/records/record_file.h"
 #include "core/records/record_time.h"
+#include "platform/standard_documents_folder.h"
 
 #include "record_test_support.h"
 #include "support/test_main.h"
@@ -205,6 +206,27 @@ private slots:
         PlatformServices::instance().setDocumentsFolder(std::make_shared<FolderDocuments>(m_env->documents));
         QVERIFY(initDb().ok());
         QVERIFY(insert({}, u"x"_s).ok());
+    }
+
+    void opensInTheStandardDocumentsFolder() {
+        // The real documents-folder service, inside a home folder of the test's own.
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        auto restore = qScopeGuard([&] {
+            qputenv("HOME", home);
+            qputenv("XDG_CONFIG_HOME", config);
+        });
+        const QString fakeHome = m_env->dir.filePath(u"home"_s);
+        QVERIFY(QDir().mkpath(fakeHome));
+        qputenv("HOME", QFile::encodeName(fakeHome));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_env->dir.filePath(u"config"_s)));
+        auto documents = std::make_shared<StandardDocumentsFolder>();
+        const std::optional<QString> folder = documents->path();
+        QVERIFY(folder && folder->startsWith(fakeHome));
+        PlatformServices::instance().setDocumentsFolder(documents);
+        QVERIFY(initDb().ok());
+        QVERIFY(insert({}, u"r"_s).ok());
+        QVERIFY(QFileInfo::exists(QDir(*folder).filePath(u"ocr.db"_s)));
     }
 
     void initFailsWhenTheFileCannotBeMade() {

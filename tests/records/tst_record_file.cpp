@@ -1,6 +1,7 @@
 #include "core/records/record_file.h"
 #include "core/records/record_file_reader.h"
 #include "core/records/record_line_writer.h"
+#include "platform/diagnostics.h"
 
 #include "record_test_support.h"
 #include "support/test_main.h"
@@ -217,6 +218,9 @@ private slots:
         const QString path = dir.filePath(u"ocr.db"_s);
         const QByteArray original = fixtureBytes(fixture);
         QVERIFY(writeAll(path, original));
+        QStringList diagnostics;
+        setDiagnosticSink([&](const QString& line) { diagnostics.append(line); });
+        auto restore = qScopeGuard([] { setDiagnosticSink({}); });
 
         {
             RecordFile file(path, {{u"ocr"_s, kOcrOrder}});
@@ -238,8 +242,11 @@ private slots:
 
         const QStringList kept = keptCopies(dir.path());
         QCOMPARE(kept.size(), keptAside ? 1 : 0);
-        if (keptAside)
+        QCOMPARE(diagnostics.size(), keptAside ? 1 : 0); // one line says where the copy is
+        if (keptAside) {
             QCOMPARE(readAll(dir.filePath(kept.first())), original);
+            QVERIFY(diagnostics.first().contains(kept.first()));
+        }
     }
 
     void keepsEachDamagedFileUnderItsOwnName() {

@@ -3,24 +3,17 @@
 #include "core/records/durable_file.h"
 #include "core/records/record_format.h"
 #include "core/records/record_line_writer.h"
+#include "platform/diagnostics.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdio>
 #include <numeric>
 
 namespace scanvo {
 
 namespace {
-
-// Diagnostic lines go to the standard output; nothing here is shown to the user.
-void diagnostic(const QString& line) {
-    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
-}
 
 QString describe(const QString& what, const QFileDevice& file) {
     return QStringLiteral("%1 %2: %3").arg(what, file.fileName(), file.errorString());
@@ -168,7 +161,8 @@ Status<> RecordFile::keepAside(const QString& why) {
         kept = m_path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
     if (!QFile::copy(m_path, kept))
         return failed(QStringLiteral("cannot keep a copy of the damaged file %1 as %2").arg(m_path, kept));
-    diagnostic(QStringLiteral("records: %1 is damaged (%2); kept as it was in %3").arg(m_path, why, kept));
+    writeDiagnostic(
+        QStringLiteral("records: %1 is damaged (%2); kept as it was in %3").arg(m_path, why, kept));
     return succeeded();
 }
 
@@ -256,7 +250,8 @@ void RecordFile::compactIfDue() {
     // The change that made compaction due is already committed; a failed compaction only
     // leaves the file longer than it needs to be, and the next change tries again.
     if (Status<> compacted = compact(); !compacted)
-        diagnostic(QStringLiteral("records: compaction of %1 failed: %2").arg(m_path, compacted.error()));
+        writeDiagnostic(
+            QStringLiteral("records: compaction of %1 failed: %2").arg(m_path, compacted.error()));
 }
 
 bool RecordFile::matches(const QJsonObject& value, const std::optional<RecordFilter>& filter) const {
