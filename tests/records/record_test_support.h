@@ -37,13 +37,13 @@ struct RecordEnvironment {
     QTemporaryDir dir;
     QString documents = dir.filePath(QStringLiteral("Documents"));
     QString preferencesFile = dir.filePath(QStringLiteral("preferences.ini"));
+    std::shared_ptr<IniPreferences> preferences = std::make_shared<IniPreferences>(preferencesFile);
 
     RecordEnvironment() {
         PlatformServices::instance().setDocumentsFolder(std::make_shared<FolderDocuments>(documents));
-        PlatformServices::instance().setPreferences(std::make_shared<IniPreferences>(preferencesFile));
+        PlatformServices::instance().setPreferences(preferences);
     }
     QString file(const QString& name) const { return QDir(documents).filePath(name); }
-    Preferences& preferences() const { return PlatformServices::instance().preferences(); }
     // What a fresh reader of the preferences file finds.
     std::optional<QStringList> storedList(const QString& key) const {
         return IniPreferences(preferencesFile).readStringList(key);
@@ -53,8 +53,9 @@ struct RecordEnvironment {
         QFile blocker(dir.filePath(QStringLiteral("blocker")));
         if (blocker.open(QIODevice::WriteOnly))
             blocker.close();
-        PlatformServices::instance().setPreferences(
-            std::make_shared<IniPreferences>(dir.filePath(QStringLiteral("blocker/preferences.ini"))));
+        preferences =
+            std::make_shared<IniPreferences>(dir.filePath(QStringLiteral("blocker/preferences.ini")));
+        PlatformServices::instance().setPreferences(preferences);
     }
 };
 

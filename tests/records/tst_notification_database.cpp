@@ -209,7 +209,7 @@ private slots:
 
     void remembersDeletedIds() {
         QVERIFY(initDb().ok());
-        QVERIFY(m_env->preferences().writeStringList(kDeleted, {u"old"_s, u"b"_s}));
+        QVERIFY(m_env->preferences->writeStringList(kDeleted, {u"old"_s, u"b"_s}));
         for (const QString& id : {u"a"_s, u"b"_s, u"c"_s})
             QVERIFY(insert(id, u"2030-01-01 00:00:00"_s).ok());
         QVERIFY(deleteOne(u"a"_s).ok());
