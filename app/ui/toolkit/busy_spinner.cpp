@@ -1,4 +1,4 @@
-#include "ui/capture/busy_spinner.h"
+#include "ui/toolkit/busy_spinner.h"
 
 #include <QPainter>
 
