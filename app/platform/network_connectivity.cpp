@@ -9,10 +9,15 @@ ConnectionType NetworkConnectivity::current() {
     if (!info && QNetworkInformation::loadDefaultBackend())
         info = QNetworkInformation::instance();
     if (!info || !info->supports(QNetworkInformation::Feature::Reachability))
-        return ConnectionType::Other;
-    if (info->reachability() == QNetworkInformation::Reachability::Disconnected)
+        return classify(std::nullopt, QNetworkInformation::TransportMedium::Unknown);
+    return classify(info->reachability(), info->transportMedium());
+}
+
+ConnectionType NetworkConnectivity::classify(std::optional<QNetworkInformation::Reachability> reachability,
+                                             QNetworkInformation::TransportMedium medium) {
+    if (reachability == QNetworkInformation::Reachability::Disconnected)
         return ConnectionType::None;
-    switch (info->transportMedium()) {
+    switch (medium) {
     case QNetworkInformation::TransportMedium::Ethernet:
         return ConnectionType::Ethernet;
     case QNetworkInformation::TransportMedium::WiFi:

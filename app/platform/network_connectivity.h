@@ -2,6 +2,10 @@
 
 #include "platform/connectivity_monitor.h"
 
+#include <QNetworkInformation>
+
+#include <optional>
+
 namespace scanvo {
 
 // What Qt's network information backend of the system reports. Without a backend, or with one
@@ -9,6 +13,11 @@ namespace scanvo {
 class NetworkConnectivity : public ConnectivityMonitor {
 public:
     ConnectionType current() override;
+
+    // What a report means; no reachability at all (no backend, or one without that feature)
+    // counts as connected.
+    static ConnectionType classify(std::optional<QNetworkInformation::Reachability> reachability,
+                                   QNetworkInformation::TransportMedium medium);
 };
 
 } // namespace scanvo

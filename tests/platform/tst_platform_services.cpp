@@ -3,6 +3,7 @@
 #include "platform/dialog_file_picker.h"
 #include "platform/documents_folder.h"
 #include "platform/haptics.h"
+#include "platform/network_connectivity.h"
 #include "platform/platform_registration.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
@@ -59,6 +60,30 @@ private slots:
             QCOMPARE(launcher->launches.first().url, QUrl(address.trimmed()));
             QCOMPARE(launcher->launches.first().mode, LaunchMode::ExternalApplication);
         }
+    }
+
+    void onlyAReportedDisconnectionIsOffline_data() {
+        using R = QNetworkInformation::Reachability;
+        using M = QNetworkInformation::TransportMedium;
+        QTest::addColumn<std::optional<R>>("reachability");
+        QTest::addColumn<M>("medium");
+        QTest::addColumn<ConnectionType>("type");
+        QTest::newRow("nothing reported") << std::optional<R>() << M::Unknown << ConnectionType::Other;
+        QTest::newRow("reachability unknown")
+            << std::optional<R>(R::Unknown) << M::Unknown << ConnectionType::Other;
+        QTest::newRow("disconnected") << std::optional<R>(R::Disconnected) << M::WiFi << ConnectionType::None;
+        QTest::newRow("local network on Wi-Fi")
+            << std::optional<R>(R::Local) << M::WiFi << ConnectionType::Wifi;
+        QTest::newRow("online by cable")
+            << std::optional<R>(R::Online) << M::Ethernet << ConnectionType::Ethernet;
+        QTest::newRow("online, cellular")
+            << std::optional<R>(R::Online) << M::Cellular << ConnectionType::Mobile;
+    }
+    void onlyAReportedDisconnectionIsOffline() {
+        QFETCH(std::optional<QNetworkInformation::Reachability>, reachability);
+        QFETCH(QNetworkInformation::TransportMedium, medium);
+        QFETCH(ConnectionType, type);
+        QCOMPARE(NetworkConnectivity::classify(reachability, medium), type);
     }
 
     void theDocumentsFolderIsCreatedWhenMissing() {

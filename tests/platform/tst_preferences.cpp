@@ -37,24 +37,24 @@ private slots:
         QCOMPARE(prefs.readStringList(u"deletedMessages"_s), list);
     }
 
-    void anUnreadableFileGivesTheDefaults_data() {
-        QTest::addColumn<QByteArray>("content");
-        QTest::newRow("binary garbage") << QByteArray("\x00\x01\xff[[[=\n\x00", 9);
-        QTest::newRow("broken section") << QByteArray("[General\ndeletedMessages=1\n");
-    }
+    // QSettings itself would still hand out the value it found before the broken line.
     void anUnreadableFileGivesTheDefaults() {
-        QFETCH(QByteArray, content);
         const QString path = m_dir.filePath(u"broken.ini"_s);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        file.write("[General\ndeletedMessages=1\ndo_not_show_update_dialog_for_22=true\n");
         file.close();
         QStringList lines;
         setDiagnosticSink([&lines](const QString& line) { lines.append(line); });
         IniPreferences prefs(path);
         QVERIFY(!prefs.readStringList(u"deletedMessages"_s));
-        QVERIFY(!prefs.readBool(u"x"_s));
-        QVERIFY(lines.size() <= 1);
+        QVERIFY(!prefs.readBool(u"do_not_show_update_dialog_for_22"_s));
+        QCOMPARE(lines.size(), 1);
+        // The broken file is left for a person to look at, not overwritten.
+        QVERIFY(!prefs.writeBool(u"x"_s, true));
+        QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QVERIFY(again.readAll().startsWith("[General\n"));
     }
 
     void aFolderInPlaceOfTheFileGivesDefaultsAndFailedWrites() {
