@@ -1,0 +1,625 @@
+#include "ui/result/ocr_result_screen.h"
+
+#include "core/result/text_statistics.h"
+#include "core/result/translation_failure.h"
+#include "core/result/translation_request.h"
+#include "core/shell/session_keys.h"
+#include "core/shell/session_store.h"
+#include "platform/clipboard_service.h"
+#include "platform/diagnostics.h"
+#include "platform/haptics.h"
+#include "platform/platform_services.h"
+#include "platform/share_sheet.h"
+#include "platform/url_launcher.h"
+#include "ui/result/action_button.h"
+#include "ui/result/clamped_text_label.h"
+#include "ui/result/highlighted_text_view.h"
+#include "ui/result/result_editor.h"
+#include "ui/result/result_text_style.h"
+#include "ui/result/scroll_controller.h"
+#include "ui/result/translation_dialog.h"
+#include "ui/result/translation_result_dialog.h"
+#include "ui/toolkit/app_button.h"
+#include "ui/toolkit/icons.h"
+#include "ui/toolkit/navigator.h"
+#include "ui/toolkit/notices.h"
+#include "ui/toolkit/theme.h"
+
+#include <QEasingCurve>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <cmath>
+
+namespace scanvo {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int actionGap = 12;
+
+// The curves the screen's motion follows: cubic Béziers as the usual ease-out and
+// ease-in-out.
+QEasingCurve cubic(qreal x1, qreal y1, qreal x2, qreal y2) {
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
+    return curve;
+}
+QEasingCurve easeOut() {
+    return cubic(0.0, 0.0, 0.58, 1.0);
+}
+QEasingCurve easeInOut() {
+    return cubic(0.42, 0.0, 0.58, 1.0);
+}
+
+QFrame* card(QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setProperty("card", true);
+    frame->setAttribute(Qt::WA_StyledBackground);
+    return frame;
+}
+
+QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const QColor& colour,
+              QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont font = l->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    l->setFont(font);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    return l;
+}
+
+QToolButton* iconButton(const QString& icon, const QColor& colour, int size, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setIcon(Icons::materialIcon(icon, colour, size));
+    button->setIconSize(QSize(size, size));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// The actions row: three buttons of (W - 24) / 3 each, where W is the row's width, with gaps
+// of 12 between them.
+class ActionsRow : public QWidget {
+public:
+    explicit ActionsRow(QWidget* parent)
+        : QWidget(parent) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(actionGap);
+    }
+    void add(ActionButton* button) {
+        m_buttons.append(button);
+        static_cast<QHBoxLayout*>(layout())->addWidget(button);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        const int each = std::max(0, (event->size().width() - 2 * actionGap) / 3);
+        for (ActionButton* button : std::as_const(m_buttons))
+            button->setFixedWidth(each);
+        QWidget::resizeEvent(event);
+    }
+    QSize minimumSizeHint() const override { return QSize(0, 48); }
+
+private:
+    QList<ActionButton*> m_buttons;
+};
+
+} // namespace
+
+OCRResultScreen::OCRResultScreen(const QString& resultText, QWidget* parent)
+    : QWidget(parent)
+    , m_resultText(resultText) {
+    setObjectName(u"ocrResultScreen"_s);
+    setLayoutDirection(Qt::RightToLeft);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Theme::current().background);
+    setPalette(background);
+
+    _currentText = m_resultText;
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget(this);
+    outer->addWidget(m_content);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(16, 8, 16, 16);
+    column->setSpacing(12);
+    column->addWidget(buildHeader());
+    column->addWidget(buildSearchBar());
+    column->addWidget(buildStatistics());
+    column->addWidget(buildTextCard(), 1);
+    column->addWidget(buildActions());
+    column->addWidget(buildBanner());
+
+    _scrollController = new ScrollController(this);
+    _scrollController->attach(m_view);
+
+    startFade();
+    _initializeText();
+    updateView();
+}
+
+OCRResultScreen::~OCRResultScreen() {
+    // A translation still running must not leave its notice behind: it would stay in the
+    // application-wide queue for a year and hold every later notice back.
+    for (NoticeHandle handle : std::as_const(m_progressNotices))
+        Notices::instance().hide(handle);
+}
+
+qreal OCRResultScreen::contentOpacity() const {
+    return m_fade ? m_fade->opacity() : 1.0;
+}
+
+void OCRResultScreen::startFade() {
+    m_fade = new QGraphicsOpacityEffect(m_content);
+    m_fade->setOpacity(0.0);
+    m_content->setGraphicsEffect(m_fade);
+    _fadeController = new QPropertyAnimation(m_fade, "opacity", this);
+    _fadeController->setDuration(600);
+    _fadeController->setStartValue(0.0);
+    _fadeController->setEndValue(1.0);
+    _fadeController->setEasingCurve(easeOut());
+    connect(_fadeController, &QPropertyAnimation::finished, this, [this] {
+        // Drawing through the effect costs on every paint: drop it once fully visible.
+        m_content->setGraphicsEffect(nullptr);
+        m_fade = nullptr;
+    });
+    _fadeController->start();
+}
+
+// ---- building ----------------------------------------------------------------------------
+
+QWidget* OCRResultScreen::buildHeader() {
+    auto* header = new QWidget(m_content);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    // In a right-to-left layout the back arrow points right, at the leading edge.
+    QToolButton* back = iconButton(u"arrow_forward"_s, ResultTextStyle::textColour(), 24, header);
+    back->setObjectName(u"backButton"_s);
+    back->setToolTip(u"بازگشت"_s);
+    QLabel* title = label(u"نتیجه تشخیص متن"_s, 18, QFont::Bold, ResultTextStyle::textColour(), header);
+    title->setObjectName(u"screenTitle"_s);
+    title->setAlignment(Qt::AlignCenter);
+    auto* balance = new QWidget(header); // keeps the title centred opposite the arrow
+    balance->setFixedSize(back->sizeHint());
+    row->addWidget(back);
+    row->addWidget(title, 1);
+    row->addWidget(balance);
+    connect(back, &QToolButton::clicked, this, [this] {
+        PlatformServices::instance().haptics().lightImpact();
+        closeScreen();
+    });
+    return header;
+}
+
+QWidget* OCRResultScreen::buildSearchBar() {
+    QFrame* bar = card(m_content);
+    bar->setObjectName(u"searchBar"_s);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(6);
+
+    _searchController = new QLineEdit(bar);
+    _searchController->setObjectName(u"searchField"_s);
+    _searchController->setPlaceholderText(u"جستجو"_s);
+    _searchController->setFrame(false);
+    _searchController->setClearButtonEnabled(false);
+    _searchController->addAction(Icons::materialIcon(u"search"_s, Theme::muted(), 20),
+                                 QLineEdit::LeadingPosition);
+    QFont searchFont = _searchController->font();
+    searchFont.setPixelSize(15);
+    _searchController->setFont(searchFont);
+    _searchController->setMinimumHeight(40);
+    row->addWidget(_searchController, 1);
+
+    m_counter = label(QString(), 13, QFont::DemiBold, ResultTextStyle::accentBlue(), bar);
+    m_counter->setObjectName(u"matchCounter"_s);
+    m_counter->setAlignment(Qt::AlignCenter);
+    m_counter->setStyleSheet(
+        u"QLabel { background: rgba(0, 122, 255, 26); border-radius: 8px; padding: 4px 8px; }"_s);
+    row->addWidget(m_counter);
+    m_previous = iconButton(u"keyboard_arrow_up"_s, ResultTextStyle::accentBlue(), 24, bar);
+    m_previous->setObjectName(u"previousMatchButton"_s);
+    m_next = iconButton(u"keyboard_arrow_down"_s, ResultTextStyle::accentBlue(), 24, bar);
+    m_next->setObjectName(u"nextMatchButton"_s);
+    row->addWidget(m_previous);
+    row->addWidget(m_next);
+
+    connect(_searchController, &QLineEdit::textChanged, this, &OCRResultScreen::_performSearch);
+    connect(_searchController, &QLineEdit::returnPressed, this, [this] { _navigateToMatch(true); });
+    for (auto [button, forward] : {std::pair{m_previous, false}, std::pair{m_next, true}}) {
+        connect(button, &QToolButton::clicked, this, [this, forward = forward] {
+            PlatformServices::instance().haptics().lightImpact();
+            _navigateToMatch(forward);
+        });
+    }
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        _searchController->setFocus(Qt::ShortcutFocusReason);
+        _searchController->selectAll();
+    });
+    return bar;
+}
+
+QWidget* OCRResultScreen::buildStatistics() {
+    QFrame* stats = card(m_content);
+    stats->setObjectName(u"statisticsCard"_s);
+    auto* row = new QHBoxLayout(stats);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(0);
+    const auto addCell = [&](const QString& caption, const QString& objectName) {
+        auto* cell = new QWidget(stats);
+        auto* column = new QVBoxLayout(cell);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        QLabel* value = label(u"0"_s, 18, QFont::Bold, ResultTextStyle::accentBlue(), cell);
+        value->setObjectName(objectName);
+        value->setAlignment(Qt::AlignCenter);
+        QLabel* name = label(caption, 13, QFont::Normal, Theme::muted(), cell);
+        name->setAlignment(Qt::AlignCenter);
+        column->addWidget(value);
+        column->addWidget(name);
+        row->addWidget(cell, 1);
+        return value;
+    };
+    const auto addDivider = [&] {
+        auto* line = new QFrame(stats);
+        line->setFrameShape(QFrame::VLine);
+        line->setFixedWidth(1);
+        line->setStyleSheet(u"QFrame { background: #E5E7EB; border: none; }"_s);
+        row->addWidget(line);
+    };
+    m_characters = addCell(u"کاراکتر"_s, u"characterCount"_s);
+    addDivider();
+    m_words = addCell(u"کلمه"_s, u"wordCount"_s);
+    addDivider();
+    m_paragraphs = addCell(u"پاراگراف"_s, u"paragraphCount"_s);
+    return stats;
+}
+
+QWidget* OCRResultScreen::buildTextCard() {
+    QFrame* textCard = card(m_content);
+    textCard->setObjectName(u"textCard"_s);
+    auto* column = new QVBoxLayout(textCard);
+    column->setContentsMargins(14, 10, 14, 12);
+    column->setSpacing(8);
+
+    auto* bar = new QHBoxLayout;
+    m_modeLabel = label(QString(), 14, QFont::DemiBold, ResultTextStyle::textColour(), textCard);
+    m_modeLabel->setObjectName(u"modeLabel"_s);
+    m_modeChip = new QPushButton(textCard);
+    m_modeChip->setObjectName(u"modeChip"_s);
+    m_modeChip->setCursor(Qt::PointingHandCursor);
+    bar->addWidget(m_modeLabel);
+    bar->addStretch(1);
+    bar->addWidget(m_modeChip);
+    column->addLayout(bar);
+
+    m_pages = new QStackedWidget(textCard);
+    m_view = new HighlightedTextView(m_pages);
+    m_view->setObjectName(u"resultTextView"_s);
+    _textController = new ResultEditor(m_resultText, m_pages);
+    _textController->setObjectName(u"resultEditor"_s);
+    m_pages->addWidget(m_view);
+    m_pages->addWidget(_textController);
+    column->addWidget(m_pages, 1);
+
+    connect(m_modeChip, &QPushButton::clicked, this, &OCRResultScreen::_toggleMode);
+    connect(_textController, &ResultEditor::edited, this, &OCRResultScreen::_onTextChanged);
+    return textCard;
+}
+
+QWidget* OCRResultScreen::buildActions() {
+    auto* row = new ActionsRow(m_content);
+    row->setObjectName(u"actionsRow"_s);
+    const auto add = [&](const QString& text, const QString& icon, const QString& objectName,
+                         void (OCRResultScreen::*action)()) {
+        auto* button = new ActionButton(text, icon, row);
+        button->setObjectName(objectName);
+        connect(button, &ActionButton::clicked, this, action);
+        row->add(button);
+    };
+    add(u"کپی متن"_s, u"content_copy"_s, u"copyButton"_s, &OCRResultScreen::_copyToClipboard);
+    add(u"ترجمه متن"_s, u"translate"_s, u"translateButton"_s, &OCRResultScreen::_translateText);
+    add(u"اشتراک گذاری"_s, u"share"_s, u"shareButton"_s, &OCRResultScreen::_shareText);
+    return row;
+}
+
+QWidget* OCRResultScreen::buildBanner() {
+    QFrame* banner = card(m_content);
+    banner->setObjectName(u"promotionBanner"_s);
+    banner->setMinimumHeight(100);
+    banner->setStyleSheet(u"QFrame#promotionBanner { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+                          "stop:0 #EAF3FF, stop:1 #F6F0FF); border-radius: 16px; }"_s);
+    auto* row = new QHBoxLayout(banner);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    m_bannerTitle = new ClampedTextLabel(3, banner);
+    m_bannerTitle->setObjectName(u"promotionTitle"_s);
+    QFont titleFont = m_bannerTitle->font();
+    titleFont.setPixelSize(15);
+    titleFont.setBold(true);
+    m_bannerTitle->setFont(titleFont);
+    m_bannerTitle->setColour(ResultTextStyle::textColour());
+    m_bannerSubtitle = new ClampedTextLabel(2, banner);
+    m_bannerSubtitle->setObjectName(u"promotionSubtitle"_s);
+    QFont subtitleFont = m_bannerSubtitle->font();
+    subtitleFont.setPixelSize(13);
+    m_bannerSubtitle->setFont(subtitleFont);
+    m_bannerSubtitle->setColour(Theme::muted());
+    texts->addStretch(1);
+    texts->addWidget(m_bannerTitle);
+    texts->addWidget(m_bannerSubtitle);
+    texts->addStretch(1);
+    row->addLayout(texts, 1);
+    auto* open = new AppButton(u"مشاهده"_s, AppButton::Variant::Filled, AppButton::Tone::Primary, banner);
+    open->setObjectName(u"promotionButton"_s);
+    open->setCursor(Qt::PointingHandCursor);
+    row->addWidget(open, 0, Qt::AlignVCenter);
+    connect(open, &QPushButton::clicked, this, &OCRResultScreen::openPromotion);
+    m_banner = banner;
+    return banner;
+}
+
+// ---- state and redraw --------------------------------------------------------------------
+
+void OCRResultScreen::setState(const std::function<void()>& update) {
+    update();
+    updateView();
+}
+
+void OCRResultScreen::updateView() {
+    const TextStatistics stats = TextStatistics::of(_currentText);
+    m_characters->setText(QString::number(stats.characters));
+    m_words->setText(QString::number(stats.words));
+    m_paragraphs->setText(QString::number(stats.paragraphs));
+
+    const bool showNavigation = m_search.isSearching() && !m_search.matches().isEmpty();
+    m_counter->setVisible(showNavigation);
+    m_previous->setVisible(showNavigation);
+    m_next->setVisible(showNavigation);
+    if (showNavigation) {
+        m_counter->setText(QString::number(m_search.currentMatchIndex() + 1) + u" از "_s +
+                           QString::number(m_search.matches().size()));
+    }
+
+    m_modeLabel->setText(_isEditing ? u"حالت ویرایش"_s : u"حالت مشاهده"_s);
+    m_modeChip->setText(_isEditing ? u"مشاهده"_s : u"ویرایش"_s);
+    m_modeChip->setIcon(Icons::materialIcon(_isEditing ? u"visibility"_s : u"edit"_s,
+                                            _isEditing ? QColor(Qt::white) : ResultTextStyle::accentBlue(),
+                                            16));
+    m_modeChip->setStyleSheet(
+        _isEditing ? u"QPushButton { background: #007AFF; color: white; border: none; border-radius: 14px; "
+                     "padding: 4px 12px; font-weight: 600; }"_s
+                   : u"QPushButton { background: #F2F4F7; color: #007AFF; border: 1px solid #E0E4EA; "
+                     "border-radius: 14px; padding: 4px 12px; }"_s);
+    m_pages->setCurrentIndex(_isEditing ? 1 : 0);
+
+    // The view is rebuilt only while it is shown: typing in the editor must not lay out the
+    // hidden copy of a long text on every keystroke.
+    if (!_isEditing && !m_spansShown) {
+        const std::optional<TextMatch> focus = m_search.currentMatch();
+        m_view->setRuns(_textSpans, focus ? focus->start : -1);
+        m_spansShown = true;
+    }
+
+    const auto& session = SessionStore::instance();
+    const auto title = session.get<QString>(keys::session::ConvertPageAdsTitle);
+    const auto subtitle = session.get<QString>(keys::session::ConvertPageAdsSubtitle);
+    const auto url = session.get<QString>(keys::session::ConvertPageAdsUrl);
+    const bool banner = title && subtitle && url;
+    m_banner->setVisible(banner);
+    if (banner) {
+        m_bannerTitle->setText(*title);
+        m_bannerSubtitle->setText(*subtitle);
+    }
+}
+
+void OCRResultScreen::_initializeText() {
+    _textSpans = plainRuns(_currentText);
+    m_spansShown = false;
+}
+
+void OCRResultScreen::_onTextChanged(const QString& text) {
+    setState([&] { _currentText = text; });
+    _initializeText();
+    if (m_search.searchQuery().isEmpty()) {
+        updateView();
+        return;
+    }
+    if (!_isEditing) {
+        _performSearch(m_search.searchQuery());
+        return;
+    }
+    // While editing, the matches follow the edited text, so that the arrows never step to a
+    // place that is no longer in it.
+    setState([&] {
+        m_search.follow(_currentText);
+        _textSpans = m_search.runs(_currentText);
+        m_spansShown = false;
+    });
+}
+
+void OCRResultScreen::_toggleMode() {
+    setState([&] { _isEditing = !_isEditing; });
+    if (!_isEditing)
+        _onTextChanged(_textController->text());
+    else
+        _textController->setFocus(Qt::OtherFocusReason);
+}
+
+void OCRResultScreen::_performSearch(const QString& query) {
+    setState([&] {
+        _isEditing = false;
+        m_search.perform(query, _currentText);
+    });
+    if (m_search.isSearching()) {
+        _highlightMatches();
+        if (!m_search.matches().isEmpty() && !_isEditing)
+            _scrollToCurrentMatch();
+    } else {
+        _resetTextHighlight();
+    }
+}
+
+void OCRResultScreen::_highlightMatches() {
+    if (m_search.matches().isEmpty()) {
+        _resetTextHighlight();
+        return;
+    }
+    setState([&] {
+        _textSpans = m_search.runs(_currentText);
+        m_spansShown = false;
+    });
+}
+
+void OCRResultScreen::_resetTextHighlight() {
+    _initializeText();
+    setState([] {});
+}
+
+void OCRResultScreen::_navigateToMatch(bool forward) {
+    if (m_search.matches().isEmpty())
+        return;
+    setState([&] { m_search.navigate(forward); });
+    _highlightMatches();
+    if (!_isEditing)
+        _scrollToCurrentMatch();
+}
+
+void OCRResultScreen::_scrollToCurrentMatch() {
+    const std::optional<TextMatch> match = m_search.currentMatch();
+    if (_isEditing || !_scrollController->isAttached() || !match)
+        return;
+    // The layout knows where the match really stands (an estimate from its character position
+    // misses near the end of a long text): put it about a third of the view below the top.
+    const QRectF line = m_view->lineRectAt(match->start);
+    const qreal target = line.top() - m_view->viewport()->height() / 3.0;
+    _scrollController->animateTo(int(std::lround(target)), 500ms, easeInOut());
+}
+
+// ---- actions -----------------------------------------------------------------------------
+
+void OCRResultScreen::_copyToClipboard() {
+    PlatformServices::instance().clipboard().setText(_currentText);
+    PlatformServices::instance().haptics().mediumImpact();
+    _showSnackBar(u"متن کپی شد"_s);
+}
+
+void OCRResultScreen::_shareText() {
+    PlatformServices::instance().haptics().lightImpact();
+    if (m_resultText.isEmpty())
+        return;
+    PlatformServices::instance().shareSheet().shareText(m_resultText);
+}
+
+void OCRResultScreen::_translateText() {
+    PlatformServices::instance().haptics().lightImpact();
+    _showTranslationDialog();
+}
+
+void OCRResultScreen::_showTranslationDialog() {
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    navigator->showDialog(new TranslationDialog, {}, this, [this](const QVariant& result) {
+        const QStringList languages = result.toStringList();
+        if (languages.size() == 2)
+            _performTranslation(languages.at(0), languages.at(1));
+    });
+}
+
+void OCRResultScreen::_performTranslation(const QString& source, const QString& target) {
+    const auto& session = SessionStore::instance();
+    if (session.get<QString>(keys::session::TranslateEnabled) != u"enable"_s) {
+        _showSnackBar(TranslationFailure{TranslationFailure::Kind::Unavailable, {}}.notice());
+        return;
+    }
+    const NoticeHandle progress = _showSnackBar2();
+    TranslationRequest::start(session.get<QString>(keys::session::TranslateUrl).value_or(QString()), source,
+                              target, _currentText, this,
+                              [this, progress](Result<QString, TranslationFailure> answer) {
+                                  _hideSnackBar(progress);
+                                  if (answer)
+                                      _showTranslationResult(answer.value());
+                                  else
+                                      _showSnackBar(answer.error().notice());
+                              });
+}
+
+void OCRResultScreen::_showTranslationResult(const QString& translation) {
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    auto* dialog = new TranslationResultDialog(translation);
+    connect(dialog, &TranslationResultDialog::copyRequested, this, [this](const QString& text) {
+        PlatformServices::instance().clipboard().setText(text);
+        PlatformServices::instance().haptics().mediumImpact();
+        _showSnackBar(u"متن کپی شد"_s);
+    });
+    navigator->showDialog(dialog, {}, this, [this](const QVariant& result) {
+        if (result.toBool())
+            _showTranslationDialog();
+    });
+}
+
+void OCRResultScreen::openPromotion() {
+    const auto address = SessionStore::instance().get<QString>(keys::session::ConvertPageAdsUrl);
+    if (!address)
+        return;
+    const QUrl url(*address);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http"_s && scheme != u"https"_s) || url.host().isEmpty()) {
+        writeDiagnostic(u"promotion banner: not a web address, not opened"_s);
+        return;
+    }
+    PlatformServices::instance().urlLauncher().launch(url, LaunchMode::InAppBrowserView);
+}
+
+void OCRResultScreen::closeScreen() {
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->close(this);
+}
+
+// ---- notices -----------------------------------------------------------------------------
+
+NoticeHandle OCRResultScreen::_showSnackBar(const QString& message) {
+    return Notices::instance().show(Notice{.message = message, .duration = 2s});
+}
+
+NoticeHandle OCRResultScreen::_showSnackBar2() {
+    const NoticeHandle handle =
+        Notices::instance().show(Notice{.message = u"در حال ترجمه..."_s, .duration = Notice::untilHidden});
+    m_progressNotices.insert(handle);
+    return handle;
+}
+
+void OCRResultScreen::_hideSnackBar(NoticeHandle handle) {
+    // By its handle: the notice may be on screen or still waiting behind another one.
+    Notices::instance().hide(handle);
+    m_progressNotices.remove(handle);
+}
+
+} // namespace scanvo

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/result/text_run.h"
+#include "core/result/text_search.h"
+#include "ui/toolkit/notice.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPropertyAnimation;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QGraphicsOpacityEffect;
+
+namespace scanvo {
+
+class ActionButton;
+class ClampedTextLabel;
+class HighlightedTextView;
+class ResultEditor;
+class ScrollController;
+
+// The result screen: the recognised text with its statistics, a view mode with in-text
+// search and highlighting and an edit mode, copy, share and translation, and the promotion
+// banner. Opened with the text and nothing else; it is pushed on (or replaces a route of)
+// the window's Navigator.
+class OCRResultScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit OCRResultScreen(const QString& resultText, QWidget* parent = nullptr);
+    ~OCRResultScreen() override;
+
+    const QString& resultText() const { return m_resultText; }
+    const QString& currentText() const { return _currentText; }
+    bool isEditing() const { return _isEditing; }
+    const TextSearch& search() const { return m_search; }
+    const QList<TextRun>& textSpans() const { return _textSpans; }
+    ScrollController* scrollController() const { return _scrollController; }
+    // The opacity of the whole content: 0 when the screen opens, 1 after the fade.
+    qreal contentOpacity() const;
+
+private:
+    // State changes happen inside setState; the view is then redrawn from the fields.
+    void setState(const std::function<void()>& update);
+    void updateView();
+
+    void _initializeText();
+    void _onTextChanged(const QString& text);
+    void _toggleMode();
+    void _performSearch(const QString& query);
+    void _highlightMatches();
+    void _resetTextHighlight();
+    void _navigateToMatch(bool forward);
+    void _scrollToCurrentMatch();
+    void _copyToClipboard();
+    void _shareText();
+    void _translateText();
+    void _showTranslationDialog();
+    void _performTranslation(const QString& source, const QString& target);
+    void _showTranslationResult(const QString& translation);
+    NoticeHandle _showSnackBar(const QString& message);
+    NoticeHandle _showSnackBar2();
+    void _hideSnackBar(NoticeHandle handle);
+    void openPromotion();
+    void closeScreen();
+
+    QWidget* buildHeader();
+    QWidget* buildSearchBar();
+    QWidget* buildStatistics();
+    QWidget* buildTextCard();
+    QWidget* buildActions();
+    QWidget* buildBanner();
+    void startFade();
+
+    const QString m_resultText;
+
+    // State.
+    QString _currentText;
+    QList<TextRun> _textSpans;
+    TextSearch m_search; // the query, its matches and the current one
+    bool _isEditing = false;
+    bool m_spansShown = false; // whether the view shows _textSpans already
+
+    // Controllers.
+    QLineEdit* _searchController = nullptr;
+    ResultEditor* _textController = nullptr;
+    ScrollController* _scrollController = nullptr;
+    QPropertyAnimation* _fadeController = nullptr;
+    QGraphicsOpacityEffect* m_fade = nullptr;
+
+    // Notices of translations still running, removed when their answer comes or the
+    // screen closes.
+    QSet<NoticeHandle> m_progressNotices;
+
+    QWidget* m_content = nullptr;
+    QLabel* m_characters = nullptr;
+    QLabel* m_words = nullptr;
+    QLabel* m_paragraphs = nullptr;
+    QLabel* m_counter = nullptr;
+    QToolButton* m_previous = nullptr;
+    QToolButton* m_next = nullptr;
+    QLabel* m_modeLabel = nullptr;
+    QPushButton* m_modeChip = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    HighlightedTextView* m_view = nullptr;
+    QWidget* m_banner = nullptr;
+    ClampedTextLabel* m_bannerTitle = nullptr;
+    ClampedTextLabel* m_bannerSubtitle = nullptr;
+};
+
+} // namespace scanvo
