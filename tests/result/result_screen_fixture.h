@@ -5,12 +5,11 @@
 #include "platform/platform_services.h"
 #include "platform/share_sheet.h"
 #include "platform/url_launcher.h"
+#include "support/recording_url_launcher.h"
 #include "ui/result/ocr_result_screen.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notices.h"
 
-#include <QDir>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
@@ -49,17 +48,6 @@ public:
     int medium = 0;
 };
 
-class RecordingUrlLauncher : public UrlLauncher {
-public:
-    bool launch(const QUrl& url, LaunchMode mode) override {
-        launched.append(url);
-        modes.append(mode);
-        return true;
-    }
-    QList<QUrl> launched;
-    QList<LaunchMode> modes;
-};
-
 struct PlatformSeams {
     std::shared_ptr<RecordingClipboard> clipboard = std::make_shared<RecordingClipboard>();
     std::shared_ptr<RecordingShareSheet> share = std::make_shared<RecordingShareSheet>();
@@ -74,15 +62,6 @@ struct PlatformSeams {
         services.setUrlLauncher(launcher);
     }
 };
-
-// The application's font files, registered as the root does, so that screenshots show the
-// real font.
-inline void registerAppFonts() {
-    const QDir fonts(qEnvironmentVariable("SCANVO_DATA_DIR") + QStringLiteral("/assets/fonts"));
-    for (const QString& file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
-        QFontDatabase::addApplicationFont(fonts.filePath(file));
-    QFont::insertSubstitution(QStringLiteral("YekanBakh"), QStringLiteral("Vazirmatn"));
-}
 
 // Types `text` one character at a time, as a keyboard with that layout would (QTest's own
 // key clicks know ASCII only).

@@ -7,6 +7,7 @@
 #include "ui/result/highlighted_text_view.h"
 #include "ui/result/result_editor.h"
 #include "ui/result/scroll_controller.h"
+#include "ui/toolkit/fonts.h"
 #include "ui/toolkit/theme.h"
 #include "ui/toolkit/timer_source.h"
 
@@ -62,7 +63,7 @@ private slots:
     void initTestCase() {
         m_seams.install();
         Theme::apply(*qApp, ThemeData{});
-        registerAppFonts();
+        Fonts::registerApplicationFonts();
     }
 
     void init() {
@@ -70,8 +71,7 @@ private slots:
         m_seams.clipboard->sets = 0;
         m_seams.share->shared.clear();
         m_seams.haptics->light = m_seams.haptics->medium = 0;
-        m_seams.launcher->launched.clear();
-        m_seams.launcher->modes.clear();
+        m_seams.launcher->launches.clear();
         SessionStore::instance().clear();
         Notices::instance().clear();
         Notices::instance().setTimerSource(&m_timers);
@@ -340,10 +340,11 @@ private slots:
         QCOMPARE(w.find<ClampedTextLabel>(u"promotionSubtitle"_s)->text(), subtitle.toString());
         w.find<QPushButton>(u"promotionButton"_s)->click();
         if (opened) {
-            QCOMPARE(m_seams.launcher->launched, QList<QUrl>{QUrl(url.toString())});
-            QCOMPARE(m_seams.launcher->modes.first(), LaunchMode::InAppBrowserView);
+            QCOMPARE(m_seams.launcher->launches.size(), 1);
+            QCOMPARE(m_seams.launcher->launches.first().url, QUrl(url.toString()));
+            QCOMPARE(m_seams.launcher->launches.first().mode, LaunchMode::InAppBrowserView);
         } else {
-            QVERIFY(m_seams.launcher->launched.isEmpty());
+            QVERIFY(m_seams.launcher->launches.isEmpty());
         }
     }
 

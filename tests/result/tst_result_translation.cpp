@@ -7,6 +7,7 @@
 #include "ui/result/result_editor.h"
 #include "ui/result/translation_dialog.h"
 #include "ui/result/translation_result_dialog.h"
+#include "ui/toolkit/fonts.h"
 #include "ui/toolkit/theme.h"
 #include "ui/toolkit/timer_source.h"
 
@@ -71,7 +72,7 @@ private slots:
     void initTestCase() {
         m_seams.install();
         Theme::apply(*qApp, ThemeData{});
-        registerAppFonts();
+        Fonts::registerApplicationFonts();
     }
 
     void init() {

@@ -587,15 +587,8 @@ void OCRResultScreen::_showTranslationResult(const QString& translation) {
 
 void OCRResultScreen::openPromotion() {
     const auto address = SessionStore::instance().get<QString>(keys::session::ConvertPageAdsUrl);
-    if (!address)
-        return;
-    const QUrl url(*address);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http"_s && scheme != u"https"_s) || url.host().isEmpty()) {
-        writeDiagnostic(u"promotion banner: not a web address, not opened"_s);
-        return;
-    }
-    PlatformServices::instance().urlLauncher().launch(url, LaunchMode::InAppBrowserView);
+    if (address && !launchWebAddress(*address, LaunchMode::InAppBrowserView))
+        writeDiagnostic(u"promotion banner: the address was not opened"_s);
 }
 
 void OCRResultScreen::closeScreen() {
