@@ -1,19 +1,12 @@
 #pragma once
 
-#include "platform/clipboard_service.h"
 #include "platform/screen_query.h"
-#include "platform/url_launcher.h"
-#include "platform/window_manager.h"
+#include "platform/widget_window_manager.h"
 
-#include <QGuiApplication>
 #include <QList>
-#include <QScreen>
-#include <QUrl>
-#include <QWidget>
 
-// Seams for the shell's tests: a display of a chosen size, a window manager that does what a
-// real one does to a Qt window and keeps the options it was given, and recording clipboard and
-// launcher services.
+// Seams for the shell's tests: a display of a chosen size, and the real window manager with a
+// record of the options it was given.
 namespace scanvo::test {
 
 class FixedScreen : public ScreenQuery {
@@ -24,45 +17,18 @@ public:
     QSize size;
 };
 
-class QtWindowSeam : public WindowManager {
+class RecordingWindowManager : public WidgetWindowManager {
 public:
     void apply(QWidget* window, const WindowOptions& options) override {
         applied.append(options);
-        window->showNormal();
-        window->hide();
-        window->resize(options.size);
-        if (options.centre && window->screen()) {
-            const QRect area = window->screen()->availableGeometry();
-            window->move(area.center() - QPoint(options.size.width() / 2, options.size.height() / 2));
-        }
-        window->setMinimumSize(options.minimumSize);
+        WidgetWindowManager::apply(window, options);
     }
     void showAndFocus(QWidget* window) override {
-        window->show();
-        window->activateWindow();
         ++shown;
+        WidgetWindowManager::showAndFocus(window);
     }
     QList<WindowOptions> applied;
     int shown = 0;
-};
-
-class RecordingClipboard : public ClipboardService {
-public:
-    void setText(const QString& text) override { m_text = text; }
-    QString text() const override { return m_text; }
-    QString m_text;
-};
-
-class RecordingLauncher : public UrlLauncher {
-public:
-    bool launch(const QUrl& url, LaunchMode mode) override {
-        launched.append(url);
-        modes.append(mode);
-        return answer;
-    }
-    QList<QUrl> launched;
-    QList<LaunchMode> modes;
-    bool answer = true;
 };
 
 } // namespace scanvo::test

@@ -24,7 +24,8 @@ class TestAppMain : public QObject {
     Q_OBJECT
 
     std::shared_ptr<test::FixedScreen> m_screen = std::make_shared<test::FixedScreen>(QSize(1920, 1080));
-    std::shared_ptr<test::QtWindowSeam> m_windows = std::make_shared<test::QtWindowSeam>();
+    std::shared_ptr<test::RecordingWindowManager> m_windows =
+        std::make_shared<test::RecordingWindowManager>();
     std::unique_ptr<QWidget> m_window;
     QPointer<QLabel> m_first;
     // The run's notification controller reads the notification store from the start.
@@ -37,8 +38,6 @@ private slots:
         auto& services = PlatformServices::instance();
         services.setScreenQuery(m_screen);
         services.setWindowManager(m_windows);
-        services.setClipboard(std::make_shared<test::RecordingClipboard>());
-        services.setUrlLauncher(std::make_shared<test::RecordingLauncher>());
 
         // The system asks for a dark appearance.
         QPalette dark;

@@ -249,6 +249,22 @@ private slots:
         QCOMPARE(body->mapTo(m_nav, QPoint(0, body->height() - 1)).y(), m_nav->height() - 1);
     }
 
+    void overlaysKeepTheirContentsLargestSize() {
+        m_window->resize(1000, 700);
+        auto* sheet = new BottomSheet; // at most 640 wide
+        m_nav->showBottomSheet(sheet);
+        QTRY_COMPARE(m_nav->width(), 1000);
+        QCOMPARE(sheet->parentWidget()->width(), 640);
+        QCOMPARE(sheet->parentWidget()->mapTo(m_nav, QPoint(0, 0)).x(), (1000 - 640) / 2);
+
+        auto* message = new AppDialog;
+        message->setPreferredWidth(900);
+        message->setMaximumSize(350, 200);
+        message->setText(QString(u"متن بلند "_s).repeated(200)); // taller than 200 at 350 wide
+        m_nav->showDialog(message);
+        QCOMPARE(message->parentWidget()->size(), QSize(350, 200));
+    }
+
     void closeRemovesARouteFromUnderTheTop() {
         QWidget* waiting = fixedContent({100, 50});
         m_nav->showDialog(waiting, {false});

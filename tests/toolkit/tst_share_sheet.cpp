@@ -1,12 +1,14 @@
-#include "shell_seams.h"
-
 #include "platform/platform_services.h"
+#include "platform/system_clipboard.h"
 #include "ui/shell/desktop_share_sheet.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notices.h"
 
+#include "support/recording_url_launcher.h"
 #include "support/test_main.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -25,8 +27,7 @@ const QString awkward = u"سلام دنیا\nخط دوم & more=1#frag + 100% ?x
 class TestShareSheet : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<test::RecordingClipboard> m_clipboard;
-    std::shared_ptr<test::RecordingLauncher> m_launcher;
+    std::shared_ptr<test::RecordingUrlLauncher> m_launcher;
     std::unique_ptr<QWidget> m_window;
     Navigator* m_nav = nullptr;
 
@@ -37,9 +38,9 @@ class TestShareSheet : public QObject {
 
 private slots:
     void init() {
-        m_clipboard = std::make_shared<test::RecordingClipboard>();
-        m_launcher = std::make_shared<test::RecordingLauncher>();
-        PlatformServices::instance().setClipboard(m_clipboard);
+        m_launcher = std::make_shared<test::RecordingUrlLauncher>();
+        PlatformServices::instance().setClipboard(std::make_shared<SystemClipboard>());
+        QGuiApplication::clipboard()->clear();
         PlatformServices::instance().setUrlLauncher(m_launcher);
         m_window = std::make_unique<QWidget>();
         m_window->resize(420, 700);
@@ -85,7 +86,7 @@ private slots:
         QCOMPARE(m_nav->depth(), 2);
         QCOMPARE(m_nav->kindOf(m_nav->top()), RouteKind::Sheet);
         QTest::mouseClick(button(u"shareCopy"_s), Qt::LeftButton);
-        QCOMPARE(m_clipboard->text(), awkward);
+        QCOMPARE(QGuiApplication::clipboard()->text(), awkward);
         QCOMPARE(m_nav->depth(), 1);
         QVERIFY(Notices::instance().currentNotice());
         QCOMPARE(Notices::instance().currentNotice()->message, u"متن کپی شد"_s);
@@ -95,9 +96,9 @@ private slots:
         DesktopShareSheet sheet(m_nav);
         sheet.shareText(awkward);
         QTest::mouseClick(button(u"shareWhatsApp"_s), Qt::LeftButton);
-        QCOMPARE(m_launcher->launched.size(), 1);
-        QCOMPARE(m_launcher->launched.first(), DesktopShareSheet::shareUrl(Target::WhatsApp, awkward));
-        QCOMPARE(m_launcher->modes.first(), LaunchMode::ExternalApplication);
+        QCOMPARE(m_launcher->launches.size(), 1);
+        QCOMPARE(m_launcher->launches.first().url, DesktopShareSheet::shareUrl(Target::WhatsApp, awkward));
+        QCOMPARE(m_launcher->launches.first().mode, LaunchMode::ExternalApplication);
         QCOMPARE(m_nav->depth(), 1);
         QVERIFY(!Notices::instance().currentNotice());
     }
@@ -117,7 +118,7 @@ private slots:
         DesktopShareSheet sheet(m_nav);
         m_window.reset();
         sheet.shareText(u"متن"_s); // must not touch the deleted navigator
-        QVERIFY(m_launcher->launched.isEmpty());
+        QVERIFY(m_launcher->launches.isEmpty());
     }
 };
 

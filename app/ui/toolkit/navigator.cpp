@@ -388,17 +388,21 @@ void Navigator::layoutHost(const Route& route) {
     if (!body)
         return;
     const QSize hint = body->sizeHint().expandedTo(body->minimumSizeHint());
+    // The wrapper's layout passes on the content's minimum but not its maximum size.
+    QSize largest = body->maximumSize();
+    if (route.content)
+        largest = largest.boundedTo(route.content->maximumSize());
     if (route.kind == RouteKind::Dialog) {
         const int maxWidth = std::max(0, width() - 2 * dialogMargin);
-        const int w = std::min({hint.width(), maxWidth, body->maximumWidth()});
+        const int w = std::min({hint.width(), maxWidth, largest.width()});
         int h = body->hasHeightForWidth() ? body->heightForWidth(w) : hint.height();
-        h = std::min({std::max(h, hint.height()), height() - 2 * dialogMargin, body->maximumHeight()});
+        h = std::min({std::max(h, hint.height()), height() - 2 * dialogMargin, largest.height()});
         body->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
     } else {
-        const int w = std::min(width(), body->maximumWidth());
+        const int w = std::min(width(), largest.width());
         int h = body->hasHeightForWidth() ? body->heightForWidth(w) : hint.height();
         h = std::min({std::max(h, body->minimumSizeHint().height()), int(height() * sheetMaxHeight),
-                      body->maximumHeight()});
+                      largest.height()});
         body->setGeometry((width() - w) / 2, height() - h, w, h);
     }
 }
