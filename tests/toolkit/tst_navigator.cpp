@@ -265,6 +265,20 @@ private slots:
         QCOMPARE(message->parentWidget()->size(), QSize(350, 200));
     }
 
+    void aScreenDeletedElsewhereLeavesTheStack() {
+        bool done = false;
+        QWidget* sheet = m_nav->showBottomSheet(fixedContent({100, 50}), {false}, this,
+                                                [&](const QVariant& r) { done = !r.isValid(); });
+        QWidget* page = m_nav->push(named(u"page"_s));
+        delete sheet;
+        QCOMPARE(m_nav->depth(), 2);
+        QCOMPARE(m_nav->top(), page);
+        QTRY_VERIFY(done);
+        delete page;
+        QCOMPARE(m_nav->depth(), 1);
+        QVERIFY(m_nav->routeAt(0)->isVisible());
+    }
+
     void closeRemovesARouteFromUnderTheTop() {
         QWidget* waiting = fixedContent({100, 50});
         m_nav->showDialog(waiting, {false});

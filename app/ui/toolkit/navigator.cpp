@@ -9,6 +9,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace scanvo {
 
 namespace {
@@ -97,8 +99,11 @@ Navigator::Navigator(QWidget* parent)
 
 Navigator::~Navigator() {
     qApp->removeEventFilter(this);
-    // The routes are children and go with the navigator; their callbacks are not called.
-    m_routes.clear();
+    // The routes go with the navigator, their callbacks uncalled. They are deleted here, while
+    // the stack they might look for still exists (empty).
+    const QList<Route> routes = std::exchange(m_routes, {});
+    for (const Route& route : routes)
+        delete route.host.data();
 }
 
 Navigator* Navigator::of(const QWidget* widget) {
@@ -212,6 +217,9 @@ Navigator::Route Navigator::makeRoute(QWidget* content, RouteKind kind, const Ov
         route.host = overlay;
     }
     route.host->setProperty("scanvoRouteKind", int(kind));
+    // A screen deleted by someone else leaves the stack as if it had been closed.
+    // The watcher goes before the navigator's own children do, and its connections with it.
+    connect(content, &QObject::destroyed, &m_deletionWatch, [this, content] { forgetDeleted(content); });
     return route;
 }
 
@@ -299,6 +307,20 @@ void Navigator::interceptBack(QWidget* screen, std::function<void()> onBack) {
     delete interceptorOf(screen);
     if (onBack)
         new BackInterceptor(screen, std::move(onBack));
+}
+
+void Navigator::forgetDeleted(const QWidget* content) {
+    // A widget says it is destroyed before the pointers to it are cleared: compare addresses.
+    for (int i = int(m_routes.size()) - 1; i >= 0; --i) {
+        if (m_routes.at(i).content.isNull() || m_routes.at(i).content.data() == content) {
+            Route route = m_routes.takeAt(i);
+            updateVisibility();
+            if (i == m_routes.size() && !m_routes.isEmpty())
+                focusRoute(m_routes.last());
+            finish(route, {});
+            emit stackChanged();
+        }
+    }
 }
 
 void Navigator::scrimTapped(QWidget* content) {

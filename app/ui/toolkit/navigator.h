@@ -119,12 +119,14 @@ private:
     void focusRoute(const Route& route);
     void scrimTapped(QWidget* content);
     void relayout(QWidget* host);
+    void forgetDeleted(const QWidget* content);
     QWidget* build(const ScreenFactory& build);
     int indexOf(const QWidget* route) const;
 
     QList<Route> m_routes;
     QList<NavigatorObserver*> m_observers;
     RouteWrapper m_wrapper;
+    QObject m_deletionWatch;
 };
 
 } // namespace scanvo
