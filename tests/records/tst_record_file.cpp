@@ -7,6 +7,11 @@
 #include "support/test_main.h"
 
 #include <QJsonArray>
+
+#include <csignal>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 #include <QJsonDocument>
 
 using namespace scanvo;
@@ -324,6 +329,38 @@ private slots:
         QVERIFY(!file.isOpen());
         QVERIFY(!file.add(u"ocr"_s, ocrRecord(1)).ok());
     }
+
+#ifdef Q_OS_UNIX
+    void failedAppendTakesBackItsPartialLine() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"ocr.db"_s);
+        RecordFile file(path, {{u"ocr"_s, kOcrOrder}});
+        QVERIFY(file.open().ok());
+        QVERIFY(file.add(u"ocr"_s, ocrRecord(1)).ok());
+        const QByteArray before = readAll(path);
+
+        // The file may grow by 100 bytes only: the next line is written in part, then refused.
+        struct rlimit old {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = static_cast<rlim_t>(before.size() + 100);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const Result<qint64> refused = file.add(u"ocr"_s, ocrRecord(2, QString(500, u'x')));
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previousHandler);
+
+        QVERIFY(!refused.ok());
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(keysOf(file.find(u"ocr"_s)), QList<qint64>{1});
+        // The next change stands on a line of its own.
+        QCOMPARE(file.add(u"ocr"_s, ocrRecord(3)).value(), 2);
+        RecordFile again(path);
+        QVERIFY(again.open().ok());
+        QCOMPARE(again.find(u"ocr"_s).size(), 2);
+        QVERIFY(QDir(dir.path()).entryList({u"*.damaged-*"_s}).isEmpty());
+    }
+#endif
 
     void writerRoundTripsEveryValue_data() {
         QTest::addColumn<QJsonValue>("value");
