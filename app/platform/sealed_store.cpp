@@ -122,31 +122,22 @@ void SealedStore::open() {
 
     std::optional<QByteArray> key;
     if (m_place == KeyPlace::KeyFileOnly || remembered == keyFilePlace || !m_credentialStore) {
-        key = keyFrom(*m_keyFile, true);
+        key = keyFrom(*m_keyFile);
         if (key && remembered.isEmpty())
             rememberPlace(keyFilePlace);
     } else if (remembered == credentialPlace) {
-        key = keyFrom(*m_credentialStore, true);
+        key = keyFrom(*m_credentialStore);
     } else {
         // First run: the credential store if it answers, else a key file.
-        const KeyBackend::Lookup lookup = m_credentialStore->load();
-        if (lookup.status == KeyBackend::Status::Found && lookup.key.size() == keySize) {
-            key = lookup.key;
-        } else if (lookup.status == KeyBackend::Status::Missing && !QFile::exists(sealedFilePath())) {
-            QByteArray fresh(keySize, Qt::Uninitialized);
-            crypto_aead_xchacha20poly1305_ietf_keygen(bytes(fresh));
-            if (m_credentialStore->save(fresh))
-                key = fresh;
-            wipe(fresh);
-        }
+        key = keyFrom(*m_credentialStore);
         if (key) {
             rememberPlace(credentialPlace);
         } else {
             writeDiagnostic(
-                QStringLiteral("secure storage: no credential store answers; the key is kept in %1, "
-                               "readable by its owner only")
-                    .arg(m_keyFile->name()));
-            key = keyFrom(*m_keyFile, true);
+                QStringLiteral("secure storage: %1; the key is kept in %2, readable by its owner only")
+                    .arg(m_lockedReason, m_keyFile->name()));
+            m_lockedReason.clear();
+            key = keyFrom(*m_keyFile);
             if (key)
                 rememberPlace(keyFilePlace);
         }
@@ -165,7 +156,7 @@ void SealedStore::open() {
     loadValues();
 }
 
-std::optional<QByteArray> SealedStore::keyFrom(KeyBackend& backend, bool mayCreate) {
+std::optional<QByteArray> SealedStore::keyFrom(KeyBackend& backend) {
     const KeyBackend::Lookup lookup = backend.load();
     switch (lookup.status) {
     case KeyBackend::Status::Found:
@@ -181,7 +172,7 @@ std::optional<QByteArray> SealedStore::keyFrom(KeyBackend& backend, bool mayCrea
     }
     // A new key only while nothing is sealed yet: a sealed file is never sealed again under
     // a key other than its own.
-    if (!mayCreate || QFile::exists(sealedFilePath())) {
+    if (QFile::exists(sealedFilePath())) {
         m_lockedReason = backend.name() + QStringLiteral(" no longer holds the key of the sealed file");
         return std::nullopt;
     }

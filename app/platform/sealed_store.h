@@ -33,7 +33,8 @@ private:
     enum class State { Unopened, Open, Locked };
 
     void open();
-    std::optional<QByteArray> keyFrom(KeyBackend& backend, bool mayCreate);
+    // The key of `backend`, made there when it has none and nothing is sealed yet.
+    std::optional<QByteArray> keyFrom(KeyBackend& backend);
     void loadValues();
     bool rememberPlace(const QString& place);
 

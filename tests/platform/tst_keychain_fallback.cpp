@@ -29,7 +29,8 @@ private slots:
         QCOMPARE(again.read(u"UUID"_s), u"abc"_s);
         setDiagnosticSink({});
         QCOMPARE(lines.size(), 1);
-        QVERIFY(lines.first().contains(u"no credential store answers"_s));
+        QVERIFY(lines.first().contains(u"credential store does not answer"_s));
+        QVERIFY(lines.first().contains(u"key file"_s));
     }
 };
 
