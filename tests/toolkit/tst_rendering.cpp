@@ -1,3 +1,5 @@
+#include "platform/platform_services.h"
+#include "ui/shell/desktop_share_sheet.h"
 #include "ui/shell/themes.h"
 #include "ui/toolkit/app_button.h"
 #include "ui/toolkit/app_dialog.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QGlyphRun>
 #include <QLabel>
+#include <QPushButton>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -181,6 +184,27 @@ private slots:
         save(u"bottom_sheet"_s);
         checkPersian(title);
         QCOMPARE(sheet->parentWidget()->geometry().bottom(), m_nav->height() - 1);
+    }
+
+    void shareSheet() {
+        DesktopShareSheet share(m_nav);
+        share.shareText(u"متن"_s);
+        QWidget* sheet = m_nav->top();
+        QCOMPARE(m_nav->kindOf(sheet), RouteKind::Sheet);
+        save(u"share_sheet"_s);
+        for (const QString& name :
+             {u"shareCopy"_s, u"shareEmail"_s, u"shareTelegram"_s, u"shareWhatsApp"_s, u"shareX"_s}) {
+            auto* row = sheet->findChild<QPushButton*>(name);
+            QVERIFY2(!row->findChild<QLabel*>(u"shareIcon"_s)->pixmap().isNull(), qPrintable(name));
+            auto* label = row->findChild<QLabel*>(u"shareLabel"_s);
+            QCOMPARE(QFontInfo(label->font()).family(), u"Vazirmatn"_s);
+            // The icon leads, on the right; the label follows to its left.
+            QVERIFY(row->findChild<QLabel*>(u"shareIcon"_s)->x() > label->x());
+            QVERIFY(label->geometry().right() > row->width() / 2);
+        }
+        // The sheet is drawn as a white card over the scrim.
+        const QImage drawn = sheet->grab().toImage();
+        QCOMPARE(drawn.pixelColor(drawn.width() / 2, drawn.height() - 4), QColor(Qt::white));
     }
 
     void notice() {

@@ -9,6 +9,7 @@
 #include "ui/toolkit/notices.h"
 #include "ui/toolkit/theme.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrlQuery>
@@ -23,17 +24,32 @@ struct Choice {
     QPixmap icon;
 };
 
+// One row of the sheet: the icon, then the label, in the reading direction.
 QPushButton* row(QWidget* parent, const Choice& choice) {
-    auto* button = new QPushButton(choice.label, parent);
+    auto* button = new QPushButton(parent);
     button->setObjectName(choice.objectName);
-    button->setIcon(QIcon(choice.icon));
-    button->setIconSize(QSize(24, 24));
+    button->setAccessibleName(choice.label);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(44);
-    button->setStyleSheet(QStringLiteral("QPushButton { text-align: right; padding: 0 12px; border: none;"
-                                         " border-radius: 8px; font-size: 15px; }"
+    button->setMinimumHeight(48);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; }"
                                          "QPushButton:hover { background: rgba(0, 0, 0, 15); }"));
+    auto* layout = new QHBoxLayout(button);
+    layout->setContentsMargins(12, 0, 12, 0);
+    layout->setSpacing(14);
+    auto* icon = new QLabel(button);
+    icon->setObjectName(QStringLiteral("shareIcon"));
+    icon->setPixmap(choice.icon);
+    auto* text = new QLabel(choice.label, button);
+    text->setObjectName(QStringLiteral("shareLabel"));
+    QFont font = text->font();
+    font.setPixelSize(15);
+    text->setFont(font);
+    for (QLabel* part : {icon, text}) {
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(part);
+    }
+    layout->addStretch(1);
     return button;
 }
 

@@ -17,9 +17,11 @@ BottomSheet::BottomSheet(QWidget* parent)
     setObjectName(QStringLiteral("bottomSheet"));
     setAttribute(Qt::WA_StyledBackground);
     setMaximumWidth(640);
-    setStyleSheet(QStringLiteral("#bottomSheet { background: %1; border-top-left-radius: 16px;"
+    // Selected by property, not by name: screens give their sheets names of their own.
+    setProperty("scanvoSheet", true);
+    setStyleSheet(QStringLiteral("*[scanvoSheet=\"true\"] { background: %1; border-top-left-radius: 16px;"
                                  " border-top-right-radius: 16px; }"
-                                 "#bottomSheetHandle { background: %2; border-radius: 2px; }")
+                                 "*[scanvoSheetHandle=\"true\"] { background: %2; border-radius: 2px; }")
                       .arg(rgba(Theme::current().card), rgba(QColor(0xFFBDBDBD))));
 
     auto* column = new QVBoxLayout(this);
@@ -27,6 +29,7 @@ BottomSheet::BottomSheet(QWidget* parent)
     column->setSpacing(12);
     m_handle = new QWidget(this);
     m_handle->setObjectName(QStringLiteral("bottomSheetHandle"));
+    m_handle->setProperty("scanvoSheetHandle", true);
     m_handle->setAttribute(Qt::WA_StyledBackground);
     m_handle->setFixedSize(36, 4);
     column->addWidget(m_handle, 0, Qt::AlignHCenter);

@@ -25,8 +25,9 @@ NoticeView::NoticeView(const Notice& notice, QWidget* host)
     , m_host(host) {
     setObjectName(QStringLiteral("notice"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#notice { background: %1; border-radius: 8px; }"
-                                 "#notice QLabel { color: %2; background: transparent; }")
+    setProperty("scanvoNotice", true);
+    setStyleSheet(QStringLiteral("*[scanvoNotice=\"true\"] { background: %1; border-radius: 8px; }"
+                                 "QLabel { color: %2; background: transparent; }")
                       .arg(rgba(notice.background), rgba(notice.foreground)));
 
     auto* row = new QHBoxLayout(this);
