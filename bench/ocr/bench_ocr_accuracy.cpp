@@ -141,38 +141,42 @@ void addPipelineRows(std::vector<Row>& rows) {
         change(step);
         rows.push_back(gatewayRow("  + " + label, step));
     };
+    const ReaderOptions full;
     add("grey", [](ReaderOptions& o) { o.preparation.grey = true; });
     add("scale to the x-height", [](ReaderOptions& o) { o.preparation.scaleToTextSize = true; });
-    add("deskew", [](ReaderOptions& o) { o.preparation.deskew = true; });
+    add("deskew (2 to 5 degrees)", [](ReaderOptions& o) { o.preparation.deskew = true; });
     add("even light", [](ReaderOptions& o) { o.preparation.evenLight = true; });
     add("binarise", [](ReaderOptions& o) { o.preparation.binarise = true; });
     add("words in reading order", [](ReaderOptions& o) { o.logicalLineOrder = true; });
-    add("first reading with fas", [](ReaderOptions& o) { o.primaryModel = ReaderOptions{}.primaryModel; });
-    add("second reading of unsure lines", [](ReaderOptions& o) { o.secondReading = true; });
+    add("first reading with " + full.primaryModel,
+        [&](ReaderOptions& o) { o.primaryModel = full.primaryModel; });
+    add("missed lines read alone", [](ReaderOptions& o) { o.recoverMissedLines = true; });
+    add("second reading of unsure lines and words", [](ReaderOptions& o) { o.secondReading = true; });
     add("no bidi controls", [](ReaderOptions& o) { o.cleanup.removeBidiControls = true; });
     add("Persian letters", [](ReaderOptions& o) { o.cleanup.persianLetters = true; });
     add("Persian digits", [](ReaderOptions& o) { o.cleanup.persianDigits = true; });
-    add("heh with hamza", [](ReaderOptions& o) { o.cleanup.hehWithHamza = true; });
-    add("ZWNJ after mi/nemi", [](ReaderOptions& o) { o.cleanup.zwnjAfterVerbPrefix = true; });
-    add("ZWNJ before ha (= full pipeline)",
-        [](ReaderOptions& o) { o.cleanup.zwnjBeforePluralSuffix = true; });
+    add("heh with hamza (= the defaults)", [](ReaderOptions& o) { o.cleanup.hehWithHamza = true; });
 
-    auto without = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
+    auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
         change(options);
-        rows.push_back(gatewayRow("full without " + label, options));
+        rows.push_back(gatewayRow("defaults " + label, options));
     };
-    without("grey", [](ReaderOptions& o) { o.preparation.grey = false; });
-    without("scaling", [](ReaderOptions& o) { o.preparation.scaleToTextSize = false; });
-    without("deskew", [](ReaderOptions& o) { o.preparation.deskew = false; });
-    without("even light", [](ReaderOptions& o) { o.preparation.evenLight = false; });
-    without("binarise", [](ReaderOptions& o) { o.preparation.binarise = false; });
-    without("reading order", [](ReaderOptions& o) { o.logicalLineOrder = false; });
-    without("second reading", [](ReaderOptions& o) { o.secondReading = false; });
-    without("Persian letters", [](ReaderOptions& o) { o.cleanup.persianLetters = false; });
-    without("heh with hamza", [](ReaderOptions& o) { o.cleanup.hehWithHamza = false; });
-    without("ZWNJ after mi/nemi", [](ReaderOptions& o) { o.cleanup.zwnjAfterVerbPrefix = false; });
-    without("ZWNJ before ha", [](ReaderOptions& o) { o.cleanup.zwnjBeforePluralSuffix = false; });
+    variant("without grey", [](ReaderOptions& o) { o.preparation.grey = false; });
+    variant("without scaling", [](ReaderOptions& o) { o.preparation.scaleToTextSize = false; });
+    variant("without deskew", [](ReaderOptions& o) { o.preparation.deskew = false; });
+    variant("with deskew of any tilt", [](ReaderOptions& o) { o.preparation.minSkewDegrees = 0.1; });
+    variant("without even light", [](ReaderOptions& o) { o.preparation.evenLight = false; });
+    variant("without binarise", [](ReaderOptions& o) { o.preparation.binarise = false; });
+    variant("without reading order", [](ReaderOptions& o) { o.logicalLineOrder = false; });
+    variant("without missed lines", [](ReaderOptions& o) { o.recoverMissedLines = false; });
+    variant("without second reading", [](ReaderOptions& o) { o.secondReading = false; });
+    variant("with first reading fas+eng", [](ReaderOptions& o) { o.primaryModel = "fas+eng"; });
+    variant("without Persian letters", [](ReaderOptions& o) { o.cleanup.persianLetters = false; });
+    variant("without Persian digits", [](ReaderOptions& o) { o.cleanup.persianDigits = false; });
+    variant("without heh with hamza", [](ReaderOptions& o) { o.cleanup.hehWithHamza = false; });
+    variant("with ZWNJ after mi/nemi", [](ReaderOptions& o) { o.cleanup.zwnjAfterVerbPrefix = true; });
+    variant("with ZWNJ before ha", [](ReaderOptions& o) { o.cleanup.zwnjBeforePluralSuffix = true; });
 }
 
 void runRows(std::vector<Row>& rows, const std::vector<TestPage>& pages, unsigned jobs) {

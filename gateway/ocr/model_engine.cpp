@@ -91,8 +91,8 @@ std::vector<RecognisedLine> ModelEngine::readLines() {
     return collectLines();
 }
 
-RecognisedLine ModelEngine::readLine(int left, int top, int width, int height) {
-    m_api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+RecognisedLine ModelEngine::readLine(int left, int top, int width, int height, bool raw) {
+    m_api->SetPageSegMode(raw ? tesseract::PSM_RAW_LINE : tesseract::PSM_SINGLE_LINE);
     m_api->SetRectangle(left, top, width, height);
     RecognisedLine line;
     line.model = m_model;

@@ -39,8 +39,10 @@ public:
 
     // The whole page: its lines in the engine's reading order, each with its words.
     std::vector<RecognisedLine> readLines();
-    // One line, inside `area` of the page (padded by the caller).
-    RecognisedLine readLine(int left, int top, int width, int height);
+    // One line, inside an area of the page (padded by the caller). `raw`: the area is taken
+    // as the line as it is, without the engine looking for a line in it first (which, on a
+    // line the page layout dropped, finds nothing again).
+    RecognisedLine readLine(int left, int top, int width, int height, bool raw = false);
     // One word inside `area` (padded by the caller); empty text when the engine found none.
     RecognisedWord readWord(int left, int top, int width, int height);
     // The engine's own text of the whole page, as it gives it.

@@ -1,6 +1,7 @@
 #include "ocr/page_reader.h"
 
 #include "ocr/line_assembler.h"
+#include "ocr/missed_lines.h"
 #include "ocr/model_engine.h"
 #include "ocr/utf8.h"
 
@@ -202,14 +203,41 @@ struct PageReader::Impl {
         return best;
     }
 
+    // Lines the layout dropped, read alone by the first model; kept where it is sure enough that
+    // the band held text and not a picture or a smudge.
+    void recoverMissedLines(std::vector<RecognisedLine>& lines, Pix* page) {
+        std::vector<InkBand> found;
+        for (const RecognisedLine& line : lines)
+            found.push_back({line.left, line.top, line.right, line.bottom});
+        const int pageWidth = static_cast<int>(pixGetWidth(page));
+        const int pageHeight = static_cast<int>(pixGetHeight(page));
+        for (const InkBand& band : findMissedLines(page, found)) {
+            const int pad = (band.bottom - band.top) / 4;
+            const int left = std::max(0, band.left - pad);
+            const int top = std::max(0, band.top - pad);
+            const int right = std::min(pageWidth, band.right + pad);
+            const int bottom = std::min(pageHeight, band.bottom + pad);
+            RecognisedLine line = primary->readLine(left, top, right - left, bottom - top);
+            if (line.words.empty())
+                line = primary->readLine(left, top, right - left, bottom - top, true);
+            if (line.words.empty() || line.confidence < options.missedLineConfidence)
+                continue;
+            const auto next = std::find_if(lines.begin(), lines.end(),
+                                           [&](const RecognisedLine& other) { return other.top > band.top; });
+            lines.insert(next, std::move(line));
+        }
+    }
+
     std::string recognise(Pix* page) {
         primary->setPage(page);
-        if (!options.logicalLineOrder && !options.secondReading) {
+        if (!options.logicalLineOrder && !options.secondReading && !options.recoverMissedLines) {
             std::string text = primary->readPlainText();
             primary->clear();
             return text;
         }
         std::vector<RecognisedLine> lines = primary->readLines();
+        if (options.recoverMissedLines)
+            recoverMissedLines(lines, page);
         primary->clear();
         if (options.secondReading && !second.empty()) {
             bool secondHasPage = false;
@@ -226,7 +254,8 @@ struct PageReader::Impl {
                     line = reread(line, page);
                 }
                 for (RecognisedWord& word : line.words) {
-                    if (word.confidence < options.sureWordConfidence && !isPlainNumber(word.text)) {
+                    if (word.confidence < options.sureWordConfidence && looksLatin(word.text) &&
+                        !isPlainNumber(word.text)) {
                         giveSecondThePage();
                         word = rereadWord(word, page);
                     }

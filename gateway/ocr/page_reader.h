@@ -27,6 +27,9 @@ struct ReaderOptions {
     float sureConfidence = 75.0f;
     // Words below this confidence, even on a sure line, are read alone again the same way.
     float sureWordConfidence = 70.0f;
+    // Bands of ink that no found line covers read alone, kept at this confidence or more.
+    bool recoverMissedLines = true;
+    float missedLineConfidence = 60.0f;
     // Words put in the order a reader reads the line, from where they sit on it.
     bool logicalLineOrder = true;
 

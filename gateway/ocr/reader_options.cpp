@@ -62,6 +62,7 @@ ReaderOptions ReaderOptions::plain() {
     options.primaryModel = "fas+eng";
     options.secondReading = false;
     options.logicalLineOrder = false;
+    options.recoverMissedLines = false;
     options.preparation.grey = false;
     options.preparation.scaleToTextSize = false;
     options.preparation.deskew = false;
@@ -87,6 +88,8 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "sureConfidence", options.sureConfidence, 0, 100);
     take(section, "sureWordConfidence", options.sureWordConfidence, 0, 100);
     take(section, "logicalLineOrder", options.logicalLineOrder);
+    take(section, "recoverMissedLines", options.recoverMissedLines);
+    take(section, "missedLineConfidence", options.missedLineConfidence, 0, 100);
 
     PreparationSteps& steps = options.preparation;
     take(section, "grey", steps.grey);

@@ -16,10 +16,12 @@ struct CleanupRules {
     bool persianDigits = true;
     // ة and ۀ to هٔ (ه with hamza above), the way Persian writes the ezafe after a final ه.
     bool hehWithHamza = true;
-    // "می" or "نمی" written apart from the verb joined to it with U+200C.
-    bool zwnjAfterVerbPrefix = true;
-    // The plural "ها" (and "های", "هایی", ...) written apart joined to its word with U+200C.
-    bool zwnjBeforePluralSuffix = true;
+    // "می" or "نمی" written apart from the verb joined to it with U+200C, and the plural "ها"
+    // (and "های", "هایی", ...) written apart joined to its word. Off unless configured: the
+    // engine keeps every U+200C the test pages show, so the rules only ever fired where the
+    // picture itself has a space ("نمی باشد", "تبدیل ها"), and were wrong each time.
+    bool zwnjAfterVerbPrefix = false;
+    bool zwnjBeforePluralSuffix = false;
 };
 
 // Applies the rules that are on to recognised text, line by line ("\n" separated).

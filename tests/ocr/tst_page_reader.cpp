@@ -47,15 +47,19 @@ private slots:
         QVERIFY2(m_plainReader->ready(), m_plainReader->loadError().c_str());
     }
 
-    // Bounds are the error rates measured on these pages with room to spare: the full reader
-    // read every page with at most 1.2 % errors, the plain one sans-mixed with 11.9 %. A rise
-    // past a bound is a fault in recognition (the engine is deterministic), not noise.
+    // Bounds are the error rates measured on these pages with room to spare (the full reader
+    // read seven of them with at most 1.2 % errors and the smallest print with 2.6 %; the plain
+    // one sans-mixed with 11.9 %). A rise past a bound is a fault in recognition, not noise:
+    // the engine is deterministic.
     void readsCommittedPage_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("plain");
         QTest::addColumn<double>("maxErrorRate");
         QTest::newRow("clean small Naskh") << u"clean-naskh"_s << false << 0.03;
         QTest::newRow("Sans with Latin lines and a mixed line") << u"sans-mixed"_s << false << 0.03;
+        QTest::newRow("small DejaVu, a line the layout drops") << u"small-dejavu"_s << false << 0.03;
+        QTest::newRow("tiny Naskh") << u"tiny-naskh"_s << false << 0.05;
+        QTest::newRow("spaces where U+200C is standard") << u"spaced-sans"_s << false << 0.03;
         QTest::newRow("photographed DejaVu") << u"photo-dejavu"_s << false << 0.03;
         QTest::newRow("photographed Naskh tilted 3.5 degrees") << u"photo-naskh"_s << false << 0.03;
         QTest::newRow("photographed Sans with heh-hamza") << u"photo-sans"_s << false << 0.03;
@@ -79,6 +83,17 @@ private slots:
             static const QRegularExpression bidiControl(u"[\u200E\u200F\u061C\u202A-\u202E\u2066-\u2069]"_s);
             QVERIFY2(!text.contains(bidiControl), qPrintable(text));
         }
+    }
+
+    // The picture's own spaces stay; only the U+200C the picture shows is in the text.
+    void keepsSpacesThePictureHas() {
+        const PageText result = readBytes(*m_reader, readFixture(u"spaced-sans.png"_s));
+        QVERIFY2(result.ok, result.error.c_str());
+        const QString text = QString::fromStdString(result.text);
+        for (const QString& spaced : {u"نمی باشد"_s, u"تبدیل ها"_s, u"می کشد"_s, u"کتاب ها"_s})
+            QVERIFY2(text.contains(spaced), qPrintable(text));
+        QVERIFY2(text.contains(u"می\u200Cخواهید"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"قفسه\u200Cها"_s), qPrintable(text));
     }
 
     // What the client uploads may be a JPEG as well; the photographed page survives its loss.

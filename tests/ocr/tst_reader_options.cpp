@@ -24,8 +24,8 @@ private slots:
                     options.preparation.deskew && options.preparation.evenLight &&
                     options.preparation.binarise);
             const auto& c = options.cleanup;
-            QVERIFY(c.removeBidiControls && c.persianLetters && c.persianDigits && c.hehWithHamza &&
-                    c.zwnjAfterVerbPrefix && c.zwnjBeforePluralSuffix);
+            QVERIFY(c.removeBidiControls && c.persianLetters && c.persianDigits && c.hehWithHamza);
+            QVERIFY(!c.zwnjAfterVerbPrefix && !c.zwnjBeforePluralSuffix);
         }
     }
 
@@ -33,7 +33,7 @@ private slots:
         const ReaderOptions options = ReaderOptions::fromJson(nlohmann::json::parse(R"({
             "tessdataDir": "/opt/models", "primaryModel": "fas+eng", "secondReadingModels": ["eng"],
             "sureConfidence": 60, "targetXHeight": 24.5, "maxPreparedPixels": 1000000,
-            "deskew": false, "zwnjBeforePluralSuffix": false, "persianDigits": false })"));
+            "deskew": false, "zwnjBeforePluralSuffix": true, "persianDigits": false })"));
         QCOMPARE(options.tessdataDir, std::string("/opt/models"));
         QCOMPARE(options.primaryModel, std::string("fas+eng"));
         QCOMPARE(options.secondReadingModels, std::vector<std::string>{"eng"});
@@ -41,7 +41,8 @@ private slots:
         QCOMPARE(options.preparation.targetXHeight, 24.5);
         QCOMPARE(options.preparation.maxPreparedPixels, std::int64_t(1000000));
         QVERIFY(!options.preparation.deskew);
-        QVERIFY(!options.cleanup.zwnjBeforePluralSuffix);
+        QVERIFY(options.cleanup.zwnjBeforePluralSuffix);
+        QVERIFY(!options.cleanup.zwnjAfterVerbPrefix);
         QVERIFY(!options.cleanup.persianDigits);
         QVERIFY(options.cleanup.persianLetters);
     }

@@ -25,7 +25,7 @@ CleanupRules only(const QString& rule) {
     else if (rule == u"plural")
         rules.zwnjBeforePluralSuffix = true;
     else if (rule == u"all")
-        rules = CleanupRules{};
+        rules = CleanupRules{true, true, true, true, true, true};
     return rules;
 }
 
@@ -98,7 +98,7 @@ private slots:
 
     // Lines are cleaned one by one: the direction of one line does not decide another's digits.
     void cleansLineByLine() {
-        const TextCleaner cleaner(CleanupRules{});
+        const TextCleaner cleaner(CleanupRules{true, true, true, true, true, true});
         const QString text = u"Chapter ٣\nفصل ٣\n\nمي"_s;
         QCOMPARE(QString::fromStdString(cleaner.clean(text.toStdString())), u"Chapter ٣\nفصل ۳\n\nمی"_s);
     }
