@@ -5,6 +5,7 @@
 #include "ui/shell/desktop_share_sheet.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/setup_window.h"
+#include "ui/shell/splash_screen_page.h"
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/notices.h"
@@ -41,6 +42,8 @@ void appMain(QWidget* window, ScreenFactory firstScreen) {
         layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
     }
+    if (!firstScreen)
+        firstScreen = [] { return new SplashScreenPage; };
     auto* root = new MyApp(firstScreen, window);
     layout->addWidget(root);
     Notices::instance().setHost(root);
