@@ -9,10 +9,14 @@
 
 #include "core/result/text_search.h"
 #include "ui/result/highlighted_text_view.h"
+#include "ui/result/ocr_result_screen.h"
+#include "ui/result/scroll_controller.h"
+#include "ui/toolkit/fonts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -89,6 +93,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Fonts::registerApplicationFonts();
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
 
     const QString needle = u"کتاب"_s;
@@ -204,11 +209,58 @@ int main(int argc, char** argv) {
     const Timing runsOnly = measure(
         rounds, [] {}, [&] { (void)search.runs(text); });
 
+    // The same keystroke through the whole screen: search field, state update, counter,
+    // statistics, highlighting, the scroll target and the painted frame.
+    OCRResultScreen screen(text);
+    screen.resize(480, 800);
+    screen.show();
+    auto* field = screen.findChild<QLineEdit*>(u"searchField"_s);
+    auto* screenView = screen.findChild<HighlightedTextView*>(u"resultTextView"_s);
+    const Timing screenKeystroke = measure(
+        rounds,
+        [&] {
+            field->setText(shorter);
+            layOutFully(*screenView);
+            while (screen.scrollController()->isAnimating())
+                QCoreApplication::processEvents();
+        },
+        [&] {
+            field->setText(needle);
+            screen.repaint();
+        });
+
+    // The dear case: the only match stands near the end, so everything above it is restyled
+    // before the frame (the match's place depends on it).
+    QString endText = text;
+    const QString marker = u"نشانه‌پایانی"_s;
+    endText.insert(endText.size() - 1500, marker);
+    HighlightedTextView endView;
+    endView.resize(476, 520);
+    endView.show();
+    TextSearch endSearch;
+    endSearch.perform(needle, endText);
+    endView.setRuns(endSearch.runs(endText));
+    layOutFully(endView);
+    const Timing nearEnd = measure(
+        rounds,
+        [&] {
+            endSearch.perform(needle, endText);
+            endView.setRuns(endSearch.runs(endText), endSearch.currentMatch()->start);
+            layOutFully(endView);
+        },
+        [&] {
+            endSearch.perform(marker, endText);
+            endView.setRuns(endSearch.runs(endText), endSearch.currentMatch()->start);
+            endView.viewport()->repaint();
+        });
+
     print("floor: lay out the plain text in the view", floor);
     print("keystroke, all highlights laid out (1 more letter)", keystroke);
     print("  of which the search alone", searchOnly);
     print("  of which the runs alone", runsOnly);
     print("keystroke to painted frame (the rest follows in slices)", frame);
+    print("keystroke through the whole screen, to painted frame", screenKeystroke);
+    print("keystroke whose only match is near the end, to frame", nearEnd);
     print("  each following slice (one event-loop turn)", slice);
     print("next match: runs + relayout", step);
     print("keystroke that ends the search, all laid out", clearing);

@@ -128,6 +128,24 @@ private slots:
         QCOMPARE(afterMatch.charFormat().background().style(), Qt::NoBrush);
     }
 
+    // A new text opens at its start; a text changed under a reader keeps the reader's place.
+    void newTextKeepsThePlace() {
+        HighlightedTextView view;
+        view.resize(400, 300);
+        view.show();
+        view.setRuns(plainRuns(longText(200)));
+        QCoreApplication::processEvents();
+        QCOMPARE(view.verticalScrollBar()->value(), 0);
+        QVERIFY(view.verticalScrollBar()->maximum() > 1000);
+
+        view.verticalScrollBar()->setValue(1000);
+        view.setRuns(plainRuns(longText(199)));
+        QCoreApplication::processEvents();
+        QCOMPARE(view.verticalScrollBar()->value(), 1000);
+        view.setRuns(plainRuns(u"short"_s));
+        QCOMPARE(view.verticalScrollBar()->value(), 0);
+    }
+
     void lineRectFollowsTheLayout() {
         HighlightedTextView view;
         view.resize(400, 300);

@@ -66,12 +66,17 @@ void HighlightedTextView::setRuns(const QList<TextRun>& runs, qsizetype focus) {
     std::sort(m_pending.begin(), m_pending.end());
 
     const int viewportHeight = viewport()->height();
-    int through = blockAtY(verticalScrollBar()->value() + viewportHeight);
+    int through = 0;
     if (focus >= 0 && focus <= m_text.size()) {
-        // Everything above the match decides where it stands, and the view will show about a
-        // view height below it.
-        restyleThrough(std::max(through, document()->findBlock(int(focus)).blockNumber()));
-        through = std::max(through, blockAtY(lineRectAt(focus).bottom() + viewportHeight));
+        // The view is about to scroll to the match: everything above it decides where it
+        // stands, and the view will show about a view height below it. What is on screen now
+        // is about to scroll away and can wait for the slices.
+        restyleThrough(document()->findBlock(int(focus)).blockNumber());
+        through = blockAtY(lineRectAt(focus).bottom() + viewportHeight);
+    } else {
+        // Nothing scrolls: what the user sees, and everything above it (which decides where it
+        // stands), is restyled now.
+        through = blockAtY(verticalScrollBar()->value() + viewportHeight);
     }
     restyleThrough(through);
     if (!m_pending.isEmpty())
@@ -79,6 +84,7 @@ void HighlightedTextView::setRuns(const QList<TextRun>& runs, qsizetype focus) {
 }
 
 void HighlightedTextView::rebuild(const QString& text) {
+    const int offset = verticalScrollBar()->value();
     m_built = true;
     m_text = text;
     m_shown.clear();
@@ -89,6 +95,10 @@ void HighlightedTextView::rebuild(const QString& text) {
     cursor.setBlockFormat(ResultTextStyle::blockFormat());
     cursor.insertText(text, ResultTextStyle::format(RunStyle::Plain));
     cursor.endEditBlock();
+    // The view's own cursor went to the end with the insertion, and the view follows its
+    // cursor: put it back at the start and keep the place the reader was at.
+    setTextCursor(QTextCursor(document()));
+    verticalScrollBar()->setValue(std::min(offset, verticalScrollBar()->maximum()));
 }
 
 HighlightedTextView::ByBlock HighlightedTextView::groupByBlock(const QList<Highlight>& highlights) const {

@@ -14,10 +14,10 @@ namespace scanvo {
 // context menu), justified, right to left, drawn from the search's runs. The text's own
 // positions are the document's positions, so a match can be found in the layout.
 //
-// Highlighting restyles only the paragraphs whose highlights changed. The paragraphs from
-// the top down to what the user sees (and down to one view height below `focus`, the match
-// about to be scrolled to) are restyled at once; the rest a slice at a time on the next turns
-// of the event loop, so that a keystroke in a long text does not wait for all of it.
+// Highlighting restyles only the paragraphs whose highlights changed. The paragraphs from the
+// top down to one view height below `focus` (the match about to be scrolled to), or without a
+// focus down to what the user sees, are restyled at once; the rest a slice at a time on the
+// next turns of the event loop, so that a keystroke in a long text does not wait for all of it.
 class HighlightedTextView : public QTextEdit {
     Q_OBJECT
 public:

@@ -308,6 +308,8 @@ QWidget* OCRResultScreen::buildTextCard() {
     m_modeLabel = label(QString(), 14, QFont::DemiBold, ResultTextStyle::textColour(), textCard);
     m_modeLabel->setObjectName(u"modeLabel"_s);
     m_modeChip = new QPushButton(textCard);
+    m_editIcon = Icons::materialIcon(u"edit"_s, ResultTextStyle::accentBlue(), 16);
+    m_viewIcon = Icons::materialIcon(u"visibility"_s, QColor(Qt::white), 16);
     m_modeChip->setObjectName(u"modeChip"_s);
     m_modeChip->setCursor(Qt::PointingHandCursor);
     bar->addWidget(m_modeLabel);
@@ -405,16 +407,19 @@ void OCRResultScreen::updateView() {
                            QString::number(m_search.matches().size()));
     }
 
-    m_modeLabel->setText(_isEditing ? u"حالت ویرایش"_s : u"حالت مشاهده"_s);
-    m_modeChip->setText(_isEditing ? u"مشاهده"_s : u"ویرایش"_s);
-    m_modeChip->setIcon(Icons::materialIcon(_isEditing ? u"visibility"_s : u"edit"_s,
-                                            _isEditing ? QColor(Qt::white) : ResultTextStyle::accentBlue(),
-                                            16));
-    m_modeChip->setStyleSheet(
-        _isEditing ? u"QPushButton { background: #007AFF; color: white; border: none; border-radius: 14px; "
-                     "padding: 4px 12px; font-weight: 600; }"_s
-                   : u"QPushButton { background: #F2F4F7; color: #007AFF; border: 1px solid #E0E4EA; "
-                     "border-radius: 14px; padding: 4px 12px; }"_s);
+    if (m_shownMode != int(_isEditing)) {
+        // Restyling the chip costs a style pass: only when the mode really changed.
+        m_shownMode = int(_isEditing);
+        m_modeLabel->setText(_isEditing ? u"حالت ویرایش"_s : u"حالت مشاهده"_s);
+        m_modeChip->setText(_isEditing ? u"مشاهده"_s : u"ویرایش"_s);
+        m_modeChip->setIcon(_isEditing ? m_viewIcon : m_editIcon);
+        m_modeChip->setStyleSheet(
+            _isEditing
+                ? u"QPushButton { background: #007AFF; color: white; border: none; border-radius: 14px; "
+                  "padding: 4px 12px; font-weight: 600; }"_s
+                : u"QPushButton { background: #F2F4F7; color: #007AFF; border: 1px solid #E0E4EA; "
+                  "border-radius: 14px; padding: 4px 12px; }"_s);
+    }
     m_pages->setCurrentIndex(_isEditing ? 1 : 0);
 
     // The view is rebuilt only while it is shown: typing in the editor must not lay out the

@@ -4,6 +4,7 @@
 #include "core/result/text_search.h"
 #include "ui/toolkit/notice.h"
 
+#include <QIcon>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -108,6 +109,9 @@ private:
     QToolButton* m_next = nullptr;
     QLabel* m_modeLabel = nullptr;
     QPushButton* m_modeChip = nullptr;
+    QIcon m_editIcon;
+    QIcon m_viewIcon;
+    int m_shownMode = -1; // the mode the chip and label show; -1 before the first redraw
     QStackedWidget* m_pages = nullptr;
     HighlightedTextView* m_view = nullptr;
     QWidget* m_banner = nullptr;
