@@ -10,7 +10,7 @@ if(NOT SCANVO_WINDOWS_CROSS)
 endif()
 
 include(ExternalProject)
-set(SCANVO_WINDOWS_HOST_DIR ${CMAKE_BINARY_DIR}/host-windows)
+set(SCANVO_WINDOWS_HOST_DIR ${CMAKE_BINARY_DIR}/host-windows CACHE INTERNAL "The MinGW-w64 build of the Windows host")
 ExternalProject_Add(host_windows
     SOURCE_DIR ${PROJECT_SOURCE_DIR}/host/windows
     BINARY_DIR ${SCANVO_WINDOWS_HOST_DIR}
