@@ -10,8 +10,8 @@
 #include "core/shell/session_store.h"
 #include "platform/platform_registration.h"
 #include "platform/platform_services.h"
-#include "platform/share_sheet.h"
 #include "ui/result/ocr_result_screen.h"
+#include "ui/shell/desktop_share_sheet.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notices.h"
@@ -23,20 +23,12 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <memory>
 
 using namespace scanvo;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The desktop has no share sheet of its own yet: the preview prints what would be shared.
-class PrintingShareSheet : public ShareSheet {
-public:
-    void shareText(const QString& text) override {
-        std::printf("share: %s\n", text.toUtf8().constData());
-        std::fflush(stdout);
-    }
-};
 
 QString sampleText() {
     return u"سلام. این متن نمونه از روی یک تصویر خوانده شده است و در صفحه نتیجه نمایش داده "
@@ -70,7 +62,6 @@ int main(int argc, char** argv) {
         text = sampleText();
 
     registerPlatformServices();
-    PlatformServices::instance().setShareSheet(std::make_shared<PrintingShareSheet>());
     Fonts::registerApplicationFonts();
     Theme::apply(app, ThemeData{});
 
@@ -94,6 +85,7 @@ int main(int argc, char** argv) {
     auto* navigator = new Navigator(&window);
     layout->addWidget(navigator);
     Notices::instance().setHost(&window);
+    PlatformServices::instance().setShareSheet(std::make_shared<DesktopShareSheet>(navigator));
     navigator->push(new OCRResultScreen(text));
     window.show();
     return app.exec();
