@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
@@ -474,6 +475,37 @@ private slots:
         QVERIFY(!multipart.result->ok());
         QCOMPARE(plain.error().kind, GatewayError::Kind::Transport);
         QCOMPARE(multipart.error().kind, GatewayError::Kind::Transport);
+    }
+
+    // Damaged copies of a real answer (bytes flipped, cut short, lines dropped): each request
+    // ends, as an answer or a failure, and nothing crashes (the suite runs under ASan/UBSan).
+    void damagedAnswersNeverCrash() {
+        const QByteArray valid = "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+                                 "Content-Length: 27\r\n\r\n{\"Status\":\"Active\",\"x\":[1]}";
+        QRandomGenerator random(20261224);
+        auto gateway = client(std::chrono::milliseconds(3000));
+        for (int round = 0; round < 60; ++round) {
+            QByteArray damaged = valid;
+            switch (round % 3) {
+            case 0:
+                for (int i = 0; i < 4; ++i)
+                    damaged[random.bounded(damaged.size())] = char(random.bounded(256));
+                break;
+            case 1:
+                damaged.truncate(random.bounded(damaged.size()));
+                break;
+            case 2:
+                damaged.remove(damaged.indexOf("\r\n") + 2, random.bounded(60));
+                break;
+            }
+            m_server->setDefaultAnswer(ScriptedAnswer::raw(damaged));
+            Pending plain, multipart;
+            gateway->postForm({{u"command"_s, u"ServerStatus"_s}}, this, plain.callback());
+            gateway->postMultipart({{u"command"_s, u"ConvertFile"_s}}, CancelToken(), this,
+                                   multipart.callback());
+            QTRY_VERIFY_WITH_TIMEOUT(plain.result && multipart.result, 10000);
+            QCOMPARE(plain.calls + multipart.calls, 2);
+        }
     }
 
     // A well-formed answer with a body that is no JSON arrives without a parsed body: the
