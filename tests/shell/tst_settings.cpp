@@ -27,21 +27,21 @@ private slots:
         const QString shipped = writeFile(u"shipped.ini"_s, "gatewayOrigin=https://shipped.example\n"
                                                             "websiteUrl=https://site.example\n"
                                                             "xUrl=https://x.example/a\n");
-        const QString user = writeFile(u"user.ini"_s, "[General]\n"
-                                                      "gatewayOrigin = https://user.example\n"
+        const QString user = writeFile(u"user.ini"_s, "\xEF\xBB\xBF[General]\r\n"
+                                                      "gatewayOrigin = https://user.example\r\n"
                                                       "signingKey=user-key\n");
         const QString named = writeFile(u"named.ini"_s, "; the last word\n"
                                                         "# another comment\n"
                                                         "signingKey=\"a=b;c,d \\\"e#f\"\n"
-                                                        "clientToken=abcdefghijklmn\n"
+                                                        "clientToken=\"\"abcdefghijklmn\"\"\n"
                                                         "unknownKey=ignored\n"
                                                         "xurl=https://wrong-case.example\n");
         const Settings s = Settings::load({shipped, user, m_dir.filePath(u"missing.ini"_s), named});
         QCOMPARE(s.gatewayOrigin, u"https://user.example"_s);
         QCOMPARE(s.websiteUrl, u"https://site.example"_s);
-        QCOMPARE(s.signingKey, u"a=b;c,d \\\"e#f"_s); // taken literally
-        QCOMPARE(s.clientToken, u"abcdefghijklmn"_s);
-        QCOMPARE(s.xUrl, u"https://x.example/a"_s); // keys are matched exactly
+        QCOMPARE(s.signingKey, u"a=b;c,d \\\"e#f"_s);     // taken literally
+        QCOMPARE(s.clientToken, u"\"abcdefghijklmn\""_s); // one pair of quotes removed
+        QCOMPARE(s.xUrl, u"https://x.example/a"_s);       // keys are matched exactly
         QVERIFY(s.gatewayProblems().isEmpty());
     }
 

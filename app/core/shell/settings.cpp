@@ -18,13 +18,16 @@ namespace {
 
 // Plain INI: "key=value" lines, "[section]" headers and ";" or "#" comments ignored, blanks
 // around keys and values dropped, one pair of double quotes around a value removed. Values
-// are taken literally otherwise, so a key may hold any printable character.
+// are taken literally otherwise, so a key may hold any printable character (a writer that
+// always quotes the value keeps even a key that starts and ends with a quote intact).
 QHash<QString, QString> readIni(const QString& path) {
     QHash<QString, QString> values;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return values;
-    const QString content = QString::fromUtf8(file.readAll());
+    QString content = QString::fromUtf8(file.readAll());
+    if (content.startsWith(QChar(0xFEFF))) // a byte-order mark, as Windows editors write it
+        content.remove(0, 1);
     for (QString line : content.split(u'\n')) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#') || line.startsWith(u'['))
