@@ -26,7 +26,7 @@ void BusySpinner::hideEvent(QHideEvent*) {
 void BusySpinner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal pen = std::max(2.0, m_diameter / 9.0);
+    const qreal pen = m_stroke > 0 ? m_stroke : std::max(2.0, m_diameter / 9.0);
     QPen arcPen(palette().color(QPalette::Highlight), pen);
     arcPen.setCapStyle(Qt::RoundCap);
     painter.setPen(arcPen);

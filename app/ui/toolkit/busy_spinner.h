@@ -11,6 +11,8 @@ class BusySpinner : public QWidget {
 public:
     explicit BusySpinner(int diameter = 28, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {m_diameter, m_diameter}; }
+    // The arc's width; by default a ninth of the diameter, and at least 2.
+    void setStrokeWidth(qreal width) { m_stroke = width; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -20,6 +22,7 @@ protected:
 private:
     int m_diameter;
     int m_angle = 0;
+    qreal m_stroke = 0;
     QTimer m_timer;
 };
 
