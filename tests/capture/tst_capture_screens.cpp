@@ -98,8 +98,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(s._isConverting, 10000);
         else
             QTRY_VERIFY_WITH_TIMEOUT(s._isCompleted, 10000);
-        // Let the sheet's layout and the spinner settle into a frame.
-        QTest::qWait(100);
+        // Lets the sheet's layout settle before it is drawn.
+        QCoreApplication::processEvents();
         // The small picture is sent at once; a report part way shows the bar as it moves.
         if (state == u"uploading")
             sheet->run()->uploadProgressed(456, 1000);

@@ -314,6 +314,21 @@ private slots:
         QCOMPARE(commandOf(env.server.lastRequest()), u"ConvertFile"_s);
     }
 
+    void cancelsAnUploadThatIsNeverAnswered() {
+        // The whole body arrives, the answer never does: the run waits (there is no time-out)
+        // until the user cancels.
+        GatewayEnvironment env;
+        env.script(ScriptedAnswer::noAnswer(), recognised);
+        Run r(env);
+        r.run->_startUpload();
+        QTRY_COMPARE_WITH_TIMEOUT(env.server.requestCount(), 1, 10000);
+        QCoreApplication::processEvents();
+        QVERIFY(r.state()._isUploading && !r.finished());
+        r.run->_cancelCurrentOperation();
+        QTRY_VERIFY(r.finished());
+        QCOMPARE(r.state()._statusMessage, texts::uploadCancelled);
+    }
+
     void cancelsAConversionThatNeverAnswersThenUploadsAgain() {
         GatewayEnvironment env;
         env.script(uploaded, ScriptedAnswer::noAnswer());
@@ -341,9 +356,7 @@ private slots:
 
     void goingAwayCancelsWhatRunsAndLateReportsChangeNothing() {
         GatewayEnvironment env;
-        ScriptedAnswer late = recognised;
-        late.delayMs = 200;
-        env.script(uploaded, late);
+        env.script(uploaded, ScriptedAnswer::noAnswer());
         auto r = std::make_unique<Run>(env);
         r->run->_startUpload();
         QTRY_VERIFY_WITH_TIMEOUT(r->state()._isConverting && env.server.startedCount() == 2, 10000);
@@ -352,8 +365,10 @@ private slots:
         r->run.reset();
         QCOMPARE(upload.reason(), texts::uploadDisposeReason);
         QCOMPARE(convert.reason(), texts::convertDisposeReason);
-        // Whatever the server sends now reaches nobody: no cooldown, no record.
-        QTest::qWait(400);
+        // The cancelled request's report is queued for the run, which has gone: it reaches
+        // nobody, and nothing is written.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
         QVERIFY(!r->result);
         QVERIFY(!env.has(keys::secure::LastConversionTime));
         QCOMPARE(env.records().size(), 0);

@@ -26,6 +26,14 @@ void centreLabel(QPushButton* button) {
     button->setStyleSheet(u"text-align: center;"_s);
 }
 
+// The theme sizes its font in pixels or in points; a title grows by the same factor in either.
+void scaleFont(QFont& font, double factor) {
+    if (font.pixelSize() > 0)
+        font.setPixelSize(qRound(font.pixelSize() * factor));
+    else
+        font.setPointSizeF(font.pointSizeF() * factor);
+}
+
 const QRectF insetRect(QPointF(0.05, 0.05), QPointF(0.95, 0.95));
 const QRectF wholePicture(0.0, 0.0, 1.0, 1.0);
 
@@ -53,7 +61,7 @@ CropPage::CropPage(QByteArray imageBytes, QWidget* parent)
     title->setObjectName(u"cropTitle"_s);
     title->setAlignment(Qt::AlignCenter);
     QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    scaleFont(titleFont, 1.25);
     titleFont.setBold(true);
     title->setFont(titleFont);
     auto* titleBar = new QHBoxLayout;

@@ -27,6 +27,14 @@ void centreLabel(QPushButton* button) {
     button->setStyleSheet(u"text-align: center;"_s);
 }
 
+// The theme sizes its font in pixels or in points; a title grows by the same factor in either.
+void scaleFont(QFont& font, double factor) {
+    if (font.pixelSize() > 0)
+        font.setPixelSize(qRound(font.pixelSize() * factor));
+    else
+        font.setPointSizeF(font.pointSizeF() * factor);
+}
+
 constexpr int progressSteps = 1000;
 
 QLabel* iconLabel(const QString& name, const QColor& colour, const QString& objectName) {
@@ -50,7 +58,7 @@ UploadProgressSheet::UploadProgressSheet(QByteArray fileBytes, QString fileName,
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
+    scaleFont(titleFont, 1.15);
     m_title->setFont(titleFont);
 
     m_progress = new QProgressBar;
