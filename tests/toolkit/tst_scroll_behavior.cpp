@@ -80,6 +80,16 @@ private slots:
         QCOMPARE(value(), 0);
     }
 
+    void touchDragScrolls() {
+        QPointingDevice* finger = QTest::createTouchDevice();
+        const QPoint p = at(m_buttons.at(1), QPoint(50, 40));
+        QTest::touchEvent(window(), finger).press(0, p);
+        for (int i = 1; i <= 20; ++i)
+            QTest::touchEvent(window(), finger).move(0, p - QPoint(i * 8, 0));
+        QTest::touchEvent(window(), finger).release(0, p - QPoint(160, 0));
+        QTRY_VERIFY(value() >= 100);
+    }
+
     void verticalWheelScrollsASidewaysStrip() {
         const QPoint p = at(m_buttons.at(0), QPoint(50, 40));
         QWheelEvent wheel(QPointF(p), QPointF(m_area->mapToGlobal(p)), QPoint(), QPoint(0, -120),
