@@ -29,6 +29,9 @@ namespace scanvo {
 // Navigator opens a BuildScope around every screen factory it runs); outside any build it is
 // permanent and lives until remove<T>() or the end of the application, as does one put with
 // putPermanent().
+//
+// So a screen that is built first and pushed afterwards (push(new CropPage)) passes itself as
+// the owner: put<T>(this). Only a factory push (push([] { return new Page; })) puts without one.
 class ControllerRegistry {
 public:
     static ControllerRegistry& instance();

@@ -36,7 +36,8 @@ struct OverlayOptions {
 //
 // The back action (Escape, Alt+Left, the mouse's back button) pops the topmost route, except
 // that the first route never leaves, a dialog or sheet that is not dismissible refuses it,
-// and a screen can refuse it with interceptBack() (it is told instead).
+// and a screen can refuse it with interceptBack() (it is told instead). Screens do not bind
+// Escape themselves: two shortcuts on one key cancel each other out.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
