@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/documents_folder.h"
 #include "platform/screen_query.h"
 #include "platform/widget_window_manager.h"
 
 #include <QList>
+#include <QTemporaryDir>
 
-// Seams for the shell's tests: a display of a chosen size, and the real window manager with a
-// record of the options it was given.
+// Seams for the shell's tests: a display of a chosen size, a documents folder of the test's
+// own, and the real window manager with a record of the options it was given.
 namespace scanvo::test {
 
 class FixedScreen : public ScreenQuery {
@@ -15,6 +17,15 @@ public:
         : size(size) {}
     QSize primaryDisplaySize() override { return size; }
     QSize size;
+};
+
+// The record files of the controllers the root registers go to the test's own folder.
+class TemporaryDocuments : public DocumentsFolder {
+public:
+    std::optional<QString> path() override { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
 };
 
 class RecordingWindowManager : public WidgetWindowManager {

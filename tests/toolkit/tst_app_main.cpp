@@ -38,6 +38,7 @@ private slots:
         auto& services = PlatformServices::instance();
         services.setScreenQuery(m_screen);
         services.setWindowManager(m_windows);
+        services.setDocumentsFolder(std::make_shared<test::TemporaryDocuments>());
 
         // The system asks for a dark appearance.
         QPalette dark;
