@@ -277,6 +277,33 @@ private slots:
         QVERIFY(!log.events.contains(u"shown "_s + inProgress));
     }
 
+    // Two translations at once: each removes its own in-progress notice, none is left behind.
+    void twoTranslationsAtOnce() {
+        auto& session = SessionStore::instance();
+        session.set(keys::session::TranslateEnabled, u"enable"_s);
+        session.set(keys::session::TranslateUrl, m_server->origin().toString() + u"/t?a=1"_s);
+        ScriptedAnswer first = ScriptedAnswer::json(200, R"([[["first"]]])");
+        first.delayMs = 150;
+        m_server->enqueue(first);
+        m_server->enqueue(ScriptedAnswer::json(500, "[]"));
+        NoticeLog log;
+
+        ResultWindow w(u"متن"_s);
+        for (int i = 0; i < 2; ++i) {
+            clickTranslate(w);
+            QTRY_VERIFY(w.dialog<TranslationDialog>());
+            w.dialog<TranslationDialog>()->findChild<QPushButton*>(u"translateButton"_s)->click();
+            QTRY_COMPARE(m_server->startedCount(), i + 1);
+        }
+        QTRY_VERIFY(w.dialog<TranslationResultDialog>());
+        QCOMPARE(w.dialog<TranslationResultDialog>()->translation(), u"first"_s);
+        QVERIFY(log.events.contains(u"shown خطا در ارتباط با سرور"_s));
+        QCOMPARE(log.events.count(u"shown "_s + inProgress), 1); // the second waited, then went
+        QVERIFY(Notices::instance().current() == 0 ||
+                Notices::instance().currentNotice()->message != inProgress);
+        QCOMPARE(Notices::instance().waitingCount(), 0);
+    }
+
     // Closing the screen while its translation runs removes the in-progress notice; the
     // answer that comes later shows nothing.
     void answerAfterTheScreenClosed() {
