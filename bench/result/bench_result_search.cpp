@@ -209,6 +209,16 @@ int main(int argc, char** argv) {
     const Timing runsOnly = measure(
         rounds, [] {}, [&] { (void)search.runs(text); });
 
+    // Opening the screen with the text: built, shown and painted once.
+    const Timing opening = measure(
+        std::max(3, rounds / 4), [] {},
+        [&] {
+            OCRResultScreen fresh(text);
+            fresh.resize(480, 800);
+            fresh.show();
+            fresh.repaint();
+        });
+
     // The same keystroke through the whole screen: search field, state update, counter,
     // statistics, highlighting, the scroll target and the painted frame.
     OCRResultScreen screen(text);
@@ -254,6 +264,7 @@ int main(int argc, char** argv) {
             endView.viewport()->repaint();
         });
 
+    print("opening the screen with the text, to first paint", opening);
     print("floor: lay out the plain text in the view", floor);
     print("keystroke, all highlights laid out (1 more letter)", keystroke);
     print("  of which the search alone", searchOnly);
