@@ -48,6 +48,25 @@ void WriteAll(const std::wstring& path, const std::string& content) {
     CloseHandle(file);
 }
 
+void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring path = folder + L"\\" + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
 // An installed tree in the prefix's temporary folder: RaznuScanvo.exe and data\ beside it.
 class Tree {
 public:
@@ -56,9 +75,11 @@ public:
     explicit Tree(Library library) {
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
+        // The prefix, and its temporary folder, outlive the run: a fresh name each time, so that
+        // no log of an earlier run (whose process ids Wine may hand out again) is read.
         static int counter = 0;
-        m_root = std::wstring(temp) + L"scanvo-host-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                 std::to_wstring(++counter);
+        m_root = std::wstring(temp) + L"scanvo-host-" + std::to_wstring(GetTickCount64()) + L"-" +
+                 std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
         CreateDirectoryW(m_root.c_str(), nullptr);
         CopyFileW((OwnFolder() + L"\\RaznuScanvo.exe").c_str(), Program().c_str(), FALSE);
         if (library == Library::NoDataFolder)
@@ -72,6 +93,10 @@ public:
         if (library == Library::NotALibrary)
             WriteAll(target, "not a library\n");
     }
+
+    ~Tree() { RemoveTree(m_root); }
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
 
     std::wstring Program() const { return m_root + L"\\RaznuScanvo.exe"; }
     std::wstring Log() const { return m_root + L"\\engine.log"; }
