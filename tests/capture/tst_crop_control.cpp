@@ -2,8 +2,10 @@
 #include "ui/capture/crop_control.h"
 
 #include "support/test_main.h"
+#include "support/test_paths.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -39,7 +41,7 @@ struct Fixture {
     }
     bool waitShown() {
         QSignalSpy shown(&control, &CropControl::pictureShown);
-        return !control.isLoading() || shown.wait(5000);
+        return !control.isLoading() || shown.wait(20000);
     }
     QRgb at(QPointF p) { return control.grab().toImage().pixel(p.toPoint()); }
     void drag(QPointF from, QPointF to) {
@@ -167,6 +169,16 @@ private slots:
         QTest::mouseRelease(&f.control, Qt::LeftButton, {}, QPoint(120, 170));
         QVERIFY(!f.control.isDragging());
         QVERIFY(!thirdDrawn());
+    }
+
+    void showsAPictureOverQtsDefaultLimit() {
+        // 6000 x 6000 in 32-bit pixels is 144 MB decoded, more than Qt allows by default.
+        QFile file(test::fixture(u"capture/large-6000.png"_s));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        Fixture f(file.readAll(), QSize(440, 440));
+        QVERIFY(f.waitShown());
+        QCOMPARE(f.control.pictureRect(), QRectF(20, 20, 400, 400));
+        QCOMPARE(f.at({220, 220}), qRgb(0x33, 0x66, 0x99));
     }
 
     void keepsItsSpinnerForBytesThatAreNoPicture() {

@@ -343,10 +343,12 @@ private slots:
         QCOMPARE(convert.reason(), texts::convertCancelReason);
         QVERIFY(!r.state()._isSuccess);
 
-        // A retry uploads again; it never repeats only the conversion.
+        // A retry uploads again, with fresh tokens; it never repeats only the conversion.
         const int before = env.server.requestCount();
         env.script(uploaded, recognised);
         r.run->_startUpload();
+        QVERIFY(!(r.run->convertCancelToken() == convert));
+        QVERIFY(!r.run->convertCancelToken().isCancelled());
         QTRY_VERIFY_WITH_TIMEOUT(r.result.has_value(), 10000);
         QStringList commands;
         for (const RecordedRequest& request : env.server.requests().mid(before))
