@@ -7,6 +7,7 @@
 #include "platform/secure_storage.h"
 
 #include "records/record_test_support.h"
+#include "support/gateway_process.h"
 #include "support/scriptable_server.h"
 #include "support/test_main.h"
 
@@ -290,6 +291,43 @@ private slots:
         timer.start();
         QVERIFY(!fetch(std::chrono::milliseconds(300)).ok());
         QVERIFY(nothingStored());
+    }
+
+    // The real gateway: an identifier issued and kept, its news taken in, and a deleted news
+    // item not coming back with the next startup data.
+    void againstTheGateway() {
+        GatewayProcess gateway;
+        QVERIFY2(gateway.start(), qPrintable(gateway.errorString()));
+        StartupFetch::Options options;
+        options.gateway = GatewayConfig{gateway.origin(), QString::fromLatin1(gateway.signingKey()),
+                                        QString::fromLatin1(gateway.clientToken())};
+        options.environmentFile = m_environmentFile;
+        options.newsTakenIn = [this] { ++m_newsTakenIn; };
+        const auto run = [&] {
+            StartupFetch f(options);
+            return await<QJsonObject>([&](QObject* c, Completion<QJsonObject> d) { f.run(c, d); });
+        };
+        const Result<QJsonObject> first = run();
+        QVERIFY2(first.ok(), qPrintable(first.ok() ? QString() : first.error()));
+        const QString uuid = m_secure->values.value(keys::secure::UUID);
+        QVERIFY(!uuid.isEmpty() && uuid != u"NONE"_s);
+        QVERIFY(SessionStore::instance().get<QString>(keys::session::Token));
+        QVERIFY(SessionGlobals::instance().waitText);
+        QVERIFY(!SessionGlobals::instance().UsageHelpimageList.isEmpty());
+        QList<QJsonObject> news = storedNews();
+        QVERIFY(news.size() >= 2);
+        QCOMPARE(m_newsTakenIn, 1);
+
+        const QString deleted = news.first().value(u"id"_s).toString();
+        auto& db = NotificationDatabase::instance();
+        QVERIFY(
+            awaitStatus([&](QObject* c, StatusCompletion d) { db.deleteNotification(deleted, c, d); }).ok());
+        QVERIFY(run().ok());
+        QCOMPARE(m_secure->values.value(keys::secure::UUID), uuid); // kept by the gateway
+        news = storedNews();
+        QVERIFY(std::none_of(news.cbegin(), news.cend(),
+                             [&](const QJsonObject& n) { return n.value(u"id"_s).toString() == deleted; }));
+        QVERIFY(gateway.stop());
     }
 
     void aMissingEnvironmentAssetSendsNothing() {
