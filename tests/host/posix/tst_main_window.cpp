@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +27,30 @@ QString run(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t result = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return result;
+}
+
+// What a window manager sends when the user closes a window: WM_DELETE_WINDOW.
+void askToClose(quint32 window) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(connection, "WM_PROTOCOLS");
+    event.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -35,6 +60,7 @@ private slots:
     void init();
     void cleanup();
     void firstPaintIsTheFirstScreenAtItsSize();
+    void closingTheWindowEndsTheRunWithZero();
 
 private:
     QTemporaryDir m_dir;
@@ -96,6 +122,13 @@ void TestMainWindow::firstPaintIsTheFirstScreenAtItsSize() {
     for (const QPoint corner : {QPoint(0, 0), QPoint(499, 0), QPoint(0, 799), QPoint(499, 799)})
         QCOMPARE(picture.pixelColor(corner), background);
     QCOMPARE(picture.pixelColor(250, 400).alpha(), 255);
+    // ...and the first screen draws on it: the picture is not one flat colour.
+    bool drawn = false;
+    for (int y = 0; y < picture.height() && !drawn; ++y) {
+        for (int x = 0; x < picture.width() && !drawn; ++x)
+            drawn = picture.pixelColor(x, y) != background;
+    }
+    QVERIFY(drawn);
 
     // The X server agrees: one window of the program, mapped with that title and geometry.
     const QStringList windows = run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
@@ -105,6 +138,27 @@ void TestMainWindow::firstPaintIsTheFirstScreenAtItsSize() {
     QCOMPARE(run(u"xdotool"_s, {u"getwindowname"_s, windows.first()}), u"Raznu Scanvo"_s);
     const QString geometry = run(u"xdotool"_s, {u"getwindowgeometry"_s, windows.first()});
     QVERIFY2(geometry.contains(u"Geometry: 500x800"_s), qPrintable(geometry));
+}
+
+void TestMainWindow::closingTheWindowEndsTheRunWithZero() {
+    QStringList windows;
+    QTRY_VERIFY_WITH_TIMEOUT((windows = run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
+                                                           QString::number(m_program->processId())})
+                                            .split(u'\n', Qt::SkipEmptyParts))
+                                     .size() == 1,
+                             30000);
+    askToClose(windows.first().toUInt());
+    QVERIFY(m_program->waitForFinished(20000));
+    QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program->exitCode(), 0);
+
+    // Its lock went with it: the next start runs and shows its window.
+    init();
+    QTRY_VERIFY_WITH_TIMEOUT(!run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
+                                                 QString::number(m_program->processId())})
+                                  .isEmpty(),
+                             30000);
+    QCOMPARE(m_program->state(), QProcess::Running);
 }
 
 SCANVO_TEST_MAIN(TestMainWindow)
