@@ -116,6 +116,15 @@ private slots:
         QCOMPARE(m_nav->top()->objectName(), u"home"_s);
     }
 
+    void aRouteIsOnTheStackOnce() {
+        QWidget* page = m_nav->push(named(u"page"_s));
+        QCOMPARE(m_nav->push(page), page);
+        QCOMPARE(m_nav->showDialog(page), page);
+        QCOMPARE(m_nav->replace(page), page);
+        QCOMPARE(m_nav->depth(), 2);
+        QVERIFY(page->isVisible());
+    }
+
     void theFirstRouteNeverLeaves() {
         QVERIFY(!m_nav->pop());
         QVERIFY(!m_nav->back());

@@ -98,7 +98,8 @@ Navigator::Navigator(QWidget* parent)
 }
 
 Navigator::~Navigator() {
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
     // The routes go with the navigator, their callbacks uncalled. They are deleted here, while
     // the stack they might look for still exists (empty).
     const QList<Route> routes = std::exchange(m_routes, {});
@@ -141,6 +142,8 @@ QWidget* Navigator::build(const ScreenFactory& build) {
 QWidget* Navigator::push(QWidget* screen, QObject* context, ResultCallback onResult) {
     if (!screen)
         screen = new QWidget;
+    if (contains(screen))
+        return screen; // a route is on the stack once
     return pushRoute(makeRoute(screen, RouteKind::Page, {}, context, std::move(onResult)));
 }
 
@@ -152,7 +155,7 @@ QWidget* Navigator::replace(QWidget* screen, QObject* context, ResultCallback on
                             const QVariant& oldResult) {
     if (!screen)
         screen = new QWidget;
-    if (m_routes.isEmpty())
+    if (m_routes.isEmpty() || contains(screen))
         return push(screen, context, std::move(onResult));
     Route old = m_routes.takeLast();
     Route route = makeRoute(screen, RouteKind::Page, {}, context, std::move(onResult));
@@ -177,6 +180,8 @@ QWidget* Navigator::showDialog(QWidget* content, const OverlayOptions& options, 
                                ResultCallback onResult) {
     if (!content)
         content = new QWidget;
+    if (contains(content))
+        return content;
     return pushRoute(makeRoute(content, RouteKind::Dialog, options, context, std::move(onResult)));
 }
 
@@ -184,6 +189,8 @@ QWidget* Navigator::showBottomSheet(QWidget* content, const OverlayOptions& opti
                                     ResultCallback onResult) {
     if (!content)
         content = new QWidget;
+    if (contains(content))
+        return content;
     return pushRoute(makeRoute(content, RouteKind::Sheet, options, context, std::move(onResult)));
 }
 
