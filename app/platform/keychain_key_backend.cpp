@@ -1,11 +1,13 @@
 #include "platform/keychain_key_backend.h"
 
 #include <QEventLoop>
-#include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace scanvo {
 
@@ -14,22 +16,51 @@ namespace {
 const QString service = QStringLiteral("RaznuScanvo");
 const QString entry = QStringLiteral("encrypted-store-key");
 
-// Runs the job and waits for it at most `wait`. A job that outlives the wait deletes itself
-// when it ends; nothing waits for it any more.
-std::optional<QKeychain::Error> run(QKeychain::Job* job, std::chrono::milliseconds wait) {
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    QEventLoop loop;
-    std::optional<QKeychain::Error> outcome;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* finished) {
-        outcome = finished->error();
-        loop.quit();
-    });
-    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
-    job->start();
-    if (!outcome)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return outcome;
+// What a credential-store exchange gave, shared between the caller and the thread that asks.
+struct Exchange {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::optional<QKeychain::Error> error;
+    QString text;
+};
+
+// Asks the credential store on a thread of its own and waits at most `wait` for the answer.
+// A credential store can block the thread that talks to it (a session bus that never answers
+// the handshake); such a thread is left behind, never waited for again.
+std::optional<QKeychain::Error> exchange(std::optional<QString> textToWrite, QString* textRead,
+                                         std::chrono::milliseconds wait) {
+    auto shared = std::make_shared<Exchange>();
+    std::thread([shared, textToWrite] {
+        QEventLoop loop;
+        QKeychain::Job* job = nullptr;
+        if (textToWrite) {
+            auto* write = new QKeychain::WritePasswordJob(service);
+            write->setTextData(*textToWrite);
+            job = write;
+        } else {
+            job = new QKeychain::ReadPasswordJob(service);
+        }
+        job->setKey(entry);
+        job->setInsecureFallback(false);
+        job->setAutoDelete(false);
+        QObject::connect(job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+        job->start();
+        loop.exec();
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->error = job->error();
+            if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(job))
+                shared->text = read->textData();
+        }
+        delete job;
+        shared->finished.notify_all();
+    }).detach();
+
+    std::unique_lock lock(shared->mutex);
+    shared->finished.wait_for(lock, wait, [&] { return shared->error.has_value(); });
+    if (textRead)
+        *textRead = shared->text;
+    return shared->error;
 }
 
 } // namespace
@@ -42,26 +73,17 @@ QString KeychainKeyBackend::name() const {
 }
 
 KeyBackend::Lookup KeychainKeyBackend::load() {
-    auto* job = new QKeychain::ReadPasswordJob(service);
-    job->setKey(entry);
-    QByteArray key;
-    QObject::connect(job, &QKeychain::Job::finished, job, [&key, job] {
-        if (job->error() == QKeychain::NoError)
-            key = QByteArray::fromBase64(job->textData().toLatin1());
-    });
-    const std::optional<QKeychain::Error> error = run(job, m_wait);
+    QString text;
+    const std::optional<QKeychain::Error> error = exchange(std::nullopt, &text, m_wait);
     if (error == QKeychain::NoError)
-        return {Status::Found, key};
+        return {Status::Found, QByteArray::fromBase64(text.toLatin1())};
     if (error == QKeychain::EntryNotFound)
         return {Status::Missing, {}};
     return {Status::Unavailable, {}};
 }
 
 bool KeychainKeyBackend::save(const QByteArray& key) {
-    auto* job = new QKeychain::WritePasswordJob(service);
-    job->setKey(entry);
-    job->setTextData(QString::fromLatin1(key.toBase64()));
-    return run(job, m_wait) == QKeychain::NoError;
+    return exchange(QString::fromLatin1(key.toBase64()), nullptr, m_wait) == QKeychain::NoError;
 }
 
 } // namespace scanvo
