@@ -61,10 +61,11 @@ void* viewNativeHandle(ScanvoViewController* view) {
     return view != nullptr ? view->controller->nativeHandle() : nullptr;
 }
 
-int offerWindowMessage(ScanvoViewController*, void*, uint32_t, uintptr_t, intptr_t, intptr_t*) {
-    // Qt's view is a native window of its own and gets its messages directly; the host's
-    // top-level messages are the host's to handle.
-    return 0;
+int offerWindowMessage(ScanvoViewController* view, void*, uint32_t message, uintptr_t wparam, intptr_t lparam,
+                       intptr_t* result) {
+    if (view == nullptr || result == nullptr)
+        return 0;
+    return view->controller->offerWindowMessage(message, wparam, lparam, result) ? 1 : 0;
 }
 
 void setNextFrameCallback(ScanvoViewController* view, ScanvoFrameCallback callback, void* userData) {

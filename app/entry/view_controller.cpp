@@ -2,8 +2,10 @@
 
 #include "entry/engine_view.h"
 #include "entry/first_paint_probe.h"
+#include "entry/host_window_manager.h"
 #include "entry/qt_engine.h"
 #include "platform/platform_registration.h"
+#include "platform/platform_services.h"
 #include "ui/shell/app_main.h"
 
 #include <QApplication>
@@ -48,12 +50,16 @@ bool ViewController::start() {
 
     // Before the application's main, as its first step.
     registerPlatformServices();
+    // A view inside the host's window: the application's window options are the host
+    // window's.
+    m_hostWindowManager = makeHostWindowManager(m_options.parentWindow);
+    if (m_hostWindowManager)
+        PlatformServices::instance().setWindowManager(m_hostWindowManager);
 
     m_view = std::make_unique<EngineView>();
     m_view->setObjectName(QStringLiteral("engineView"));
     if (m_options.parentWindow != nullptr) {
         // A native child of the host's window, filling its client area (physical pixels).
-        m_view->setWindowFlags(Qt::FramelessWindowHint);
         m_view->winId();
         m_hostWindow.reset(QWindow::fromWinId(reinterpret_cast<WId>(m_options.parentWindow)));
         m_view->windowHandle()->setParent(m_hostWindow.get());
@@ -81,6 +87,13 @@ bool ViewController::start() {
 
 void* ViewController::nativeHandle() const {
     return m_view ? reinterpret_cast<void*>(m_view->winId()) : nullptr;
+}
+
+bool ViewController::offerWindowMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam,
+                                        std::intptr_t* result) {
+    // Qt's view is a native window of its own and gets its messages directly; of the host's
+    // top-level messages, only those the window options need are the engine's.
+    return m_hostWindowManager && m_hostWindowManager->handleMessage(message, wparam, lparam, result);
 }
 
 void ViewController::setNextFrameCallback(ScanvoFrameCallback callback, void* userData) {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QWindow>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@ namespace scanvo::entry {
 
 class EngineView;
 class FirstPaintProbe;
+class HostWindowManager;
 class QtEngine;
 
 // Owns the engine and its view, and runs the application in the view: the platform
@@ -32,6 +34,8 @@ public:
     bool start();
 
     void* nativeHandle() const;
+    bool offerWindowMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam,
+                            std::intptr_t* result);
     void setNextFrameCallback(ScanvoFrameCallback callback, void* userData);
     void forceRedraw();
     void reloadSystemFonts();
@@ -55,6 +59,7 @@ private:
     ScanvoViewOptions m_options;
     std::string m_title;
     std::unique_ptr<QWindow> m_hostWindow; // the host's native window, when the view is its child
+    std::shared_ptr<HostWindowManager> m_hostWindowManager;
     std::unique_ptr<EngineView> m_view;
     FirstPaintProbe* m_probe = nullptr;
     struct FrameCallback {
