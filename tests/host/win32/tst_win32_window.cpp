@@ -185,14 +185,22 @@ void DpiChangeMovesToTheSuggestedRectangle() {
     CHECK(!IsWindowVisible(window)); // moved, not activated or shown
 }
 
-void EngineIsOfferedMessagesFirst() {
+void MessagesReachTheEngineAndTheView() {
     Fixture fixture;
     CHECK(fixture.Create());
     HWND window = fixture.Handle();
+    // The engine is offered every message first; what it claims goes no further.
     CHECK_EQ(SendMessageW(window, ClaimedMessage, 0, 0), static_cast<LRESULT>(ClaimedMessageResult));
     CHECK_EQ(TestEngineState().fontReloads, 0);
     SendMessageW(window, WM_FONTCHANGE, 0, 0);
     CHECK_EQ(TestEngineState().fontReloads, 1);
+
+    // Activation hands the keyboard focus to the view.
+    CHECK(PumpUntil([&] { return IsWindowVisible(window) != FALSE; }));
+    SetFocus(window);
+    CHECK(GetFocus() == window);
+    SendMessageW(window, WM_ACTIVATE, WA_ACTIVE, 0);
+    CHECK(GetFocus() == static_cast<HWND>(TestEngineState().view));
 }
 
 void ClosingEndsTheMessageLoop() {
@@ -231,7 +239,7 @@ int main() {
         {"CreatedHiddenAtTheScaledSize", CreatedHiddenAtTheScaledSize},
         {"TitleBarFollowsAppsUseLightTheme", TitleBarFollowsAppsUseLightTheme},
         {"DpiChangeMovesToTheSuggestedRectangle", DpiChangeMovesToTheSuggestedRectangle},
-        {"EngineIsOfferedMessagesFirst", EngineIsOfferedMessagesFirst},
+        {"MessagesReachTheEngineAndTheView", MessagesReachTheEngineAndTheView},
         {"ClosingEndsTheMessageLoop", ClosingEndsTheMessageLoop},
     };
     return RunCases(cases);
