@@ -4,7 +4,8 @@
 # One test executable per unit. Every test runs on the offscreen platform (XVFB: under a
 # private Xvfb display instead), in a UTF-8 locale, with a settings file of its own and
 # never the user's folders (the test main enables QStandardPaths' test mode too) and never the
-# system's credential store (the encrypted store keeps its key in a file).
+# system's credential store (the encrypted store keeps its key in a file, and the session bus
+# address leads nowhere).
 function(scanvo_add_test name)
     cmake_parse_arguments(T "XVFB" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;RESOURCE_LOCK" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -31,7 +32,7 @@ function(scanvo_add_test name)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}"
-        ENVIRONMENT "${platform};LANG=C.UTF-8;LC_ALL=C.UTF-8;QT_QPA_FONTDIR=${SCANVO_DATA_DIR}/assets/fonts;SCANVO_DATA_DIR=${SCANVO_DATA_DIR};SCANVO_SETTINGS=${work}/settings.ini;SCANVO_KEY_STORE=file;HOME=${work}/home;XDG_RUNTIME_DIR=${work}/runtime;XDG_CONFIG_HOME=${work}/config;XDG_DATA_HOME=${work}/data;XDG_CACHE_HOME=${work}/cache;${SCANVO_SANITIZER_ENV};${T_ENV}")
+        ENVIRONMENT "${platform};LANG=C.UTF-8;LC_ALL=C.UTF-8;QT_QPA_FONTDIR=${SCANVO_DATA_DIR}/assets/fonts;SCANVO_DATA_DIR=${SCANVO_DATA_DIR};SCANVO_SETTINGS=${work}/settings.ini;SCANVO_KEY_STORE=file;DBUS_SESSION_BUS_ADDRESS=unix:path=${work}/no-session-bus;HOME=${work}/home;XDG_RUNTIME_DIR=${work}/runtime;XDG_CONFIG_HOME=${work}/config;XDG_DATA_HOME=${work}/data;XDG_CACHE_HOME=${work}/cache;${SCANVO_SANITIZER_ENV};${T_ENV}")
     if(T_RESOURCE_LOCK)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
     endif()
