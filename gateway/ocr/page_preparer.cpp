@@ -9,6 +9,7 @@ namespace scanvo::ocr {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr l_int32 kMinInkContrast = 60;
 
 PixPtr toGrey(Pix* pix) {
     return PixPtr(pixConvertTo8(pix, 0));
@@ -20,10 +21,21 @@ PixPtr evenedLight(Pix* grey) {
     return normalised ? std::move(normalised) : PixPtr(pixClone(grey));
 }
 
+// Black and white at the threshold between the page's ink and its background. A page whose
+// darkest common grey is close to its background holds no ink of its own: thresholding it anyway
+// would only turn its noise into specks for the engine to read as letters, so it comes out white.
 PixPtr binarised(Pix* evenGrey) {
+    l_int32 threshold = 0;
+    l_int32 ink = 0;
+    l_int32 background = 0;
+    if (pixSplitDistributionFgBg(evenGrey, 0.1f, 1, &threshold, &ink, &background, nullptr) != 0)
+        return PixPtr(pixThresholdToBinary(evenGrey, 160));
+    if (background - ink < kMinInkContrast)
+        return PixPtr(pixThresholdToBinary(evenGrey, 0));
+    // Otsu's threshold tile by tile read the photographed pages better than the one above.
     Pix* binary = nullptr;
     if (pixOtsuAdaptiveThreshold(evenGrey, 2000, 2000, 0, 0, 0.0f, nullptr, &binary) != 0 || !binary)
-        return PixPtr(pixThresholdToBinary(evenGrey, 160));
+        return PixPtr(pixThresholdToBinary(evenGrey, threshold));
     return PixPtr(binary);
 }
 

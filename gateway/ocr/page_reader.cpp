@@ -268,6 +268,8 @@ struct PageReader::Impl {
         }
         std::string text;
         for (RecognisedLine& line : lines) {
+            if (line.confidence < options.minLineConfidence)
+                continue;
             if (!text.empty())
                 text += '\n';
             text += options.logicalLineOrder ? assembleLine(line.words, line.engineLeftToRight)

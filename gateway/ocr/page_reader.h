@@ -27,6 +27,9 @@ struct ReaderOptions {
     float sureConfidence = 75.0f;
     // Words below this confidence, even on a sure line, are read alone again the same way.
     float sureWordConfidence = 70.0f;
+    // Lines still below this confidence after every reading are left out: on a photograph of a
+    // blank or patterned surface the engine reads noise as short lines of letters.
+    float minLineConfidence = 50.0f;
     // Bands of ink that no found line covers read alone, kept at this confidence or more.
     bool recoverMissedLines = true;
     float missedLineConfidence = 60.0f;

@@ -87,6 +87,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "secondReadingModels", options.secondReadingModels);
     take(section, "sureConfidence", options.sureConfidence, 0, 100);
     take(section, "sureWordConfidence", options.sureWordConfidence, 0, 100);
+    take(section, "minLineConfidence", options.minLineConfidence, 0, 100);
     take(section, "logicalLineOrder", options.logicalLineOrder);
     take(section, "recoverMissedLines", options.recoverMissedLines);
     take(section, "missedLineConfidence", options.missedLineConfidence, 0, 100);

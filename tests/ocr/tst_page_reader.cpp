@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +35,21 @@ private:
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, format);
         return bytes;
+    }
+
+    // Light falling off across the picture and sensor noise, nothing else: evening the light
+    // must not turn the noise into letters.
+    static QImage blankPhotograph() {
+        QImage image(900, 700, QImage::Format_RGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const double light = 235.0 - 110.0 * (x + y) / double(image.width() + image.height());
+                const int v = std::clamp(int(light + (random.generateDouble() - 0.5) * 60.0), 0, 255);
+                image.setPixel(x, y, qRgb(v, v, v - v / 20));
+            }
+        }
+        return image;
     }
 
     std::unique_ptr<PageReader> m_reader;
@@ -115,6 +131,7 @@ private slots:
         QImage white(640, 480, QImage::Format_RGB32);
         white.fill(Qt::white);
         QTest::newRow("blank page") << encoded(white, "PNG");
+        QTest::newRow("photograph of a blank page") << encoded(blankPhotograph(), "JPEG");
         QTest::newRow("empty") << QByteArray();
     }
     void refusesPictureWithoutText() {

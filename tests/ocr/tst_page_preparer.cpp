@@ -1,0 +1,122 @@
+// Page preparation on the committed pages: the scale follows each picture's own text size,
+// only large tilts are straightened, only photographs have their light evened.
+#include "ocr/page_preparer.h"
+#include "support/test_main.h"
+#include "support/test_paths.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+using scanvo::ocr::PagePreparer;
+using scanvo::ocr::PixPtr;
+using scanvo::ocr::PreparationSteps;
+using scanvo::ocr::PreparedPage;
+
+namespace {
+
+PixPtr loadPage(const QString& name) {
+    QFile file(scanvo::test::fixture(u"ocr/"_s + name + u".png"_s));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    const QByteArray bytes = file.readAll();
+    return PixPtr(
+        pixReadMem(reinterpret_cast<const l_uint8*>(bytes.constData()), static_cast<size_t>(bytes.size())));
+}
+
+double xHeightOf(Pix* page) {
+    if (pixGetDepth(page) == 1)
+        return PagePreparer::measureXHeight(page);
+    PixPtr grey(pixConvertTo8(page, 0));
+    Pix* binary = nullptr;
+    pixOtsuAdaptiveThreshold(grey.get(), 4000, 4000, 0, 0, 0.0f, nullptr, &binary);
+    PixPtr owned(binary);
+    return PagePreparer::measureXHeight(owned.get());
+}
+
+} // namespace
+
+class TestPagePreparer : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The same page at a third, the same and twice the size comes out with the same text size.
+    void scaleFollowsTextSize_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<double>("resize");
+        QTest::newRow("large Sans shrunk") << u"sans-mixed"_s << 0.6;
+        QTest::newRow("Sans as it is") << u"sans-mixed"_s << 1.0;
+        QTest::newRow("Sans twice the size") << u"sans-mixed"_s << 2.0;
+        QTest::newRow("small Naskh") << u"clean-naskh"_s << 1.0;
+        QTest::newRow("tiny Naskh") << u"tiny-naskh"_s << 1.0;
+    }
+    void scaleFollowsTextSize() {
+        QFETCH(QString, page);
+        QFETCH(double, resize);
+        PixPtr original = loadPage(page);
+        const auto factor = static_cast<l_float32>(resize);
+        PixPtr resized(resize == 1.0 ? pixClone(original.get()) : pixScale(original.get(), factor, factor));
+        const PreparationSteps steps;
+        const PreparedPage prepared = PagePreparer(steps).prepare(resized.get());
+        QVERIFY(prepared.pix);
+        QVERIFY(prepared.xHeight > 0);
+        const double after = xHeightOf(prepared.pix.get());
+        QVERIFY2(after > steps.targetXHeight * 0.75 && after < steps.targetXHeight * 1.25,
+                 qPrintable(u"x-height %1 before, %2 after a scale of %3"_s.arg(prepared.xHeight)
+                                .arg(after)
+                                .arg(prepared.scale)));
+    }
+
+    void straightensLargeTiltsOnly_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<double>("expectedDegrees");
+        QTest::newRow("tilted 3.5 degrees") << u"photo-naskh"_s << 3.5;
+        QTest::newRow("tilted 1.6 degrees, left to the engine") << u"photo-dejavu"_s << 0.0;
+        QTest::newRow("straight") << u"sans-mixed"_s << 0.0;
+    }
+    void straightensLargeTiltsOnly() {
+        QFETCH(QString, page);
+        QFETCH(double, expectedDegrees);
+        PixPtr original = loadPage(page);
+        const PreparedPage prepared = PagePreparer(PreparationSteps{}).prepare(original.get());
+        QVERIFY2(std::abs(std::abs(prepared.skewDegrees) - expectedDegrees) < 0.5,
+                 qPrintable(QString::number(prepared.skewDegrees)));
+    }
+
+    void evensLightOfPhotographsOnly_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("evened");
+        QTest::newRow("photographed") << u"photo-sans"_s << true;
+        QTest::newRow("photographed, lit from the other side") << u"photo-dejavu"_s << true;
+        QTest::newRow("clean") << u"clean-naskh"_s << false;
+    }
+    void evensLightOfPhotographsOnly() {
+        QFETCH(QString, page);
+        QFETCH(bool, evened);
+        PixPtr original = loadPage(page);
+        const PreparedPage prepared = PagePreparer(PreparationSteps{}).prepare(original.get());
+        QCOMPARE(prepared.lightEvened, evened);
+        QCOMPARE(pixGetDepth(prepared.pix.get()), evened ? 1 : 8);
+    }
+
+    void neverGrowsPastThePixelLimit() {
+        PixPtr original = loadPage(u"clean-naskh"_s);
+        PreparationSteps steps;
+        steps.maxPreparedPixels = 200'000;
+        const PreparedPage prepared = PagePreparer(steps).prepare(original.get());
+        const double pixels =
+            double(pixGetWidth(prepared.pix.get())) * double(pixGetHeight(prepared.pix.get()));
+        QVERIFY2(pixels <= 200'000 * 1.01, qPrintable(QString::number(pixels)));
+        QVERIFY(prepared.scale > 1.0);
+    }
+
+    void allStepsOffLeavesThePicture() {
+        PixPtr original = loadPage(u"photo-sans"_s);
+        const PreparationSteps none{false, false, false, false, false};
+        const PreparedPage prepared = PagePreparer(none).prepare(original.get());
+        QCOMPARE(prepared.pix.get(), original.get()); // the same picture, not a copy
+        QCOMPARE(prepared.scale, 1.0);
+    }
+};
+
+SCANVO_TEST_MAIN(TestPagePreparer)
+#include "tst_page_preparer.moc"
