@@ -28,6 +28,10 @@ ModelEngine::ModelEngine(const std::string& model, const std::string& tessdataDi
     , m_model(model) {
     const char* dataPath = tessdataDir.empty() ? nullptr : tessdataDir.c_str();
     m_ready = m_api->Init(dataPath, model.c_str(), tesseract::OEM_LSTM_ONLY) == 0;
+    // The engine's chatter ("Detected 12 diacritics", "Empty page!!") is no line for the
+    // gateway's log, which has one line per request.
+    if (m_ready)
+        m_api->SetVariable("debug_file", "/dev/null");
 }
 
 ModelEngine::~ModelEngine() {
