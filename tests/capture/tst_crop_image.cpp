@@ -219,6 +219,38 @@ private slots:
         QCOMPARE(out.pixel(1, 2), qRgb(255, 0, 0));
     }
 
+    void turnsEveryDecodedFormatExactly_data() {
+        QTest::addColumn<int>("format");
+        QTest::newRow("rgb32") << int(QImage::Format_RGB32);
+        QTest::newRow("argb32") << int(QImage::Format_ARGB32);
+        QTest::newRow("rgb888") << int(QImage::Format_RGB888);
+        QTest::newRow("grayscale8") << int(QImage::Format_Grayscale8);
+        QTest::newRow("grayscale16") << int(QImage::Format_Grayscale16);
+        QTest::newRow("rgba64") << int(QImage::Format_RGBA64);
+        QTest::newRow("mono") << int(QImage::Format_Mono);
+    }
+    void turnsEveryDecodedFormatExactly() {
+        // PNG keeps each of these depths; what comes back must be the same pixels, turned.
+        QFETCH(int, format);
+        const int W = 37, H = 23;
+        QImage source = tracedPicture(W, H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if ((x * 7 + y * 3) % 5 == 0)
+                    source.setPixel(x, y, qRgb(255, 255, 255));
+        source = source.convertToFormat(QImage::Format(format));
+        const QByteArray png = pngOf(source);
+        const QImage decoded = QImage::fromData(png, "png").convertToFormat(QImage::Format_ARGB32);
+        const QImage out = decodedPng(cropImageNow(png, ltrb(0, 0, 1, 1), u"right"_s));
+        QCOMPARE(out.size(), QSize(H, W));
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (out.pixel(H - 1 - y, x) != decoded.pixel(x, y))
+                    ++wrong;
+        QCOMPARE(wrong, 0);
+    }
+
     void deliversLaterOnTheContextThread() {
         QObject context;
         std::optional<QByteArray> result;

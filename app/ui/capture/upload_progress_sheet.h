@@ -37,6 +37,9 @@ public:
 
     UploadConversionRun* run() const { return m_run; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void updateView();
     void showResult(const QString& text);
@@ -56,9 +59,6 @@ private:
     AppButton* m_closeRaised;
     AppButton* m_closeFlat;
     QString m_fullTitle;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 };
 
 } // namespace scanvo
