@@ -103,6 +103,16 @@ bool looksLatin(const std::string& utf8) {
     return latin > 0 && latin * 3 >= other;
 }
 
+// A word of a line that a Persian-script model read with a Latin letter, an ASCII digit or a
+// bar in it: what those models make of a Latin word ("Windows" came out as "۷|۸0۷").
+bool mayBeLatinWord(const std::string& utf8) {
+    for (char32_t c : decodeUtf8(utf8)) {
+        if (isLatinLetter(c) || (c >= U'0' && c <= U'9') || c == U'|')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 struct PageReader::Impl {
@@ -144,9 +154,8 @@ struct PageReader::Impl {
     // The second models for a reading: English for one that looks Latin, the others (in the
     // order configured) for the rest. Trying all of them on every unsure line costs twice the
     // time and, on the test pages, changed no reading.
-    std::vector<ModelEngine*> engineOrder(const std::string& firstReading) {
+    std::vector<ModelEngine*> enginesFor(bool latin) {
         std::vector<ModelEngine*> order;
-        const bool latin = looksLatin(firstReading);
         for (auto& engine : second) {
             if ((engine->model() == "eng") == latin)
                 order.push_back(engine.get());
@@ -165,7 +174,7 @@ struct PageReader::Impl {
         const int top = std::max(0, first.top - lineHeight / 4);
         const int right = std::min(pageWidth, first.right + lineHeight / 2);
         const int bottom = std::min(pageHeight, first.bottom + lineHeight / 4);
-        for (ModelEngine* engine : engineOrder(wordsAsGiven(first.words))) {
+        for (ModelEngine* engine : enginesFor(looksLatin(wordsAsGiven(first.words)))) {
             RecognisedLine candidate = engine->readLine(left, top, right - left, bottom - top);
             if (!candidate.words.empty() && candidate.confidence > best.confidence)
                 best = std::move(candidate);
@@ -175,8 +184,9 @@ struct PageReader::Impl {
         return best;
     }
 
-    // A word the line's reading is unsure of, read alone by each second model: a Latin word in a
-    // Persian line is read as Persian letters and digits, with low confidence.
+    // A word the line's reading is unsure of and that may be Latin, read alone with English: a
+    // Latin word in a Persian line is read by the Persian models as letters and digits, with low
+    // confidence.
     RecognisedWord rereadWord(const RecognisedWord& first, Pix* page) {
         RecognisedWord best = first;
         const int pageWidth = static_cast<int>(pixGetWidth(page));
@@ -188,7 +198,7 @@ struct PageReader::Impl {
         const int bottom = std::min(pageHeight, first.bottom + height / 4);
         if (right <= left || bottom <= top)
             return best;
-        for (ModelEngine* engine : engineOrder(first.text)) {
+        for (ModelEngine* engine : enginesFor(true)) {
             RecognisedWord candidate = engine->readWord(left, top, right - left, bottom - top);
             if (!candidate.text.empty() && candidate.confidence > best.confidence) {
                 candidate.left = first.left;
@@ -254,7 +264,7 @@ struct PageReader::Impl {
                     line = reread(line, page);
                 }
                 for (RecognisedWord& word : line.words) {
-                    if (word.confidence < options.sureWordConfidence && looksLatin(word.text) &&
+                    if (word.confidence < options.sureWordConfidence && mayBeLatinWord(word.text) &&
                         !isPlainNumber(word.text)) {
                         giveSecondThePage();
                         word = rereadWord(word, page);
