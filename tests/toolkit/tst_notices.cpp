@@ -168,6 +168,26 @@ private slots:
         QVERIFY(notices().current() != a);
     }
 
+    void theNextWaitsForTheOneSlidingOut() {
+        Notice sliding = notice(u"اول"_s);
+        sliding.slide = 40ms;
+        notices().show(sliding);
+        const NoticeHandle second = notices().show(notice(u"دوم"_s));
+        QPointer<NoticeView> first = notices().currentView();
+        notices().hideCurrent();
+        QCOMPARE(notices().current(), second);
+        // Never two drawn at once: the second appears once the first has gone.
+        QVERIFY(first);
+        QCOMPARE(notices().currentView(), nullptr);
+        QTRY_VERIFY(first.isNull());
+        QTRY_COMPARE(onScreen(), u"دوم"_s);
+        // Its two seconds start when it is shown.
+        m_time->advance(1999ms);
+        QCOMPARE(notices().current(), second);
+        m_time->advance(1ms);
+        QCOMPARE(notices().current(), NoticeHandle(0));
+    }
+
     void realTimersRunOutToo() {
         notices().setTimerSource(nullptr);
         notices().show(notice(u"کوتاه"_s, 10ms));

@@ -100,12 +100,13 @@ void NoticeView::enter() {
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void NoticeView::leave() {
+bool NoticeView::leave() {
     m_leaving = true;
     const int ms = int(m_notice.slide.count());
     if (ms <= 0 || !m_host || !isVisible()) {
+        hide();
         deleteLater();
-        return;
+        return false;
     }
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* slide = new QPropertyAnimation(this, "pos", this);
@@ -115,6 +116,7 @@ void NoticeView::leave() {
     slide->setEasingCurve(QEasingCurve::InCubic);
     connect(slide, &QAbstractAnimation::finished, this, &QObject::deleteLater);
     slide->start(QAbstractAnimation::DeleteWhenStopped);
+    return true;
 }
 
 bool NoticeView::eventFilter(QObject* watched, QEvent* event) {

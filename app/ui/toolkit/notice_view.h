@@ -22,8 +22,8 @@ public:
 
     // Slides in from below the host's bottom edge.
     void enter();
-    // Slides out and deletes itself.
-    void leave();
+    // Slides out and deletes itself; true while it is sliding (false: it is gone at once).
+    bool leave();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -66,12 +66,12 @@ void Notices::hideCurrent() {
 
 void Notices::clear() {
     m_waiting.clear();
-    if (m_current) {
-        const NoticeHandle handle = m_current->handle;
-        if (m_current->view)
-            delete m_current->view.data();
-        m_current.reset();
-        emit hidden(handle);
+    std::unique_ptr<Shown> gone = std::move(m_current);
+    // With nothing current, the one sliding out brings nothing in as it goes.
+    delete m_leaving.data();
+    if (gone) {
+        delete gone->view.data();
+        emit hidden(gone->handle);
     }
 }
 
@@ -120,21 +120,34 @@ void Notices::showNext() {
     m_current = std::make_unique<Shown>();
     m_current->handle = next.handle;
     m_current->notice = next.notice;
+    const NoticeHandle handle = next.handle;
+    if (m_leaving) {
+        // The one before is still sliding out: this one comes in when it has gone, so the
+        // two are never drawn over each other. Its time starts then.
+        connect(m_leaving.data(), &QObject::destroyed, this, [this, handle] { present(handle); });
+        return;
+    }
+    present(handle);
+}
+
+void Notices::present(NoticeHandle handle) {
+    if (!m_current || m_current->handle != handle || m_current->presented)
+        return;
+    m_current->presented = true;
+    const Notice& notice = m_current->notice;
     if (QWidget* where = host()) {
-        m_current->view = new NoticeView(next.notice, where);
+        m_current->view = new NoticeView(notice, where);
         m_current->view->enter();
     }
-    if (runsOut(next.notice.duration)) {
-        const NoticeHandle handle = next.handle;
-        m_current->timer = timers().start(next.notice.duration, [this, handle] { hide(handle); });
-    }
-    emit shown(next.handle);
+    if (runsOut(notice.duration))
+        m_current->timer = timers().start(notice.duration, [this, handle] { hide(handle); });
+    emit shown(handle);
 }
 
 void Notices::dismissCurrent() {
     std::unique_ptr<Shown> gone = std::move(m_current);
-    if (gone->view)
-        gone->view->leave();
+    if (gone->view && gone->view->leave())
+        m_leaving = gone->view;
     emit hidden(gone->handle);
 }
 

@@ -62,11 +62,13 @@ private:
         Notice notice;
         QPointer<NoticeView> view;
         std::unique_ptr<PendingTimer> timer;
+        bool presented = false;
     };
 
     Notices();
     ~Notices() override;
     void showNext();
+    void present(NoticeHandle handle);
     void dismissCurrent();
     TimerSource& timers();
 
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<Shown> m_current;
     NoticeHandle m_nextHandle = 1;
     QPointer<QWidget> m_host;
+    QPointer<NoticeView> m_leaving;
     TimerSource* m_timers = nullptr;
     std::unique_ptr<TimerSource> m_realTime;
 };
