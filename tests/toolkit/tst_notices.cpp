@@ -168,23 +168,18 @@ private slots:
         QVERIFY(notices().current() != a);
     }
 
-    void theNextWaitsForTheOneSlidingOut() {
+    void theOneSlidingOutGoesWhenTheNextComesIn() {
         Notice sliding = notice(u"اول"_s);
-        sliding.slide = 40ms;
+        sliding.slide = 10s; // still sliding when the next one comes
         notices().show(sliding);
-        const NoticeHandle second = notices().show(notice(u"دوم"_s));
         QPointer<NoticeView> first = notices().currentView();
         notices().hideCurrent();
+        QVERIFY(first); // sliding out, nothing else on screen
+        const NoticeHandle second = notices().show(notice(u"دوم"_s));
         QCOMPARE(notices().current(), second);
-        // Never two drawn at once: the second appears once the first has gone.
-        QVERIFY(first);
-        QCOMPARE(notices().currentView(), nullptr);
-        QTRY_VERIFY(first.isNull());
-        QTRY_COMPARE(onScreen(), u"دوم"_s);
-        // Its two seconds start when it is shown.
-        m_time->advance(1999ms);
-        QCOMPARE(notices().current(), second);
-        m_time->advance(1ms);
+        QCOMPARE(onScreen(), u"دوم"_s);
+        QTRY_VERIFY(first.isNull()); // never two drawn over each other
+        m_time->advance(2s);
         QCOMPARE(notices().current(), NoticeHandle(0));
     }
 

@@ -67,7 +67,6 @@ void Notices::hideCurrent() {
 void Notices::clear() {
     m_waiting.clear();
     std::unique_ptr<Shown> gone = std::move(m_current);
-    // With nothing current, the one sliding out brings nothing in as it goes.
     delete m_leaving.data();
     if (gone) {
         delete gone->view.data();
@@ -120,14 +119,7 @@ void Notices::showNext() {
     m_current = std::make_unique<Shown>();
     m_current->handle = next.handle;
     m_current->notice = next.notice;
-    const NoticeHandle handle = next.handle;
-    if (m_leaving) {
-        // The one before is still sliding out: this one comes in when it has gone, so the
-        // two are never drawn over each other. Its time starts then.
-        connect(m_leaving.data(), &QObject::destroyed, this, [this, handle] { present(handle); });
-        return;
-    }
-    present(handle);
+    present(next.handle);
 }
 
 void Notices::present(NoticeHandle handle) {
@@ -135,6 +127,9 @@ void Notices::present(NoticeHandle handle) {
         return;
     m_current->presented = true;
     const Notice& notice = m_current->notice;
+    // One still sliding out goes at once: two notices are never drawn over each other, and
+    // the queue's timing never waits for an animation.
+    delete m_leaving.data();
     if (QWidget* where = host()) {
         m_current->view = new NoticeView(notice, where);
         m_current->view->enter();
