@@ -22,8 +22,9 @@ class TimerSource;
 //   Notices::instance().hide(h);        // on screen or still queued: it is gone either way
 //   Notices::instance().hideCurrent();  // whatever is on screen now
 //
-// Notices are drawn over the host widget (the root sets its window; tests set their own);
-// without one they go over the active window.
+// Notices are drawn over the host widget (the root sets itself; tests set their own); without
+// one they go over the active window. A notice's time starts when it is shown; sliding in and
+// out is only drawn, never waited for: the queue moves on at once.
 class Notices : public QObject {
     Q_OBJECT
 public:
