@@ -267,6 +267,19 @@ int main(int argc, char** argv) {
                     cliRow(std::string("fixed: CLI ") + model + " at " + std::to_string(percent) + " %",
                            model, percent, work));
         }
+        // The same fixed choices inside the gateway: every other step on, but one model for every
+        // line and one scale for every page.
+        for (const char* model : {"fas", "Arabic", "fas+eng", "fas+Arabic"}) {
+            for (int percent : {100, 200, 300}) {
+                ReaderOptions options;
+                options.primaryModel = model;
+                options.secondReading = false;
+                options.preparation.fixedScalePercent = percent;
+                rows.push_back(gatewayRow(std::string("fixed: gateway, ") + model + " at " +
+                                              std::to_string(percent) + " %, no second reading",
+                                          options));
+            }
+        }
     }
     runRows(rows, pages, jobs);
     printTable(rows, pages, show);
