@@ -45,7 +45,7 @@ PosixHostPlatform::PosixHostPlatform(int argc, char** argv)
 
 bool PosixHostPlatform::AcquireSingleInstance() {
     std::string error;
-    switch (m_lock.Acquire(SingleInstanceLock::DefaultPath(LockFileName), error)) {
+    switch (m_lock.Acquire(SingleInstanceLock::DefaultPaths(LockFileName), error)) {
     case SingleInstanceLock::State::Acquired:
         return true;
     case SingleInstanceLock::State::HeldElsewhere:

@@ -34,53 +34,57 @@ SingleInstanceLock::~SingleInstanceLock() {
     Release();
 }
 
-std::string SingleInstanceLock::DefaultPath(const std::string& name) {
+std::vector<std::string> SingleInstanceLock::DefaultPaths(const std::string& name) {
+    std::vector<std::string> paths;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/')
-        return std::string(runtime) + "/" + name;
-    // Not /tmp: a folder every user can write to lets another user hold the lock.
-    const std::string home = homeFolder();
-    if (home.empty())
-        return {};
-    const std::string cache = home + "/.cache";
-    makeFolder(cache);
-    const std::string folder = cache + "/RaznuScanvo";
-    makeFolder(folder);
-    return folder + "/" + name;
+        paths.push_back(std::string(runtime) + "/" + name);
+    if (const std::string home = homeFolder(); !home.empty()) {
+        makeFolder(home + "/.cache");
+        makeFolder(home + "/.cache/RaznuScanvo");
+        paths.push_back(home + "/.cache/RaznuScanvo/" + name);
+    }
+    return paths;
 }
 
-SingleInstanceLock::State SingleInstanceLock::Acquire(const std::string& lockFile, std::string& error) {
+SingleInstanceLock::State SingleInstanceLock::Acquire(const std::vector<std::string>& lockFiles,
+                                                      std::string& error) {
     Release();
-    if (lockFile.empty()) {
+    error.clear();
+    for (const std::string& lockFile : lockFiles) {
+        const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+        if (fd < 0) {
+            error += (error.empty() ? "" : "; ") + ("cannot open " + lockFile + ": " + std::strerror(errno));
+            continue;
+        }
+        int result;
+        do {
+            result = flock(fd, LOCK_EX | LOCK_NB);
+        } while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            const int cause = errno;
+            close(fd);
+            if (cause == EWOULDBLOCK) {
+                Release();
+                return State::HeldElsewhere;
+            }
+            error += (error.empty() ? "" : "; ") + ("cannot lock " + lockFile + ": " + std::strerror(cause));
+            continue;
+        }
+        m_fds.push_back(fd);
+    }
+    if (!m_fds.empty())
+        return State::Acquired;
+    if (error.empty())
         error = "no folder for the single-instance lock (neither XDG_RUNTIME_DIR nor HOME is usable)";
-        return State::Unavailable;
-    }
-    const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        error = "cannot open the single-instance lock " + lockFile + ": " + std::strerror(errno);
-        return State::Unavailable;
-    }
-    int result;
-    do {
-        result = flock(fd, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        const int cause = errno;
-        close(fd);
-        if (cause == EWOULDBLOCK)
-            return State::HeldElsewhere;
-        error = "cannot lock " + lockFile + ": " + std::strerror(cause);
-        return State::Unavailable;
-    }
-    m_fd = fd;
-    return State::Acquired;
+    return State::Unavailable;
 }
 
 void SingleInstanceLock::Release() {
-    if (m_fd < 0)
-        return;
-    flock(m_fd, LOCK_UN);
-    close(m_fd);
-    m_fd = -1;
+    for (const int fd : m_fds) {
+        flock(fd, LOCK_UN);
+        close(fd);
+    }
+    m_fds.clear();
 }
 
 } // namespace scanvo::host

@@ -57,21 +57,32 @@ public:
     QString homeDir() const { return QDir(m_dir.path()).filePath(u"home"_s); }
     QString logFile() const { return QDir(m_dir.path()).filePath(u"engine.log"_s); }
 
-    QProcessEnvironment environment(bool withRuntimeDir = true) const {
+    // The session's runtime folder: the usual one, none, or one that does not exist.
+    enum class Runtime { Present, Unset, Missing };
+
+    QProcessEnvironment environment(Runtime runtime = Runtime::Present) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(u"SCANVO_DATA_DIR"_s);
         env.insert(u"HOME"_s, homeDir());
         env.insert(u"SCANVO_TEST_ENGINE_LOG"_s, logFile());
-        if (withRuntimeDir)
+        switch (runtime) {
+        case Runtime::Present:
             env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir());
-        else
+            break;
+        case Runtime::Unset:
             env.remove(u"XDG_RUNTIME_DIR"_s);
+            break;
+        case Runtime::Missing:
+            env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir() + u"/gone"_s);
+            break;
+        }
         return env;
     }
 
-    std::unique_ptr<QProcess> start(const QStringList& arguments = {}, bool withRuntimeDir = true) const {
+    std::unique_ptr<QProcess> start(const QStringList& arguments = {},
+                                    Runtime runtime = Runtime::Present) const {
         auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment(withRuntimeDir));
+        process->setProcessEnvironment(environment(runtime));
         process->start(program(), arguments);
         process->waitForStarted();
         return process;
@@ -146,6 +157,7 @@ class TestHostProcess : public QObject {
 
 private slots:
     void secondStartEndsAtOnceAndLeavesTheFirstAlone();
+    void lockWithoutRuntimeFolderIsPerUser_data();
     void lockWithoutRuntimeFolderIsPerUser();
     void startAfterTheFirstWasKilled();
     void brokenInstallationEndsWithOne_data();
@@ -175,9 +187,16 @@ void TestHostProcess::secondStartEndsAtOnceAndLeavesTheFirstAlone() {
     stop(*first);
 }
 
+void TestHostProcess::lockWithoutRuntimeFolderIsPerUser_data() {
+    QTest::addColumn<HostTree::Runtime>("runtime");
+    QTest::newRow("unset") << HostTree::Runtime::Unset;
+    QTest::newRow("missing folder") << HostTree::Runtime::Missing;
+}
+
 void TestHostProcess::lockWithoutRuntimeFolderIsPerUser() {
+    QFETCH(HostTree::Runtime, runtime);
     HostTree tree;
-    auto first = tree.start({}, false);
+    auto first = tree.start({}, runtime);
     QVERIFY(waitForWindow(*first));
 
     // Kept under the user's home, never in a folder that every user can write to.
@@ -186,9 +205,10 @@ void TestHostProcess::lockWithoutRuntimeFolderIsPerUser() {
     QCOMPARE(QFile::permissions(lockFile) &
                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
-    QVERIFY(QDir(tree.runtimeDir()).isEmpty());
+    // The check is in force: no line about starting without it.
+    QVERIFY(!first->readAllStandardError().contains("single-instance"));
 
-    auto second = tree.start({}, false);
+    auto second = tree.start({}, runtime);
     QVERIFY(second->waitForFinished(10000));
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(tree.eventsOf(second->processId()), QStringList());
