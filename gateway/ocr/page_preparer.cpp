@@ -111,6 +111,12 @@ PreparedPage PagePreparer::prepare(Pix* original) const {
         page.pix.reset(pixClone(original));
         return page;
     }
+    // A picture with an alpha channel is seen as it shows on a white page: the colour under
+    // transparent pixels is often black, which would black out the whole page.
+    PixPtr opaque(pixGetSpp(original) == 4 ? pixRemoveAlpha(original) : pixClone(original));
+    if (!opaque)
+        return page;
+    original = opaque.get();
     PixPtr grey = toGrey(original);
     if (!grey)
         return page;

@@ -112,14 +112,34 @@ private slots:
         QVERIFY2(text.contains(u"قفسه\u200Cها"_s), qPrintable(text));
     }
 
-    // What the client uploads may be a JPEG as well; the photographed page survives its loss.
-    void readsJpeg() {
+    // What the client uploads may be a JPEG, or a PNG with transparency whose transparent
+    // pixels are black underneath (as text cut out of a picture often is).
+    void readsOtherForms_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("JPEG of a photographed page") << u"photo-dejavu"_s << u"jpeg"_s;
+        QTest::newRow("black ink on transparent black") << u"sans-mixed"_s << u"alpha"_s;
+    }
+    void readsOtherForms() {
+        QFETCH(QString, page);
+        QFETCH(QString, form);
         QImage image;
-        QVERIFY(image.loadFromData(readFixture(u"photo-dejavu.png"_s)));
-        const PageText result = readBytes(*m_reader, encoded(image, "JPEG"));
+        QVERIFY(image.loadFromData(readFixture(page + u".png"_s)));
+        QByteArray bytes;
+        if (form == u"jpeg") {
+            bytes = encoded(image, "JPEG");
+        } else {
+            QImage cutOut(image.size(), QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    cutOut.setPixel(x, y, qRgba(0, 0, 0, 255 - qGray(image.pixel(x, y))));
+            }
+            bytes = encoded(cutOut, "PNG");
+        }
+        const PageText result = readBytes(*m_reader, bytes);
         QVERIFY2(result.ok, result.error.c_str());
         const double rate =
-            scanvo::ocr::eval::charErrorRate(readFixture(u"photo-dejavu.txt"_s).toStdString(), result.text);
+            scanvo::ocr::eval::charErrorRate(readFixture(page + u".txt"_s).toStdString(), result.text);
         QVERIFY2(rate <= 0.05, qPrintable(QString::fromStdString(result.text)));
     }
 
