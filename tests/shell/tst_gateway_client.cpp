@@ -629,6 +629,26 @@ private slots:
                 QVERIFY2(!line.contains(secret), qPrintable(line));
     }
 
+    // The client goes away while its requests run (its owner was closed): nothing is reported
+    // and nothing is touched afterwards.
+    void aClientDestroyedMidRequestReportsNothing() {
+        m_server->setDefaultAnswer(ScriptedAnswer::noAnswer());
+        auto gateway = client(std::chrono::milliseconds(200));
+        Pending plain, multipart, sentinel;
+        CancelToken token;
+        gateway->postForm({{u"command"_s, u"ServerStatus"_s}}, this, plain.callback());
+        gateway->postMultipart({{u"command"_s, u"UploadFile"_s}}, token, this, multipart.callback(),
+                               [](qint64, qint64) {});
+        QTRY_COMPARE(m_server->requestCount(), 2);
+        gateway.reset();
+        token.cancel(u"after the client"_s);
+        // A later client's deadline passes after the first one's would have.
+        auto later = client(std::chrono::milliseconds(400));
+        later->postForm({{u"command"_s, u"ServerStatus"_s}}, this, sentinel.callback());
+        QTRY_VERIFY(sentinel.result);
+        QCOMPARE(plain.calls + multipart.calls, 0);
+    }
+
     void tlsErrorsAreFailures() {
         if (!QSslSocket::supportsSsl())
             QSKIP("no TLS backend");

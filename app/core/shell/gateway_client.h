@@ -89,7 +89,8 @@ using ProgressCallback = std::function<void(qint64 sent, qint64 total)>;
 
 // The signed request envelope: POST to the gateway's one address with X-Timestamp and
 // X-Signature computed afresh for every request. Completions arrive later on the context's
-// thread, and not at all once the context is gone (its request is then abandoned).
+// thread, and not at all once the context is gone (its request is then abandoned); requests
+// still running when the client itself is destroyed end without a report too.
 class GatewayClient : public QObject {
     Q_OBJECT
 public:
