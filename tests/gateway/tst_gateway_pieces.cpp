@@ -1,0 +1,247 @@
+// The gateway's pieces on their own, where time or bounds matter: the per-installation
+// store with explicit clocks, the signature check, the startup data file.
+#include "memory_session_store.h"
+#include "request_signature.h"
+#include "spool_folder.h"
+#include "startup_data.h"
+#include "support/test_main.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <sodium.h>
+
+using namespace Qt::StringLiterals;
+using namespace scanvo::gateway;
+using namespace std::chrono_literals;
+
+class TestGatewayPieces : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cooldownRunsFromDeliveredText();
+    void uploadsBelongToTheirInstallation();
+    void tokensFollowServerStatus();
+    void boundsAndSweep();
+    void signature_data();
+    void signature();
+    void signatureMatchesQt();
+    void startupDataFile_data();
+    void startupDataFile();
+    void startupDataAnswer();
+    void spoolAccounting();
+};
+
+void TestGatewayPieces::initTestCase() {
+    QVERIFY(sodium_init() >= 0);
+}
+
+// The cooldown runs from the last delivered text, and only from that.
+void TestGatewayPieces::cooldownRunsFromDeliveredText() {
+    MemorySessionStore store(10, 10);
+    const TimePoint t0{};
+    const Session session = store.openSession("NONE", t0);
+    store.addUpload(session.uuid, "a", t0);
+    store.addUpload(session.uuid, "b", t0);
+    store.addUpload(session.uuid, "c", t0);
+
+    QCOMPARE(store.claimUpload(session.uuid, "a", 30s, t0), ClaimResult::Granted);
+    // While "a" converts, a second conversion would slip past the cooldown.
+    QCOMPARE(store.claimUpload(session.uuid, "b", 30s, t0), ClaimResult::TooSoon);
+    store.finishConversion(session.uuid, false, t0 + 1s); // ConvertError or not delivered
+    QCOMPARE(store.claimUpload(session.uuid, "b", 30s, t0 + 2s), ClaimResult::Granted);
+    store.finishConversion(session.uuid, true, t0 + 10s);
+    QCOMPARE(store.claimUpload(session.uuid, "c", 30s, t0 + 39s), ClaimResult::TooSoon);
+    QCOMPARE(store.claimUpload(session.uuid, "c", 30s, t0 + 40s), ClaimResult::Granted);
+    // A converted upload cannot be converted again.
+    store.finishConversion(session.uuid, true, t0 + 41s);
+    QCOMPARE(store.claimUpload(session.uuid, "a", 0s, t0 + 100s), ClaimResult::UnknownFile);
+}
+
+void TestGatewayPieces::uploadsBelongToTheirInstallation() {
+    MemorySessionStore store(10, 10);
+    const Session a = store.openSession("NONE", {});
+    const Session b = store.openSession("NONE", {});
+    QVERIFY(a.uuid != b.uuid);
+    store.addUpload(a.uuid, "mine", {});
+    QCOMPARE(store.claimUpload(b.uuid, "mine", 0s, {}), ClaimResult::UnknownFile);
+    QCOMPARE(store.claimUpload("NONE", "mine", 0s, {}), ClaimResult::UnknownFile);
+    QCOMPARE(store.claimUpload(a.uuid, "mine", 0s, {}), ClaimResult::Granted);
+    // An upload for an installation the store does not know is given back to be deleted.
+    QCOMPARE(store.addUpload("unknown", "x", {}), std::vector<std::string>{"x"});
+}
+
+void TestGatewayPieces::tokensFollowServerStatus() {
+    MemorySessionStore store(10, 10);
+    const Session first = store.openSession("NONE", {});
+    QVERIFY(store.tokenValid(first.uuid, first.token));
+    const Session again = store.openSession(first.uuid, {});
+    QCOMPARE(again.uuid, first.uuid);
+    QVERIFY(!store.tokenValid(first.uuid, first.token));
+    QVERIFY(store.tokenValid(again.uuid, again.token));
+    QVERIFY(!store.tokenValid(again.uuid, ""));
+    QVERIFY(!store.tokenValid(again.uuid, again.token.substr(1)));
+}
+
+// Bounded: the installation seen least recently goes first; old uploads are swept.
+void TestGatewayPieces::boundsAndSweep() {
+    MemorySessionStore store(2, 2);
+    const Session a = store.openSession("NONE", {});
+    const Session b = store.openSession("NONE", {});
+    store.openSession(a.uuid, {}); // a is seen again: b is now the oldest
+    const Session c = store.openSession("NONE", {});
+    QCOMPARE(store.installationCount(), std::size_t(2));
+    QVERIFY(store.tokenValid(c.uuid, c.token));
+    QCOMPARE(store.openSession(b.uuid, {}).uuid == b.uuid, false);
+
+    MemorySessionStore uploads(10, 2);
+    const Session s = uploads.openSession("NONE", {});
+    const TimePoint t0{};
+    QVERIFY(uploads.addUpload(s.uuid, "u1", t0).empty());
+    QVERIFY(uploads.addUpload(s.uuid, "u2", t0 + 10min).empty());
+    QCOMPARE(uploads.addUpload(s.uuid, "u3", t0 + 20min), std::vector<std::string>{"u1"});
+    QCOMPARE(uploads.takeExpiredUploads(3600s, t0 + 69min), std::vector<std::string>{});
+    QCOMPARE(uploads.takeExpiredUploads(3600s, t0 + 70min), std::vector<std::string>{"u2"});
+    QCOMPARE(uploads.claimUpload(s.uuid, "u2", 0s, t0 + 71min), ClaimResult::UnknownFile);
+    QCOMPARE(uploads.claimUpload(s.uuid, "u3", 0s, t0 + 71min), ClaimResult::Granted);
+}
+
+void TestGatewayPieces::signature_data() {
+    QTest::addColumn<QByteArray>("timestamp");
+    QTest::addColumn<qint64>("nowMs");
+    QTest::addColumn<bool>("valid");
+    const qint64 t = 1766000000000;
+    QTest::newRow("now") << QByteArray::number(t) << t << true;
+    QTest::newRow("exactly 5 minutes old") << QByteArray::number(t) << t + 300000 << true;
+    QTest::newRow("just over 5 minutes old") << QByteArray::number(t) << t + 300001 << false;
+    QTest::newRow("exactly 5 minutes ahead") << QByteArray::number(t + 300000) << t << true;
+    QTest::newRow("just over 5 minutes ahead") << QByteArray::number(t + 300001) << t << false;
+    QTest::newRow("leading zero") << "0" + QByteArray::number(t) << t << false;
+    QTest::newRow("sign") << "+" + QByteArray::number(t) << t << false;
+    QTest::newRow("empty") << QByteArray() << t << false;
+    QTest::newRow("too long") << QByteArray(40, '9') << t << false;
+}
+
+void TestGatewayPieces::signature() {
+    QFETCH(QByteArray, timestamp);
+    QFETCH(qint64, nowMs);
+    QFETCH(bool, valid);
+    const RequestSignature signature("0123456789abcdef0123456789abcdef", "TokenTokenToke", 5min);
+    const std::string ts = timestamp.toStdString();
+    QCOMPARE(signature.verify(ts, signature.sign(ts), std::chrono::milliseconds(nowMs)), valid);
+}
+
+// The signature is HMAC-SHA256 in lower-case hex, the same as any HMAC implementation gives.
+void TestGatewayPieces::signatureMatchesQt() {
+    const QByteArray key = "k3y!with\"odd'chars~0123456789ABC";
+    const RequestSignature signature(key.toStdString(), "AbCdEfGhIjKlMn", 5min);
+    const QByteArray expected =
+        QMessageAuthenticationCode::hash("token=AbCdEfGhIjKlMn&timestamp=1766000000123", key,
+                                         QCryptographicHash::Sha256)
+            .toHex();
+    QCOMPARE(QByteArray::fromStdString(signature.sign("1766000000123")), expected);
+    QVERIFY(signature.verify("1766000000123", expected.toStdString(), 1766000000123ms));
+    QByteArray flipped = expected;
+    flipped[10] = flipped[10] == 'a' ? 'b' : 'a';
+    QVERIFY(!signature.verify("1766000000123", flipped.toStdString(), 1766000000123ms));
+}
+
+void TestGatewayPieces::startupDataFile_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("error"); // empty: loads
+    const QByteArray base =
+        R"("WindowsMinimumVersion": "20", "WindowsLastVersion": "21", "FreeConvertDelay": "30", "WaitText": [{"text": "t", "link_text": "l", "link_url": "/static/pages/a.html"}], "ConvertPageAds": [{"title": "t", "subtitle": "s", "url": "u"}])";
+    QTest::newRow("good") << "{" + base + R"(, "PopupNews": [])" + "}" << QString();
+    QTest::newRow("number value") << "{" + base + R"(, "PopupNews": [], "X": 1)" + "}" << u"must be text"_s;
+    QTest::newRow("boolean in a list")
+        << "{" + base + R"(, "PopupNews": [], "Converts": [{"isfree": true}])" + "}" << u"must be text"_s;
+    QTest::newRow("no news list") << "{" + base + "}" << u"PopupNews"_s;
+    QTest::newRow("news without id")
+        << "{" + base +
+               R"(, "PopupNews": [{"title": "t", "body": "b", "imageurl": "", "expdate": "+1d", "url": ""}])" +
+               "}"
+        << u"\"id\""_s;
+    QTest::newRow("news id twice")
+        << "{" + base +
+               R"(, "PopupNews": [{"id": "1", "title": "t", "body": "b", "imageurl": "", "expdate": "+1d", "url": ""}, {"id": "1", "title": "t", "body": "b", "imageurl": "", "expdate": "+1d", "url": ""}])" +
+               "}"
+        << u"used twice"_s;
+    QTest::newRow("delay not a number")
+        << R"({"WindowsMinimumVersion": "20", "WindowsLastVersion": "21", "FreeConvertDelay": "soon", "PopupNews": [], "WaitText": [{"text": "t"}], "ConvertPageAds": [{"title": "t"}]})"_ba
+        << u"decimal number"_s;
+    QTest::newRow("not JSON") << "{"_ba << u"not JSON"_s;
+}
+
+void TestGatewayPieces::startupDataFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"startup.json"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    QString thrown;
+    try {
+        StartupData::load(path.toStdString(), "http://127.0.0.1:1", "");
+    } catch (const std::exception& e) {
+        thrown = QString::fromUtf8(e.what());
+    }
+    if (error.isEmpty())
+        QVERIFY2(thrown.isEmpty(), qPrintable(thrown));
+    else
+        QVERIFY2(thrown.contains(error), qPrintable(thrown));
+}
+
+// Relative expiry is written from the moment of the answer; static paths get the origin.
+void TestGatewayPieces::startupDataAnswer() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"startup.json"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        R"({"WindowsMinimumVersion": "20", "WindowsLastVersion": "21", "FreeConvertDelay": "45", "WaitText": [{"text": "t", "link_text": "l", "link_url": "/static/pages/a.html"}], "ConvertPageAds": [{"title": "t", "subtitle": "s", "url": "https://example.org/static/x"}], "PopupNews": [{"id": "7", "title": "t", "body": "b", "imageurl": "/static/n.png", "expdate": "+2d", "url": ""}, {"id": "8", "title": "t", "body": "b", "imageurl": "", "expdate": "2030-01-02 03:04:05", "url": ""}]})");
+    file.close();
+    const StartupData data = StartupData::load(path.toStdString(), "https://cdn.example", "");
+    QCOMPARE(data.freeConvertDelay(), 45s);
+    const auto now = std::chrono::system_clock::from_time_t(1766000000);
+    const nlohmann::json answer = data.answer("u-1", "tok", now);
+    QCOMPARE(answer["UUID"], "u-1");
+    QCOMPARE(answer["Token"], "tok");
+    QCOMPARE(answer["Status"], "Active");
+    QCOMPARE(answer["TranslateService"], "disable");
+    QCOMPARE(answer["PopupNews"][0]["expdate"].get<std::string>(), formatLocalTime(now + 48h));
+    QCOMPARE(answer["PopupNews"][1]["expdate"], "2030-01-02 03:04:05");
+    QCOMPARE(answer["PopupNews"][0]["imageurl"], "https://cdn.example/static/n.png");
+    QCOMPARE(answer["WaitText"][0]["link_url"], "https://cdn.example/static/pages/a.html");
+    QCOMPARE(answer["ConvertPageAds"][0]["url"], "https://example.org/static/x");
+
+    const StartupData translated = StartupData::load(path.toStdString(), "o", "https://tr.example/?a=1");
+    QCOMPARE(translated.answer("", "", now)["TranslateService"], "enable");
+}
+
+// The spool's bound counts bytes being written; an upload that is not kept frees them.
+void TestGatewayPieces::spoolAccounting() {
+    QTemporaryDir dir;
+    SpoolFolder spool(dir.filePath(u"spool"_s).toStdString(), 100);
+    std::string error;
+    QVERIFY(spool.open(error));
+    auto first = spool.begin();
+    QVERIFY(first->append("0123456789", 10));
+    QVERIFY(first->commit());
+    {
+        auto dropped = spool.begin();
+        QVERIFY(dropped->append(std::string(80, 'x').data(), 80));
+        QVERIFY(!dropped->append("0123456789x", 11)); // 101 > 100
+        QCOMPARE(spool.usedBytes(), std::uint64_t(90));
+    }
+    QCOMPARE(spool.usedBytes(), std::uint64_t(10));
+    QCOMPARE(QDir(dir.filePath(u"spool"_s)).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    spool.remove(first->name());
+    QCOMPARE(spool.usedBytes(), std::uint64_t(0));
+    QVERIFY(QDir(dir.filePath(u"spool"_s)).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+SCANVO_TEST_MAIN(TestGatewayPieces)
+#include "tst_gateway_pieces.moc"
