@@ -97,6 +97,8 @@ bool GatewayProcess::start(const Options& options) {
         arguments << u"--data-dir"_s << options.dataDir;
     arguments << options.arguments;
     m_process.setProgram(binary);
+    if (!options.keepLog)
+        m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.setArguments(arguments);
     m_process.start();
     if (!m_process.waitForStarted(10000))

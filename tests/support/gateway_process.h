@@ -25,6 +25,9 @@ public:
         QString dataDir;       // empty: the gateway's own data folder
         QStringList arguments; // more command-line arguments
         int startTimeoutMs = 120000;
+        // false: the request log is thrown away. Its pipe is read only while the caller runs
+        // an event loop or calls log(), and a full pipe stalls the gateway.
+        bool keepLog = true;
     };
 
     GatewayProcess();
