@@ -120,9 +120,11 @@ void GatewayService::conversionEnded(const std::string& uuid, bool textDelivered
 }
 
 void GatewayService::sweep() {
-    for (const std::string& name :
-         m_sessions.takeExpiredUploads(m_config.limits.uploadMaxAge, std::chrono::steady_clock::now()))
+    const auto now = std::chrono::steady_clock::now();
+    for (const std::string& name : m_sessions.takeExpiredUploads(m_config.limits.uploadMaxAge, now))
         m_spool.remove(name);
+    // Uploads of installations the store has given up are swept by their age as well.
+    m_spool.sweep(m_config.limits.uploadMaxAge, now);
 }
 
 } // namespace scanvo::gateway

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace scanvo::gateway {
 
@@ -59,14 +60,26 @@ void SpoolFolder::remove(const std::string& name) {
     std::uint64_t size = 0;
     {
         std::lock_guard lock(m_mutex);
-        const auto it = m_sizes.find(name);
-        if (it == m_sizes.end())
+        const auto it = m_stored.find(name);
+        if (it == m_stored.end())
             return;
-        size = it->second;
-        m_sizes.erase(it);
+        size = it->second.size;
+        m_stored.erase(it);
         m_used -= size;
     }
     ::unlink(pathOf(name).c_str());
+}
+
+void SpoolFolder::sweep(std::chrono::seconds maxAge, std::chrono::steady_clock::time_point now) {
+    std::vector<std::string> old;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [name, stored] : m_stored)
+            if (now - stored.at >= maxAge)
+                old.push_back(name);
+    }
+    for (const std::string& name : old)
+        remove(name);
 }
 
 std::uint64_t SpoolFolder::usedBytes() const {
@@ -127,7 +140,7 @@ bool SpoolFolder::Upload::commit() {
         return false;
     m_committed = true;
     std::lock_guard lock(m_folder.m_mutex);
-    m_folder.m_sizes[m_name] = m_size;
+    m_folder.m_stored[m_name] = {m_size, std::chrono::steady_clock::now()};
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,8 @@ public:
     std::unique_ptr<Upload> begin();
     std::string pathOf(const std::string& name) const;
     void remove(const std::string& name);
+    // Deletes every upload stored longer ago than `maxAge`, also those nobody remembers.
+    void sweep(std::chrono::seconds maxAge, std::chrono::steady_clock::time_point now);
     std::uint64_t usedBytes() const;
     const std::string& directory() const { return m_directory; }
 
@@ -53,7 +56,11 @@ private:
     const std::uint64_t m_maxBytes;
     mutable std::mutex m_mutex;
     std::uint64_t m_used = 0;
-    std::unordered_map<std::string, std::uint64_t> m_sizes; // committed uploads
+    struct Stored {
+        std::uint64_t size = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::unordered_map<std::string, Stored> m_stored; // committed uploads
 };
 
 } // namespace scanvo::gateway

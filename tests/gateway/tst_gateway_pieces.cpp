@@ -241,6 +241,16 @@ void TestGatewayPieces::spoolAccounting() {
     spool.remove(first->name());
     QCOMPARE(spool.usedBytes(), std::uint64_t(0));
     QVERIFY(QDir(dir.filePath(u"spool"_s)).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // The sweep goes by age alone.
+    auto kept = spool.begin();
+    QVERIFY(kept->append("k", 1) && kept->commit());
+    const auto now = std::chrono::steady_clock::now();
+    spool.sweep(3600s, now + 3599s);
+    QCOMPARE(spool.usedBytes(), std::uint64_t(1));
+    spool.sweep(3600s, now + 3601s);
+    QCOMPARE(spool.usedBytes(), std::uint64_t(0));
+    QVERIFY(QDir(dir.filePath(u"spool"_s)).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 SCANVO_TEST_MAIN(TestGatewayPieces)
