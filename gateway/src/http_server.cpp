@@ -100,8 +100,11 @@ struct HttpCallbacks {
             request->method = method;
             request->path = url;
             *context = request;
-            std::lock_guard lock(server->m_mutex);
-            ++server->m_inFlight;
+            {
+                std::lock_guard lock(server->m_mutex);
+                ++server->m_inFlight;
+            }
+            server->m_idle.notify_all();
         }
         return server->handle(*request, uploadData, uploadDataSize) ? MHD_YES : MHD_NO;
     }
@@ -234,8 +237,17 @@ void HttpServer::shutdown(std::chrono::milliseconds grace, OcrPool& ocr) {
     const MHD_socket listener = MHD_quiesce_daemon(m_daemon);
     if (listener != MHD_INVALID_SOCKET)
         ::close(listener);
+    // A request counts as under way from its first call; one whose bytes have arrived on an open
+    // connection but are not read yet shows up within the settling time.
+    constexpr auto settle = std::chrono::milliseconds(300);
+    const auto deadline = std::chrono::steady_clock::now() + grace;
     std::unique_lock lock(m_mutex);
-    if (!m_idle.wait_for(lock, grace, [&] { return m_inFlight == 0; })) {
+    bool idle = false;
+    while (!idle && std::chrono::steady_clock::now() < deadline) {
+        m_idle.wait_until(lock, deadline, [&] { return m_inFlight == 0; });
+        idle = !m_idle.wait_for(lock, settle, [&] { return m_inFlight != 0; });
+    }
+    if (!idle) {
         // Past the grace period: conversions still waiting are answered ConvertError.
         lock.unlock();
         ocr.abandonAll("the gateway is stopping");

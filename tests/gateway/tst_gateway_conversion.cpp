@@ -4,8 +4,11 @@
 #include "support/test_main.h"
 #include "support/test_paths.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QNetworkReply>
+#include <QPainter>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -59,7 +62,17 @@ private slots:
         m_page = readFile(scanvo::test::fixture(u"ocr/sans-mixed.png"_s));
         m_pageText = QString::fromUtf8(readFile(scanvo::test::fixture(u"ocr/sans-mixed.txt"_s)));
         QVERIFY(!m_page.isEmpty() && !m_pageText.isEmpty());
+        // The gateway's own startup data with a cooldown known to this test.
+        QFile original(QStringLiteral(SCANVO_SOURCE_DIR "/gateway/data/startup.json"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QJsonObject data = QJsonDocument::fromJson(original.readAll()).object();
+        data[u"FreeConvertDelay"_s] = u"600"_s;
+        QFile copy(m_dir.filePath(u"startup.json"_s));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(QJsonDocument(data).toJson());
+        copy.close();
         GatewayProcess::Options options;
+        options.config = QJsonObject{{u"startupDataFile"_s, copy.fileName()}};
         options.workers = 2;
         QVERIFY2(m_gateway.start(options), qPrintable(m_gateway.errorString()));
         m_client = std::make_unique<GatewayTestClient>(m_gateway);
@@ -190,7 +203,19 @@ private slots:
         options.config = limits({{u"queueCapacity"_s, 0}});
         QVERIFY2(gateway.start(options), qPrintable(gateway.errorString()));
         GatewayTestClient client(gateway);
-        const QByteArray large = readFile(scanvo::test::fixture(u"ocr/clean-naskh.png"_s));
+        // The page nine times over: a recognition that takes far longer than two requests.
+        const QImage page = QImage::fromData(readFile(scanvo::test::fixture(u"ocr/clean-naskh.png"_s)));
+        QVERIFY(!page.isNull());
+        QImage tiled(page.width() * 3, page.height() * 3, QImage::Format_RGB32);
+        tiled.fill(Qt::white);
+        QPainter painter(&tiled);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                painter.drawImage(column * page.width(), row * page.height(), page);
+        painter.end();
+        QByteArray large;
+        QBuffer buffer(&large);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && tiled.save(&buffer, "PNG"));
         const auto [a, aToken] = client.newInstallation();
         const auto [b, bToken] = client.newInstallation();
         const QString aName = client.uploadFile(a, aToken, large).json().value(u"message"_s).toString();
@@ -235,6 +260,7 @@ private slots:
     void cleanupTestCase() { QVERIFY(m_gateway.stop()); }
 
 private:
+    QTemporaryDir m_dir;
     GatewayProcess m_gateway;
     std::unique_ptr<GatewayTestClient> m_client;
     QByteArray m_page;
