@@ -145,10 +145,13 @@ void OcrPool::workerLoop(unsigned) {
         m_watch.notify_one();
 
         const OcrOutcome outcome = recognise(*reader, job->path);
-        finish(job, outcome);
-
+        // Free before the answer goes out: a client that sends its next conversion the moment
+        // it has the answer finds this worker available.
         lock.lock();
         --m_busyWorkers;
+        lock.unlock();
+        finish(job, outcome);
+        lock.lock();
     }
 }
 
