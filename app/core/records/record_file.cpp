@@ -61,6 +61,13 @@ void RecordFile::announce(RecordFilePhase phase) const {
 Status<> RecordFile::open() {
     if (m_open)
         return succeeded();
+    Status<> opened = openFile();
+    if (!opened)
+        close(); // nothing half-read stays behind
+    return opened;
+}
+
+Status<> RecordFile::openFile() {
     const QString tilde = tildePath();
     if (!QFileInfo::exists(m_path)) {
         if (QFileInfo::exists(tilde)) {

@@ -92,6 +92,7 @@ private:
     void announce(RecordFilePhase phase) const;
     bool matches(const QJsonObject& value, const std::optional<RecordFilter>& filter) const;
 
+    Status<> openFile();
     Status<> createWithHeader();
     Status<> keepAside(const QString& why);
     Status<> openAppendHandle();

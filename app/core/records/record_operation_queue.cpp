@@ -27,9 +27,7 @@ void RecordOperationQueue::runNext() {
     // One operation per turn, so that a long queue never holds up the event loop.
     std::function<void()> operation = std::move(m_operations.front());
     m_operations.pop_front();
-    m_running = true;
     operation();
-    m_running = false;
     schedule();
 }
 

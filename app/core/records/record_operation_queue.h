@@ -15,7 +15,6 @@ public:
     explicit RecordOperationQueue(QObject* parent = nullptr);
 
     void enqueue(std::function<void()> operation);
-    bool idle() const { return m_operations.empty() && !m_running; }
 
 private:
     void schedule();
@@ -23,7 +22,6 @@ private:
 
     std::deque<std::function<void()>> m_operations;
     bool m_scheduled = false;
-    bool m_running = false;
 };
 
 } // namespace scanvo
