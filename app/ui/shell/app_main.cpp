@@ -3,6 +3,7 @@
 #include "platform/platform_services.h"
 #include "ui/records/notification_controller.h"
 #include "ui/shell/desktop_share_sheet.h"
+#include "ui/shell/mainmenu_page.h"
 #include "ui/shell/my_app.h"
 #include "ui/shell/setup_window.h"
 #include "ui/shell/splash_screen_page.h"
@@ -29,6 +30,8 @@ void appMain(QWidget* window, ScreenFactory firstScreen) {
     // Controllers that live for the whole run are registered here, before the first screen
     // is built, so that no route owns them.
     ControllerRegistry::instance().putPermanent<NotificationController>();
+    // The splash screen hands over to the main menu.
+    MainmenuPage::registerAsMainPage();
 
     Fonts::registerApplicationFonts();
     Theme::apply(*app, MyApp::theme());

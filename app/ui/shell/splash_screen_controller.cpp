@@ -49,8 +49,15 @@ SplashScreenController::Dependencies SplashScreenController::dependencies() cons
     return testDependencies().value_or(Dependencies{});
 }
 
+std::unique_ptr<SplashScreenController> SplashScreenController::withoutStartupChecks() {
+    auto controller = std::make_unique<SplashScreenController>();
+    controller->m_checksOnInit = false;
+    return controller;
+}
+
 void SplashScreenController::onInit() {
-    initialize();
+    if (m_checksOnInit)
+        initialize();
 }
 
 void SplashScreenController::setState(ConnectionStatus status, const QString& message, const QString& icon) {

@@ -40,6 +40,8 @@ public:
 
     SplashScreenController();
     ~SplashScreenController() override;
+    // One for a screen that needs its ways of leaving but must not run the checks again.
+    static std::unique_ptr<SplashScreenController> withoutStartupChecks();
 
     ConnectionStatus connectionStatus() const { return m_connectionStatus; }
     QString statusMessage() const { return m_statusMessage; }
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<StartupFetch> m_fetch;
     std::unique_ptr<PendingTimer> m_pause;
     int m_attempt = 0; // an answer of an older attempt is dropped
+    bool m_checksOnInit = true;
 };
 
 } // namespace scanvo
