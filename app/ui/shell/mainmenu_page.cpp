@@ -1,5 +1,6 @@
 #include "ui/shell/mainmenu_page.h"
 
+#include "ui/catalogue/services_page.h"
 #include "ui/records/notification_controller.h"
 #include "ui/shell/main_menu_controller.h"
 #include "ui/shell/main_menu_tab.h"
@@ -109,8 +110,13 @@ MainmenuPage::MainmenuPage(const QJsonObject& startupData, QList<PageFactory> pa
         m_notifController->refresh();
 }
 
-QList<MainmenuPage::PageFactory> MainmenuPage::standardPages(const QJsonObject&) {
-    return {};
+QList<MainmenuPage::PageFactory> MainmenuPage::standardPages(const QJsonObject& startupData) {
+    return {
+        {},
+        [startupData] { return new ServicesPage(startupData); },
+        {},
+        {},
+    };
 }
 
 void MainmenuPage::registerAsMainPage() {
