@@ -1,5 +1,6 @@
 #include "ui/shell/mainmenu_page.h"
 
+#include "ui/catalogue/destination_page_controller.h"
 #include "ui/catalogue/services_page.h"
 #include "ui/records/notification_controller.h"
 #include "ui/shell/main_menu_controller.h"
