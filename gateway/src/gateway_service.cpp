@@ -104,7 +104,7 @@ GatewayService::Started GatewayService::convertFile(const FormFields& fields,
         if (outcome.ok)
             done({200, nlohmann::json{{"Status", outcome.text}}});
         else
-            done({200, nlohmann::json{{"Status", "ConvertError"}}});
+            done({200, nlohmann::json{{"Status", "ConvertError"}}, 0, outcome.reason});
     });
     if (!queued) {
         // The upload stays for a later try; the claim is given back.

@@ -21,6 +21,7 @@ struct Answer {
     unsigned status = 200;
     nlohmann::json body;
     unsigned retryAfterSeconds = 0; // sent as Retry-After when not 0
+    std::string logNote;            // why, for the request log (never a secret or the text)
 };
 
 using FormFields = std::map<std::string, std::string>;

@@ -79,6 +79,7 @@ struct HttpServer::Request {
     std::optional<Answer> result;
     std::string convertingUuid;
     bool textAnswer = false;
+    std::string logNote;
 
     ~Request() {
         if (post)
@@ -291,6 +292,7 @@ bool HttpServer::handle(Request& request, const char* uploadData, std::size_t* u
         if (!result)
             return send(request, GatewayService::error(500, "the conversion was lost"));
         request.textAnswer = result->status == 200 && result->body.value("Status", "") != "ConvertError";
+        request.logNote = result->logNote;
         return send(request, *result);
     }
     return finishGatewayRequest(request);
@@ -520,8 +522,9 @@ void HttpServer::completed(Request& request, bool delivered) {
     const double millis =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - request.started).count();
     // Method, command, status and duration only: never a key, token, signature or text.
-    std::fprintf(stderr, "%s %s %s %u %.1fms%s\n", request.method.c_str(), loggable(request.path).c_str(),
-                 request.command.c_str(), request.status, millis, delivered ? "" : " (not delivered)");
+    std::fprintf(stderr, "%s %s %s %u %.1fms%s%s%s\n", request.method.c_str(), loggable(request.path).c_str(),
+                 request.command.c_str(), request.status, millis, delivered ? "" : " (not delivered)",
+                 request.logNote.empty() ? "" : " ConvertError: ", request.logNote.c_str());
     std::lock_guard lock(m_mutex);
     --m_inFlight;
     if (m_inFlight == 0)

@@ -168,14 +168,19 @@ private slots:
     void boundedRecognition_data() {
         QTest::addColumn<QJsonObject>("config");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("more pixels than allowed") << limits({{u"maxPixels"_s, 10000}}) << QByteArray();
-        QTest::newRow("recognition over its time") << limits({{u"recognitionMs"_s, 1}}) << QByteArray();
-        QTest::newRow("not a picture") << QJsonObject() << "GIF89a but not really"_ba;
-        QTest::newRow("truncated picture") << QJsonObject() << QByteArray("trunc");
+        QTest::addColumn<QByteArray>("reason"); // in the request log
+        QTest::newRow("more pixels than allowed")
+            << limits({{u"maxPixels"_s, 10000}}) << QByteArray() << "too many pixels"_ba;
+        QTest::newRow("recognition over its time")
+            << limits({{u"recognitionMs"_s, 1}}) << QByteArray() << "recognition took too long"_ba;
+        QTest::newRow("not a picture") << QJsonObject() << "GIF89a but not really"_ba
+                                       << "not a picture"_ba;
+        QTest::newRow("truncated picture") << QJsonObject() << QByteArray("trunc") << "ConvertError"_ba;
     }
     void boundedRecognition() {
         QFETCH(QJsonObject, config);
         QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, reason);
         if (bytes == "trunc")
             bytes = m_page.left(m_page.size() / 3);
         if (bytes.isEmpty())
@@ -193,6 +198,8 @@ private slots:
         QVERIFY(!QFile::exists(gateway.spoolDir() + u"/"_s + name));
         QCOMPARE(client.serverStatus(uuid).status, 200);
         QVERIFY(gateway.stop());
+        QVERIFY2(gateway.log().contains("ConvertFile 200") && gateway.log().contains(reason),
+                 gateway.log().right(300).constData());
     }
 
     // One worker and no queue: a second conversion while the first runs is refused at once,
