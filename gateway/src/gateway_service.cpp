@@ -108,7 +108,8 @@ GatewayService::Started GatewayService::convertFile(const FormFields& fields,
     });
     if (!queued) {
         // The upload stays for a later try; the claim is given back.
-        m_sessions.addUpload(uuid, name, std::chrono::steady_clock::now());
+        for (const std::string& dropped : m_sessions.addUpload(uuid, name, std::chrono::steady_clock::now()))
+            m_spool.remove(dropped);
         m_sessions.finishConversion(uuid, false, std::chrono::steady_clock::now());
         started.immediate = error(503, "all recognition workers are busy, try again shortly");
     }
