@@ -2,11 +2,18 @@
 // a fixed number of keep-alive connections, each sending its next request as soon as the
 // answer to the previous one is in (closed loop), for a fixed time after a warm-up.
 //
-//   scanvo-bench-gateway-latency [--connections N] [--seconds S]
+// With --busy N, N recognition workers are kept converting a committed page meanwhile, to
+// show that status answers do not wait behind recognition.
+//
+//   scanvo-bench-gateway-latency [--connections N] [--seconds S] [--busy N]
 #include "support/gateway_process.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <arpa/inet.h>
@@ -119,6 +126,65 @@ void lane(quint16 port, const QByteArray& clientToken, const scanvo::test::Gatew
         ::close(fd);
 }
 
+std::string field(const std::string& answer, const std::string& name) {
+    const std::string key = "\"" + name + "\":\"";
+    const std::size_t at = answer.find(key);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t start = at + key.size();
+    return answer.substr(start, answer.find('"', start) - start);
+}
+
+std::string signedPost(const scanvo::test::GatewayProcess& gateway, const std::string& contentType,
+                       const std::string& body) {
+    const QByteArray timestamp = QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+    return "POST /api/scanvoapp/dart/getway HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType +
+           "\r\nX-Timestamp: " + timestamp.toStdString() +
+           "\r\nX-Signature: " + gateway.signatureFor(timestamp).toStdString() +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+bool exchange(int fd, const std::string& request, std::string& answer) {
+    return ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()) &&
+           readAnswer(fd, answer);
+}
+
+// Keeps one recognition worker busy: upload and convert the page, again and again.
+void converter(quint16 port, const scanvo::test::GatewayProcess& gateway, const std::string& page,
+               Clock::time_point end, std::atomic<long>& conversions) {
+    const int fd = connectTo(port);
+    const std::string token = gateway.clientToken().toStdString();
+    std::string answer;
+    if (fd < 0 || !exchange(fd,
+                            signedPost(gateway, "application/x-www-form-urlencoded",
+                                       "token=" + token + "&UUID=NONE&command=ServerStatus"),
+                            answer))
+        return;
+    const std::string uuid = field(answer, "UUID");
+    const std::string utoken = field(answer, "Token");
+    const std::string boundary = "----bench-boundary";
+    auto part = [&](const std::string& name, const std::string& value) {
+        return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value +
+               "\r\n";
+    };
+    const std::string common = part("UUID", uuid) + part("UToken", utoken) + part("token", token);
+    const std::string type = "multipart/form-data; boundary=" + boundary;
+    while (Clock::now() < end) {
+        const std::string upload = part("command", "UploadFile") + common + "--" + boundary +
+                                   "\r\nContent-Disposition: form-data; name=\"UploadFileHandle\"; "
+                                   "filename=\"page.png\"\r\n\r\n" +
+                                   page + "\r\n--" + boundary + "--\r\n";
+        if (!exchange(fd, signedPost(gateway, type, upload), answer))
+            break;
+        const std::string convert = part("filename", field(answer, "message")) +
+                                    part("command", "ConvertFile") + common + "--" + boundary + "--\r\n";
+        if (!exchange(fd, signedPost(gateway, type, convert), answer))
+            break;
+        ++conversions;
+    }
+    ::close(fd);
+}
+
 double percentile(std::vector<double>& sorted, double p) {
     if (sorted.empty())
         return 0;
@@ -132,17 +198,37 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int connections = 8;
     double seconds = 10;
+    int busy = 0;
     const QStringList arguments = app.arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
         if (arguments[i] == u"--connections"_s)
             connections = arguments[i + 1].toInt();
         else if (arguments[i] == u"--seconds"_s)
             seconds = arguments[i + 1].toDouble();
+        else if (arguments[i] == u"--busy"_s)
+            busy = arguments[i + 1].toInt();
     }
+
+    // The gateway's startup data without a cooldown, so that the converters never wait.
+    QTemporaryDir work;
+    QFile original(QStringLiteral(SCANVO_GATEWAY_DATA_DIR "/startup.json"));
+    QFile copy(work.filePath(u"startup.json"_s));
+    QFile pageFile(QStringLiteral(SCANVO_OCR_PAGES_DIR "/sans-mixed.png"));
+    if (!original.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly) ||
+        !pageFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read the startup data or the page\n");
+        return 1;
+    }
+    QJsonObject data = QJsonDocument::fromJson(original.readAll()).object();
+    data[u"FreeConvertDelay"_s] = u"0"_s;
+    copy.write(QJsonDocument(data).toJson());
+    copy.close();
+    const std::string page = pageFile.readAll().toStdString();
 
     scanvo::test::GatewayProcess gateway;
     scanvo::test::GatewayProcess::Options options;
-    options.workers = 1;
+    options.workers = std::max(1, busy);
+    options.config = QJsonObject{{u"startupDataFile"_s, copy.fileName()}};
     options.keepLog = false; // nobody reads the log while the load runs
     if (!gateway.start(options)) {
         std::fprintf(stderr, "%s\n", qPrintable(gateway.errorString()));
@@ -154,6 +240,10 @@ int main(int argc, char** argv) {
         measureFrom + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::vector<Result> results(static_cast<std::size_t>(connections));
     std::vector<std::thread> threads;
+    std::atomic<long> conversions{0};
+    for (int i = 0; i < busy; ++i)
+        threads.emplace_back(converter, port, std::cref(gateway), std::cref(page), end,
+                             std::ref(conversions));
     for (int i = 0; i < connections; ++i)
         threads.emplace_back(lane, port, gateway.clientToken(), std::cref(gateway), measureFrom, end,
                              std::ref(results[static_cast<std::size_t>(i)]));
@@ -169,6 +259,8 @@ int main(int argc, char** argv) {
     std::sort(all.begin(), all.end());
     std::printf("ServerStatus, %d keep-alive connections, %.0f s after 1 s of warm-up\n", connections,
                 seconds);
+    if (busy > 0)
+        std::printf("meanwhile %d worker(s) kept converting: %ld conversions\n", busy, conversions.load());
     std::printf("requests %zu (%.0f/s), reconnects %ld\n", all.size(),
                 static_cast<double>(all.size()) / seconds, errors);
     std::printf("latency median %.0f us, p90 %.0f us, p99 %.0f us, max %.0f us\n", percentile(all, 0.5),
