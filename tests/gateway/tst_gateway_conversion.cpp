@@ -48,6 +48,25 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The page nine times over: a recognition that takes far longer than a few requests.
+QByteArray largePage() {
+    const QImage page = QImage::fromData(readFile(scanvo::test::fixture(u"ocr/clean-naskh.png"_s)));
+    if (page.isNull())
+        return {};
+    QImage tiled(page.width() * 3, page.height() * 3, QImage::Format_RGB32);
+    tiled.fill(Qt::white);
+    QPainter painter(&tiled);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            painter.drawImage(column * page.width(), row * page.height(), page);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !tiled.save(&buffer, "PNG"))
+        return {};
+    return png;
+}
+
 QJsonObject limits(const QJsonObject& values) {
     return QJsonObject{{u"limits"_s, values}};
 }
@@ -210,19 +229,8 @@ private slots:
         options.config = limits({{u"queueCapacity"_s, 0}});
         QVERIFY2(gateway.start(options), qPrintable(gateway.errorString()));
         GatewayTestClient client(gateway);
-        // The page nine times over: a recognition that takes far longer than two requests.
-        const QImage page = QImage::fromData(readFile(scanvo::test::fixture(u"ocr/clean-naskh.png"_s)));
-        QVERIFY(!page.isNull());
-        QImage tiled(page.width() * 3, page.height() * 3, QImage::Format_RGB32);
-        tiled.fill(Qt::white);
-        QPainter painter(&tiled);
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-                painter.drawImage(column * page.width(), row * page.height(), page);
-        painter.end();
-        QByteArray large;
-        QBuffer buffer(&large);
-        QVERIFY(buffer.open(QIODevice::WriteOnly) && tiled.save(&buffer, "PNG"));
+        const QByteArray large = largePage();
+        QVERIFY(!large.isEmpty());
         const auto [a, aToken] = client.newInstallation();
         const auto [b, bToken] = client.newInstallation();
         const QString aName = client.uploadFile(a, aToken, large).json().value(u"message"_s).toString();
@@ -241,6 +249,33 @@ private slots:
         // The refused upload was kept and converts now.
         QCOMPARE(client.convertFile(b, bToken, bName).status, 200);
         QVERIFY(gateway.stop());
+    }
+
+    // A job that waits longer than allowed for the busy worker ends as ConvertError.
+    void queueWaitIsBounded() {
+        GatewayProcess gateway;
+        GatewayProcess::Options options;
+        options.config = limits({{u"queueWaitMs"_s, 100}});
+        QVERIFY2(gateway.start(options), qPrintable(gateway.errorString()));
+        GatewayTestClient client(gateway);
+        const QByteArray large = largePage();
+        QVERIFY(!large.isEmpty());
+        const auto [a, aToken] = client.newInstallation();
+        const auto [b, bToken] = client.newInstallation();
+        const QString aName = client.uploadFile(a, aToken, large).json().value(u"message"_s).toString();
+        const QString bName = client.uploadFile(b, bToken, m_page).json().value(u"message"_s).toString();
+        QNetworkReply* running = client.startConvertFile(a, aToken, aName);
+        QSignalSpy sent(running, &QNetworkReply::requestSent);
+        QVERIFY(sent.wait(30000) || sent.size() == 1);
+        QCOMPARE(client.serverStatus(a).status, 200);
+        const auto waited = client.convertFile(b, bToken, bName);
+        QCOMPARE(waited.status, 200);
+        QCOMPARE(waited.json().value(u"Status"_s).toString(), u"ConvertError"_s);
+        QVERIFY(!QFile::exists(gateway.spoolDir() + u"/"_s + bName));
+        const auto first = client.wait(running);
+        QVERIFY(first.json().value(u"Status"_s).toString() != u"ConvertError"_s);
+        QVERIFY(gateway.stop());
+        QVERIFY(gateway.log().contains("waited too long for a worker"));
     }
 
     // SIGTERM while a conversion runs: its answer still arrives, then the gateway exits 0.
