@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/catalogue/destination_page_controller.h"
+
 #include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
@@ -9,8 +11,6 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace scanvo {
-
-class DestinationPageController;
 
 // The services tab: the converters ("تبدیل ها") and the tools ("ابزارها") of the startup
 // data, each in a card of entry rows, in one vertical scroll view.

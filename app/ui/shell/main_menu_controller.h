@@ -1,12 +1,11 @@
 #pragma once
 
 #include "ui/toolkit/controller.h"
+#include "ui/toolkit/page_controller.h"
 
 #include <QPointer>
 
 namespace scanvo {
-
-class PageController;
 
 // Which of the main menu's four tabs is selected (0 home, 1 services, 2 history, 3 profile),
 // and the controller of the pager that shows them. The main menu registers it and builds its

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMimeData;
+class QScrollArea;
+
+namespace scanvo {
+
+class HomePageCooldownOverlay;
+class HomePagePickCard;
+class PendingTimer;
+class RotatingAdBox;
+class TimerSource;
+
+// The result of picking a file: both fields absent when the dialog was cancelled.
+struct ImageData {
+    std::optional<QByteArray> imageBytes;
+    std::optional<QString> fileName; // without folder
+};
+
+// Where the home page takes its time from; a test hands in its own clock and timers.
+struct HomePageTime {
+    std::function<qint64()> now;   // milliseconds since the epoch; empty: the system clock
+    TimerSource* timers = nullptr; // the countdown and the promotions; null: real time
+};
+
+// Writes "false" under "FirstTime" in the encrypted store and then in SessionStore. When the
+// encrypted write fails the session value is set all the same (with one diagnostic line), so
+// that the help does not come back in this run.
+void DontShowHelpAgain();
+
+// The first tab: the converters and tools of the startup data as strips, the promotions, and
+// the card that starts a conversion (pick, crop, cut, upload and convert), covered by the
+// cooldown overlay while the gateway's delay since the last conversion runs. A picture
+// dropped on the page or pasted with Ctrl+V starts the same flow at the crop page.
+class HomePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomePage(QJsonObject startupData, HomePageTime time = {}, QWidget* parent = nullptr);
+    ~HomePage() override;
+
+    bool isCooldownActive() const { return _isCooldownActive; }
+    int remainingSeconds() const { return _remainingSeconds; }
+    // From the pick until the sheet has gone (or the flow stopped on the way).
+    bool isFlowRunning() const { return m_flowRunning; }
+
+    // The pick flow; the page passes "Gallery".
+    void pickImage(const QString& source);
+
+    QScrollArea* scrollView() const { return m_scroll; }
+    RotatingAdBox* adBox() const { return m_adBox; }
+    HomePagePickCard* pickCard() const { return m_pickCard; }
+    HomePageCooldownOverlay* overlay() const { return m_overlay; }
+
+signals:
+    // The countdown or the overlay changed (tests and previews follow it).
+    void cooldownChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QWidget* buildStrip(const QString& name, const QString& key, int part);
+    QWidget* buildPickArea();
+    void openServices(bool scrollToTools);
+
+    void _checkCooldown();
+    void _startCountdown();
+    void updateView();
+
+    void browseImage(const QString& source, std::function<void(ImageData)> done);
+    void cropAndConvert(QByteArray imageBytes, QString fileName);
+    void endFlow();
+    bool acceptsPictures() const;
+    static std::optional<QString> droppableFile(const QMimeData* mime);
+    void pastePicture();
+
+    QJsonObject m_startupData;
+    std::function<qint64()> m_now;
+    TimerSource* m_timers;
+    std::unique_ptr<TimerSource> m_ownTimers;
+
+    bool _isCooldownActive = false;
+    int _remainingSeconds = 0;
+    std::unique_ptr<PendingTimer> _countdownTimer;
+    QString _firstTime;
+    bool m_helpScheduled = false;
+    bool m_flowRunning = false;
+
+    QScrollArea* m_scroll = nullptr;
+    RotatingAdBox* m_adBox = nullptr;
+    HomePagePickCard* m_pickCard = nullptr;
+    HomePageCooldownOverlay* m_overlay = nullptr;
+};
+
+} // namespace scanvo
