@@ -191,10 +191,9 @@ QWidget* HomePage::buildStrip(const QString& name, const QString& key, int part)
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setWidgetResizable(true);
-    strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    strip->setStyleSheet(QStringLiteral("QScrollArea, #stripRow { background: transparent; }"));
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("stripRow"));
-    row->setAttribute(Qt::WA_TranslucentBackground);
     auto* buttons = new QHBoxLayout(row);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
