@@ -278,8 +278,14 @@ private slots:
         QVERIFY(gateway.log().contains("waited too long for a worker"));
     }
 
-    // SIGTERM while a conversion runs: its answer still arrives, then the gateway exits 0.
+    // SIGTERM or SIGINT while a conversion runs: its answer still arrives, then the gateway exits 0.
+    void stopsAfterRequestsUnderWay_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
     void stopsAfterRequestsUnderWay() {
+        QFETCH(int, signal);
         GatewayProcess gateway;
         QVERIFY2(gateway.start(), qPrintable(gateway.errorString()));
         GatewayTestClient client(gateway);
@@ -289,7 +295,7 @@ private slots:
         QSignalSpy sent(running, &QNetworkReply::requestSent);
         QVERIFY(sent.wait(30000) || sent.size() == 1);
         QCOMPARE(client.serverStatus(uuid).status, 200); // the conversion has been taken in by now
-        ::kill(static_cast<pid_t>(gateway.process().processId()), SIGTERM);
+        ::kill(static_cast<pid_t>(gateway.process().processId()), signal);
         const auto reply = client.wait(running);
         QCOMPARE(reply.status, 200);
         QVERIFY(reply.json().value(u"Status"_s).toString() != u"ConvertError"_s);
