@@ -253,6 +253,28 @@ private slots:
         }
     }
 
+    void enterOnAFocusedCardActivatesIt_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("enter") << int(Qt::Key_Enter);
+        QTest::newRow("space") << int(Qt::Key_Space);
+    }
+    void enterOnAFocusedCardActivatesIt() {
+        QFETCH(int, key);
+        HomeFixture f(sampleData());
+        f.open();
+        f.menu->navigator.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.menu->navigator));
+        HomePage* home = f.home();
+        HomePageStripButton* strip = buttonsOf(home, u"convertsStrip1"_s).first();
+        strip->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(strip, Qt::Key(key));
+        QTRY_COMPARE(f.launches->launches.size(), 1);
+        home->pickCard()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(home->pickCard(), Qt::Key(key));
+        QTRY_COMPARE(f.picker->opened, 1);
+    }
+
     void stripsAndPromotions() {
         HomeFixture f(sampleData());
         f.open();

@@ -10,7 +10,7 @@
 namespace scanvo {
 
 HomePageHeading::HomePageHeading(const QString& text, QWidget* parent)
-    : QAbstractButton(parent) {
+    : TapButton(parent) {
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(text);
@@ -37,10 +37,10 @@ QSize HomePageHeading::sizeHint() const {
 }
 
 void HomePageHeading::paintEvent(QPaintEvent*) {
-    if (!isDown())
-        return;
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 0x10));
+    if (isDown())
+        painter.fillRect(rect(), QColor(0, 0, 0, 0x10));
+    paintFocus(painter, rect(), 6);
 }
 
 } // namespace scanvo

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/catalogue/tap_button.h"
 
 namespace scanvo {
 
 // A section heading of the home page with a forward arrow at its far end; the whole row is
 // one button.
-class HomePageHeading : public QAbstractButton {
+class HomePageHeading : public TapButton {
     Q_OBJECT
 public:
     explicit HomePageHeading(const QString& text, QWidget* parent = nullptr);

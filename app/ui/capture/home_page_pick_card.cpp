@@ -13,7 +13,7 @@ namespace scanvo {
 
 HomePagePickCard::HomePagePickCard(const QString& materialIcon, const QString& subtitle, const QString& title,
                                    QWidget* parent)
-    : QAbstractButton(parent) {
+    : TapButton(parent) {
     setObjectName(QStringLiteral("pickCard"));
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
@@ -72,6 +72,7 @@ void HomePagePickCard::paintEvent(QPaintEvent*) {
     path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -2), 14, 14);
     painter.fillPath(path.translated(0, 1), Theme::current().cardShadow);
     painter.fillPath(path, isDown() ? Theme::current().card.darker(104) : Theme::current().card);
+    paintFocus(painter, QRectF(rect()).adjusted(1, 1, -1, -2), 14);
 }
 
 } // namespace scanvo

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/catalogue/tap_button.h"
 
 namespace scanvo {
 
 // The card that starts a conversion: in reading order the icon in a circle, the title above
 // the subtitle, and a forward arrow. The whole card is one button.
-class HomePagePickCard : public QAbstractButton {
+class HomePagePickCard : public TapButton {
     Q_OBJECT
 public:
     HomePagePickCard(const QString& materialIcon, const QString& subtitle, const QString& title,

@@ -12,7 +12,7 @@
 namespace scanvo {
 
 HomePageStripButton::HomePageStripButton(const CategoryItem& item, QWidget* parent)
-    : QAbstractButton(parent)
+    : TapButton(parent)
     , m_item(item) {
     setObjectName(QStringLiteral("stripButton"));
     setFixedSize(sizeHint());
@@ -55,6 +55,7 @@ void HomePageStripButton::paintEvent(QPaintEvent*) {
     path.addRoundedRect(card, 10, 10);
     painter.fillPath(path.translated(0, 1), Theme::current().cardShadow);
     painter.fillPath(path, isDown() ? Theme::current().card.darker(104) : Theme::current().card);
+    paintFocus(painter, card, 10);
 }
 
 } // namespace scanvo

@@ -2,13 +2,13 @@
 
 #include "core/catalogue/category_item.h"
 
-#include <QAbstractButton>
+#include "ui/catalogue/tap_button.h"
 
 namespace scanvo {
 
 // One entry of a home page strip: a card 140 × 90 with the entry's icon (24 × 24) above its
 // label, the badge "رایگان" on the top-left corner when free. A click opens the address.
-class HomePageStripButton : public QAbstractButton {
+class HomePageStripButton : public TapButton {
     Q_OBJECT
 public:
     explicit HomePageStripButton(const CategoryItem& item, QWidget* parent = nullptr);

@@ -12,7 +12,7 @@
 namespace scanvo {
 
 CategoryRow::CategoryRow(const CategoryItem& item, bool isLast, QWidget* parent)
-    : QAbstractButton(parent)
+    : TapButton(parent)
     , m_item(item)
     , m_isLast(isLast) {
     setObjectName(QStringLiteral("categoryRow"));
@@ -59,6 +59,7 @@ void CategoryRow::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(QColor(0xFFE0E0E0), 1));
         painter.drawLine(QPointF(16, height() - 0.5), QPointF(width() - 16, height() - 0.5));
     }
+    paintFocus(painter, rect(), 6);
 }
 
 } // namespace scanvo

@@ -2,14 +2,14 @@
 
 #include "core/catalogue/category_item.h"
 
-#include <QAbstractButton>
+#include "ui/catalogue/tap_button.h"
 
 namespace scanvo {
 
 // One entry of a services card: icon, label, the green "(رایگان)" badge when free, and an
 // arrow in the reading direction at the far end; a thin line under it unless it is the last
 // row of its card. A click opens the entry's address.
-class CategoryRow : public QAbstractButton {
+class CategoryRow : public TapButton {
     Q_OBJECT
 public:
     CategoryRow(const CategoryItem& item, bool isLast, QWidget* parent = nullptr);
