@@ -3,13 +3,14 @@
 #include "core/records/ocr_database.h"
 #include "core/shell/session_store.h"
 #include "core/shell/settings.h"
-#include "platform/documents_folder.h"
 #include "platform/platform_services.h"
 #include "platform/sealed_store.h"
 
+#include "support/folder_documents.h"
 #include "support/scriptable_server.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QJsonObject>
@@ -22,15 +23,11 @@ Q_DECLARE_METATYPE(scanvo::test::ScriptedAnswer)
 
 namespace scanvo::test {
 
-class FolderDocuments : public DocumentsFolder {
-public:
-    explicit FolderDocuments(QString path)
-        : m_path(std::move(path)) {}
-    std::optional<QString> path() override { return m_path; }
-
-private:
-    QString m_path;
-};
+// The bytes of a file (a sample picture), or none when it cannot be read.
+inline QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 inline QByteArray pngBytes(QSize size, QRgb colour = qRgb(20, 120, 220)) {
     QImage image(size, QImage::Format_RGB32);

@@ -23,15 +23,6 @@ using namespace scanvo;
 using namespace scanvo::test;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
-
 class TestCaptureGateway : public QObject {
     Q_OBJECT
 private slots:

@@ -24,11 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool save(QWidget& widget, const QString& name) {
     QDir().mkpath(screenshotDir());
     const QImage shot = widget.grab().toImage();

@@ -2,10 +2,11 @@
 
 #include "core/common/async.h"
 #include "core/common/result.h"
-#include "platform/documents_folder.h"
 #include "platform/ini_preferences.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
+
+#include "support/folder_documents.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -19,17 +20,6 @@
 #include <optional>
 
 namespace scanvo::test {
-
-// A documents folder inside the test's temporary folder.
-class FolderDocuments : public DocumentsFolder {
-public:
-    explicit FolderDocuments(std::optional<QString> path)
-        : m_path(std::move(path)) {}
-    std::optional<QString> path() override { return m_path; }
-
-private:
-    std::optional<QString> m_path;
-};
 
 // Points the platform services at a fresh temporary documents folder and an INI preferences
 // file of its own.

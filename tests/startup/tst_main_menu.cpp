@@ -1,5 +1,4 @@
 #include "core/records/notification_database.h"
-#include "ui/records/notification_controller.h"
 #include "ui/shell/app_exit.h"
 #include "ui/shell/main_menu_controller.h"
 #include "ui/shell/main_menu_tab.h"
@@ -7,19 +6,17 @@
 #include "ui/shell/my_app.h"
 #include "ui/shell/splash_screen_controller.h"
 #include "ui/toolkit/controller_registry.h"
-#include "ui/toolkit/fonts.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notices.h"
 #include "ui/toolkit/page_controller.h"
-#include "ui/toolkit/theme.h"
 #include "ui/toolkit/timer_source.h"
 
 #include "records/record_test_support.h"
+#include "support/app_window.h"
 #include "support/test_main.h"
 #include "support/test_paths.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 
 using namespace scanvo;
 using namespace scanvo::test;
@@ -29,7 +26,7 @@ class TestMainMenu : public QObject {
     Q_OBJECT
 
     std::unique_ptr<RecordEnvironment> m_env;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<AppWindow> m_app;
     ManualTimerSource m_timers;
     QDateTime m_now;
     QList<int> m_exits;
@@ -37,32 +34,23 @@ class TestMainMenu : public QObject {
     QList<int> m_builds;
     QList<QPointer<QWidget>> m_built;
 
-    MainmenuPage* menu() const { return m_window->findChild<MainmenuPage*>(); }
-    Navigator* navigator() const { return m_window->findChild<MyApp*>()->navigator(); }
+    MainmenuPage* menu() const { return m_app->window()->findChild<MainmenuPage*>(); }
+    Navigator* navigator() const { return m_app->navigator(); }
 
     void open() {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(500, 800);
-        auto* layout = new QVBoxLayout(m_window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new MyApp(
-            [this]() -> QWidget* {
-                QList<MainmenuPage::PageFactory> pages;
-                for (int i = 0; i < 4; ++i) {
-                    pages.append([this, i]() -> QWidget* {
-                        ++m_builds[i];
-                        auto* page = new QLabel(u"صفحه %1"_s.arg(i));
-                        page->setObjectName(u"page%1"_s.arg(i));
-                        m_built.append(page);
-                        return page;
-                    });
-                }
-                return new MainmenuPage(QJsonObject{{u"Status"_s, u"Active"_s}}, pages);
-            },
-            m_window.get()));
-        Notices::instance().setHost(m_window.get());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_app->open([this]() -> QWidget* {
+            QList<MainmenuPage::PageFactory> pages;
+            for (int i = 0; i < 4; ++i) {
+                pages.append([this, i]() -> QWidget* {
+                    ++m_builds[i];
+                    auto* page = new QLabel(u"صفحه %1"_s.arg(i));
+                    page->setObjectName(u"page%1"_s.arg(i));
+                    m_built.append(page);
+                    return page;
+                });
+            }
+            return new MainmenuPage(QJsonObject{{u"Status"_s, u"Active"_s}}, pages);
+        });
     }
     void insertUnread(const QString& id) {
         auto& db = NotificationDatabase::instance();
@@ -74,14 +62,9 @@ class TestMainMenu : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        Fonts::registerApplicationFonts();
-        Theme::apply(*qApp, MyApp::theme());
-        qApp->setLayoutDirection(Qt::RightToLeft);
-    }
+    void initTestCase() { AppWindow::prepareApplication(); }
     void init() {
         m_env = std::make_unique<RecordEnvironment>();
-        NotificationDatabase::resetForTesting();
         m_builds = {0, 0, 0, 0};
         m_built.clear();
         m_exits.clear();
@@ -97,16 +80,12 @@ private slots:
             return StartupFetch::Options{};
         };
         SplashScreenController::setDependenciesForTesting(deps);
-        ControllerRegistry::instance().putPermanent<NotificationController>();
+        m_app = std::make_unique<AppWindow>();
     }
     void cleanup() {
-        m_window.reset();
-        Notices::instance().clear();
-        Notices::instance().setTimerSource(nullptr);
-        ControllerRegistry::instance().clear();
+        m_app.reset();
         SplashScreenController::setDependenciesForTesting(std::nullopt);
         setExitHandlerForTesting({});
-        NotificationDatabase::resetForTesting();
     }
 
     void onlyThePageInViewIsBuilt() {
@@ -149,7 +128,7 @@ private slots:
         QVERIFY(QRectF(tab->rect()).contains(tab->selectionDotRect()));
         QVERIFY(QRectF(tab->rect()).contains(tab->notificationDotRect()));
         QDir().mkpath(screenshotDir());
-        m_window->grab().save(screenshotDir() + u"/main-menu-unread.png"_s);
+        m_app->window()->grab().save(screenshotDir() + u"/main-menu-unread.png"_s);
     }
 
     void newsArrivingInTheBackgroundShowsOnResume() {

@@ -1,13 +1,11 @@
 #include "core/records/notification_database.h"
 #include "ui/records/beautiful_message_dialog.h"
 #include "ui/records/notification_controller.h"
-#include "ui/shell/my_app.h"
 #include "ui/toolkit/controller_registry.h"
-#include "ui/toolkit/fonts.h"
 #include "ui/toolkit/navigator.h"
-#include "ui/toolkit/theme.h"
 
 #include "records/record_test_support.h"
+#include "support/app_window.h"
 #include "support/recording_url_launcher.h"
 #include "support/test_main.h"
 #include "support/test_paths.h"
@@ -15,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 using namespace scanvo;
 using namespace scanvo::test;
@@ -26,37 +23,22 @@ class TestMessageDialog : public QObject {
 
     std::unique_ptr<RecordEnvironment> m_env;
     std::shared_ptr<RecordingUrlLauncher> m_launcher;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<AppWindow> m_app;
     QWidget* m_screen = nullptr;
 
-    Navigator* navigator() const { return m_window->findChild<MyApp*>()->navigator(); }
-    BeautifulMessageDialog* dialog() const { return m_window->findChild<BeautifulMessageDialog*>(); }
+    Navigator* navigator() const { return m_app->navigator(); }
+    BeautifulMessageDialog* dialog() const { return m_app->window()->findChild<BeautifulMessageDialog*>(); }
 
 private slots:
-    void initTestCase() {
-        Fonts::registerApplicationFonts();
-        Theme::apply(*qApp, MyApp::theme());
-        qApp->setLayoutDirection(Qt::RightToLeft);
-    }
+    void initTestCase() { AppWindow::prepareApplication(); }
     void init() {
         m_env = std::make_unique<RecordEnvironment>();
-        NotificationDatabase::resetForTesting();
         m_launcher = std::make_shared<RecordingUrlLauncher>();
         PlatformServices::instance().setUrlLauncher(m_launcher);
-        ControllerRegistry::instance().putPermanent<NotificationController>();
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(500, 800);
-        auto* layout = new QVBoxLayout(m_window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new MyApp([this] { return m_screen = new QWidget; }, m_window.get()));
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_app = std::make_unique<AppWindow>();
+        m_app->open([this] { return m_screen = new QWidget; });
     }
-    void cleanup() {
-        m_window.reset();
-        ControllerRegistry::instance().clear();
-        NotificationDatabase::resetForTesting();
-    }
+    void cleanup() { m_app.reset(); }
 
     void markupIsShownAsText() {
         const QString body = u"<b>پررنگ</b> <img src=\"file:///etc/hosts\"> &amp; متن"_s;
@@ -90,7 +72,7 @@ private slots:
         QCOMPARE(dialog()->findChild<QLabel*>(u"messageTitle"_s)->text(), u"پیام جدید"_s);
         QVERIFY(dialog()->findChild<QWidget*>(u"messagePicture"_s)); // an empty address still has its area
         QDir().mkpath(screenshotDir());
-        m_window->grab().save(screenshotDir() + u"/message-dialog.png"_s);
+        m_app->window()->grab().save(screenshotDir() + u"/message-dialog.png"_s);
 
         auto* details = dialog()->findChild<QPushButton*>(u"messageDetails"_s);
         QVERIFY(details);

@@ -3,7 +3,6 @@
 #include "platform/connectivity_monitor.h"
 #include "platform/platform_services.h"
 #include "platform/sealed_store.h"
-#include "ui/records/notification_controller.h"
 #include "ui/shell/app_exit.h"
 #include "ui/shell/main_page_factory.h"
 #include "ui/shell/my_app.h"
@@ -11,13 +10,12 @@
 #include "ui/shell/splash_screen_page.h"
 #include "ui/toolkit/app_dialog.h"
 #include "ui/toolkit/controller_registry.h"
-#include "ui/toolkit/fonts.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notices.h"
-#include "ui/toolkit/theme.h"
 #include "ui/toolkit/timer_source.h"
 
 #include "records/record_test_support.h"
+#include "support/app_window.h"
 #include "support/recording_url_launcher.h"
 #include "support/scriptable_server.h"
 #include "support/test_main.h"
@@ -27,7 +25,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QVBoxLayout>
 
 using namespace scanvo;
 using namespace scanvo::test;
@@ -72,10 +69,11 @@ class TestSplashScreen : public QObject {
     QDateTime m_now;
     QList<int> m_exits;
     QString m_environmentFile;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<AppWindow> m_app;
 
-    Navigator* navigator() const { return m_window->findChild<MyApp*>()->navigator(); }
-    SplashScreenPage* splash() const { return m_window->findChild<SplashScreenPage*>(); }
+    QWidget* window() const { return m_app->window(); }
+    Navigator* navigator() const { return m_app->navigator(); }
+    SplashScreenPage* splash() const { return window()->findChild<SplashScreenPage*>(); }
     SplashScreenController* controller() const {
         return ControllerRegistry::instance().find<SplashScreenController>();
     }
@@ -84,17 +82,10 @@ class TestSplashScreen : public QObject {
             ScriptedAnswer::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact)));
     }
     void open() {
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(500, 800);
-        auto* layout = new QVBoxLayout(m_window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new MyApp([] { return new SplashScreenPage; }, m_window.get()));
-        Notices::instance().setHost(m_window.get());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_app->open([] { return new SplashScreenPage; });
     }
     bool isShown(const char* name) const {
-        auto* w = m_window->findChild<QWidget*>(QString::fromLatin1(name));
+        auto* w = window()->findChild<QWidget*>(QString::fromLatin1(name));
         return w && w->isVisible();
     }
     AppDialog* topDialog() const {
@@ -114,24 +105,21 @@ class TestSplashScreen : public QObject {
         }
         QFAIL(qPrintable(u"no button "_s + label));
     }
-    QWidget* mainPage() const { return m_window->findChild<QWidget*>(u"mainPage"_s); }
+    QWidget* mainPage() const { return window()->findChild<QWidget*>(u"mainPage"_s); }
     void screenshot(const QString& name) {
         QDir().mkpath(screenshotDir());
-        m_window->grab().save(screenshotDir() + u"/splash-"_s + name + u".png"_s);
+        window()->grab().save(screenshotDir() + u"/splash-"_s + name + u".png"_s);
     }
 
 private slots:
     void initTestCase() {
-        // What appMain sets up for the whole run: the font, the light theme, right to left.
-        Fonts::registerApplicationFonts();
-        Theme::apply(*qApp, MyApp::theme());
+        AppWindow::prepareApplication();
+        // appMain also makes the program's locale the default one.
         QLocale::setDefault(MyApp::appLocale());
-        qApp->setLayoutDirection(MyApp::layoutDirectionFor(MyApp::appLocale()));
     }
 
     void init() {
         m_env = std::make_unique<RecordEnvironment>();
-        NotificationDatabase::resetForTesting();
         auto& services = PlatformServices::instance();
         services.setSecureStorage(std::make_shared<SealedStore>(m_env->dir.filePath(u"secure"_s),
                                                                 SealedStore::KeyPlace::KeyFileOnly, nullptr));
@@ -166,18 +154,14 @@ private slots:
             ControllerRegistry::instance().put<SplashScreenController>(page);
             return page;
         });
-        ControllerRegistry::instance().putPermanent<NotificationController>();
+        m_app = std::make_unique<AppWindow>();
     }
     void cleanup() {
-        m_window.reset();
-        Notices::instance().clear();
-        Notices::instance().setTimerSource(nullptr);
-        ControllerRegistry::instance().clear();
+        m_app.reset();
         SplashScreenController::setDependenciesForTesting(std::nullopt);
         setExitHandlerForTesting({});
         setMainPageFactory({});
         m_server.reset();
-        NotificationDatabase::resetForTesting();
     }
 
     void firstAttemptShowsNoSpinner() {
@@ -225,14 +209,14 @@ private slots:
         QTRY_VERIFY(isShown("splashFailure"));
         QCOMPARE(controller()->statusMessage(), message);
         QCOMPARE(controller()->statusIcon(), icon);
-        QCOMPARE(m_window->findChild<QLabel*>(u"splashStatusMessage"_s)->text(), message);
+        QCOMPARE(window()->findChild<QLabel*>(u"splashStatusMessage"_s)->text(), message);
         screenshot(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
 
         // The retry shows the spinner while it runs, then the main menu once all is well.
         m_connectivity->type = ConnectionType::Ethernet;
         QVERIFY(writeAll(m_environmentFile, "APP_NAME=test\n"));
         m_server->setDefaultAnswer(ScriptedAnswer::noAnswer());
-        m_window->findChild<QAbstractButton*>(u"splashRetry"_s)->click();
+        window()->findChild<QAbstractButton*>(u"splashRetry"_s)->click();
         QCOMPARE(controller()->connectionStatus(), ConnectionStatus::retrying);
         QVERIFY(isShown("splashSpinner"));
         QVERIFY(!isShown("splashFailure"));
@@ -427,7 +411,7 @@ private slots:
 
 private:
     void cleanupScreens() {
-        m_window.reset();
+        m_app->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTRY_VERIFY(!ControllerRegistry::instance().find<SplashScreenController>());
     }

@@ -4,6 +4,7 @@
 #include "core/shell/session_globals.h"
 #include "ui/capture/crop_control.h"
 #include "ui/toolkit/app_button.h"
+#include "ui/toolkit/fonts.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/theme.h"
@@ -24,14 +25,6 @@ namespace {
 // centred, the label sits beside the icon.
 void centreLabel(QPushButton* button) {
     button->setStyleSheet(u"text-align: center;"_s);
-}
-
-// The theme sizes its font in pixels or in points; a title grows by the same factor in either.
-void scaleFont(QFont& font, double factor) {
-    if (font.pixelSize() > 0)
-        font.setPixelSize(qRound(font.pixelSize() * factor));
-    else
-        font.setPointSizeF(font.pointSizeF() * factor);
 }
 
 const QRectF insetRect(QPointF(0.05, 0.05), QPointF(0.95, 0.95));
@@ -61,7 +54,7 @@ CropPage::CropPage(QByteArray imageBytes, QWidget* parent)
     title->setObjectName(u"cropTitle"_s);
     title->setAlignment(Qt::AlignCenter);
     QFont titleFont = title->font();
-    scaleFont(titleFont, 1.25);
+    Fonts::scale(titleFont, 1.25);
     titleFont.setBold(true);
     title->setFont(titleFont);
     auto* titleBar = new QHBoxLayout;

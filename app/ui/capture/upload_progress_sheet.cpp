@@ -5,6 +5,7 @@
 #include "ui/result/ocr_result_screen.h"
 #include "ui/toolkit/app_button.h"
 #include "ui/toolkit/busy_spinner.h"
+#include "ui/toolkit/fonts.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/theme.h"
@@ -25,14 +26,6 @@ namespace {
 // centred, the label sits beside the icon.
 void centreLabel(QPushButton* button) {
     button->setStyleSheet(u"text-align: center;"_s);
-}
-
-// The theme sizes its font in pixels or in points; a title grows by the same factor in either.
-void scaleFont(QFont& font, double factor) {
-    if (font.pixelSize() > 0)
-        font.setPixelSize(qRound(font.pixelSize() * factor));
-    else
-        font.setPointSizeF(font.pointSizeF() * factor);
 }
 
 constexpr int progressSteps = 1000;
@@ -58,7 +51,7 @@ UploadProgressSheet::UploadProgressSheet(QByteArray fileBytes, QString fileName,
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
-    scaleFont(titleFont, 1.15);
+    Fonts::scale(titleFont, 1.15);
     m_title->setFont(titleFont);
 
     m_progress = new QProgressBar;

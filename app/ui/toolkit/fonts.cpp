@@ -28,4 +28,11 @@ int Fonts::registerApplicationFonts() {
     return registered;
 }
 
+void Fonts::scale(QFont& font, double factor) {
+    if (font.pixelSize() > 0)
+        font.setPixelSize(qRound(font.pixelSize() * factor));
+    else
+        font.setPointSizeF(font.pointSizeF() * factor);
+}
+
 } // namespace scanvo

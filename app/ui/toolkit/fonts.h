@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 namespace scanvo {
@@ -13,6 +14,9 @@ public:
     // Registers every font file of data/assets/fonts (once) and maps the family name; gives
     // how many files were registered. A missing folder writes one diagnostic line.
     static int registerApplicationFonts();
+    // Grows (or shrinks) `font` by `factor`: the theme sizes fonts in pixels or in points, and a
+    // title keeps the unit its font has.
+    static void scale(QFont& font, double factor);
 };
 
 } // namespace scanvo
