@@ -10,6 +10,8 @@
 namespace scanvo {
 
 namespace {
+constexpr qint64 maxBytes = 8 * 1024 * 1024;
+
 QNetworkAccessManager& network() {
     static auto* manager = new QNetworkAccessManager(QCoreApplication::instance());
     return *manager;
@@ -26,10 +28,15 @@ PlainNetworkPicture::PlainNetworkPicture(const QString& address, QSize size, QWi
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = network().get(request);
     reply->setParent(this); // leaving with the widget aborts it
+    // A promotion picture is small; a body past the limit is not held in memory.
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes)
+            reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status != 200)
+        if (reply->error() != QNetworkReply::NoError || status != 200 || reply->bytesAvailable() > maxBytes)
             return;
         m_picture = QImage::fromData(reply->readAll());
         if (m_picture.isNull())
