@@ -1,5 +1,6 @@
 #include "ui/shell/mainmenu_page.h"
 
+#include "ui/capture/home_page.h"
 #include "ui/catalogue/destination_page_controller.h"
 #include "ui/catalogue/services_page.h"
 #include "ui/records/notification_controller.h"
@@ -113,7 +114,7 @@ MainmenuPage::MainmenuPage(const QJsonObject& startupData, QList<PageFactory> pa
 
 QList<MainmenuPage::PageFactory> MainmenuPage::standardPages(const QJsonObject& startupData) {
     return {
-        {},
+        [startupData] { return new HomePage(startupData); },
         [startupData] { return new ServicesPage(startupData); },
         {},
         {},
