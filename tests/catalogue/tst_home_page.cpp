@@ -12,6 +12,7 @@
 #include "ui/catalogue/category_row.h"
 #include "ui/catalogue/image_slider_dialog.h"
 #include "ui/catalogue/rotating_ad_box.h"
+#include "ui/shell/global_route_observer.h"
 #include "ui/toolkit/app_button.h"
 
 #include "home_test_support.h"
@@ -122,6 +123,7 @@ private slots:
         QVERIFY(!home->isCooldownActive());
         QTRY_VERIFY(SessionGlobals::instance().hasConvertedBefore.has_value());
         QCOMPARE(*SessionGlobals::instance().hasConvertedBefore, convertedBefore);
+        QVERIFY(routeObserver().isSubscribed(home));
         QCOMPARE(home->isCooldownActive(), shown > 0);
         QCOMPARE(home->overlay()->isVisible(), shown > 0);
         if (shown > 0) {

@@ -22,6 +22,7 @@
 #include "ui/catalogue/image_slider_dialog.h"
 #include "ui/catalogue/rotating_ad_box.h"
 #include "ui/shell/custom_scroll_behavior.h"
+#include "ui/shell/global_route_observer.h"
 #include "ui/shell/main_menu_controller.h"
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/icons.h"
@@ -277,6 +278,14 @@ void HomePage::_startCountdown() {
 
 void HomePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Subscribed to the root's route observer for its own route, as every screen is; the
+    // page reacts to no route event. Destroying the page unsubscribes it.
+    if (!m_subscribed) {
+        if (Navigator* navigator = Navigator::of(this); navigator && navigator->routeOf(this)) {
+            routeObserver().subscribe(this, navigator->routeOf(this));
+            m_subscribed = true;
+        }
+    }
     if (m_helpScheduled || _firstTime != QStringLiteral("true"))
         return;
     m_helpScheduled = true;

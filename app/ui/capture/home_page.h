@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/route_aware.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -42,7 +44,7 @@ void DontShowHelpAgain();
 // the card that starts a conversion (pick, crop, cut, upload and convert), covered by the
 // cooldown overlay while the gateway's delay since the last conversion runs. A picture
 // dropped on the page or pasted with Ctrl+V starts the same flow at the crop page.
-class HomePage : public QWidget {
+class HomePage : public QWidget, public RouteAware {
     Q_OBJECT
 public:
     explicit HomePage(QJsonObject startupData, HomePageTime time = {}, QWidget* parent = nullptr);
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<PendingTimer> _countdownTimer;
     QString _firstTime;
     bool m_helpScheduled = false;
+    bool m_subscribed = false;
     bool m_flowRunning = false;
 
     QScrollArea* m_scroll = nullptr;
