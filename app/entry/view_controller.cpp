@@ -73,6 +73,7 @@ bool ViewController::start() {
         m_view->winId();
     }
     connect(m_view.get(), &EngineView::closed, this, [this] {
+        m_closed = true;
         if (m_quitOnClose)
             QCoreApplication::quit();
     });
@@ -152,6 +153,10 @@ void ViewController::setQuitOnClose(bool quitOnClose) {
 }
 
 int ViewController::runEventLoop() {
+    // The window can be shown, and closed, while the application starts (a nested event
+    // loop inside its main), before quit-on-close was set: then there is nothing to run.
+    if (m_closed && m_quitOnClose)
+        return 0;
     return QApplication::exec();
 }
 

@@ -69,6 +69,7 @@ private:
     std::vector<FrameCallback> m_frameCallbacks;
     bool m_frameScheduled = false;
     bool m_quitOnClose = false;
+    bool m_closed = false;
     std::deque<ScanvoRegistrar> m_registrars;
 };
 

@@ -99,6 +99,7 @@ bool Win32Window::Create(const std::string& title, Point origin, Size size) {
 
 bool Win32Window::Create(const std::wstring& title, Point origin, Size size) {
     Destroy();
+    m_created = false;
     RegisterWindowClassOnce(&Win32Window::WndProc);
 
     const POINT target{origin.x, origin.y};
@@ -114,6 +115,7 @@ bool Win32Window::Create(const std::wstring& title, Point origin, Size size) {
     if (window == nullptr)
         return false;
 
+    m_created = true;
     UpdateTitleBarTheme(window);
     return OnCreated();
 }
@@ -139,6 +141,10 @@ void Win32Window::AttachContent(HWND content) {
 
 void Win32Window::SetQuitOnClose(bool quitOnClose) {
     m_quitOnClose = quitOnClose;
+    // Closed already (shown and closed while the engine started, in a nested message loop):
+    // the loop that is about to run must end at once.
+    if (quitOnClose && m_created && m_window == nullptr)
+        PostQuitMessage(0);
 }
 
 RECT Win32Window::GetClientArea() const {

@@ -58,6 +58,7 @@ private:
     HWND m_window = nullptr;
     HWND m_child = nullptr;
     bool m_quitOnClose = false;
+    bool m_created = false; // a window was made by the last Create()
 };
 
 } // namespace scanvo::host

@@ -36,6 +36,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override {
+        log({{QStringLiteral("event"), QStringLiteral("close")}});
         QWidget::closeEvent(event);
         if (quitOnClose)
             QCoreApplication::quit();

@@ -2,6 +2,7 @@
 // the entry arguments. Each case lays out its own tree (RaznuScanvo and data/ beside it)
 // with the test engine as the application library, and its own runtime folder.
 
+#include "posix/window_close.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -127,19 +128,22 @@ QStringList visibleWindowsNamed(const QString& name) {
     return QString::fromLatin1(xdotool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-// Waits for the one visible window of a started copy; a copy that ended says why.
-bool waitForWindow(QProcess& process) {
+// Waits for the one visible window of a started copy; a copy that ended says why. The
+// engine's log says when the window was shown; the X server is asked only then, and seldom,
+// since a busy Xvfb refuses connections that come too fast.
+bool waitForWindow(const HostTree& tree, QProcess& process) {
+    const qint64 pid = process.processId();
     for (int attempt = 0; attempt < 300; ++attempt) {
-        if (visibleWindowsOf(process.processId()).size() == 1)
-            return true;
         if (process.state() == QProcess::NotRunning) {
             qWarning("the host ended with %d: %s", process.exitCode(),
                      process.readAllStandardError().constData());
             return false;
         }
-        QTest::qWait(50);
+        if (tree.eventsOf(pid).contains(u"shown"_s) && visibleWindowsOf(pid).size() == 1)
+            return true;
+        QTest::qWait(100);
     }
-    qWarning("no window after 15 s; the host said: %s", process.readAllStandardError().constData());
+    qWarning("no window after 30 s; the host said: %s", process.readAllStandardError().constData());
     return false;
 }
 
@@ -160,6 +164,7 @@ private slots:
     void lockWithoutRuntimeFolderIsPerUser_data();
     void lockWithoutRuntimeFolderIsPerUser();
     void startAfterTheFirstWasKilled();
+    void closingTheWindowEndsTheRunWithZero();
     void brokenInstallationEndsWithOne_data();
     void brokenInstallationEndsWithOne();
     void entryArgumentsReachTheEngineAsUtf8();
@@ -168,7 +173,7 @@ private slots:
 void TestHostProcess::secondStartEndsAtOnceAndLeavesTheFirstAlone() {
     HostTree tree;
     auto first = tree.start();
-    QVERIFY(waitForWindow(*first));
+    QVERIFY(waitForWindow(tree, *first));
     const QStringList firstWindows = visibleWindowsOf(first->processId());
 
     auto second = tree.start();
@@ -197,7 +202,7 @@ void TestHostProcess::lockWithoutRuntimeFolderIsPerUser() {
     QFETCH(HostTree::Runtime, runtime);
     HostTree tree;
     auto first = tree.start({}, runtime);
-    QVERIFY(waitForWindow(*first));
+    QVERIFY(waitForWindow(tree, *first));
 
     // Kept under the user's home, never in a folder that every user can write to.
     const QString lockFile = tree.homeDir() + u"/.cache/RaznuScanvo/raznu-scanvo.lock"_s;
@@ -218,14 +223,30 @@ void TestHostProcess::lockWithoutRuntimeFolderIsPerUser() {
 void TestHostProcess::startAfterTheFirstWasKilled() {
     HostTree tree;
     auto first = tree.start();
-    QVERIFY(waitForWindow(*first));
+    QVERIFY(waitForWindow(tree, *first));
     first->kill(); // SIGKILL: no chance to release anything itself
     QVERIFY(first->waitForFinished(5000));
     QCOMPARE(first->exitStatus(), QProcess::CrashExit);
 
     auto next = tree.start();
-    QVERIFY(waitForWindow(*next));
+    QVERIFY(waitForWindow(tree, *next));
     QCOMPARE(next->state(), QProcess::Running);
+    stop(*next);
+}
+
+void TestHostProcess::closingTheWindowEndsTheRunWithZero() {
+    HostTree tree;
+    auto first = tree.start();
+    QVERIFY(waitForWindow(tree, *first));
+    const qint64 pid = first->processId();
+    scanvo::test::askToClose(visibleWindowsOf(pid).first().toUInt());
+    QVERIFY2(first->waitForFinished(20000), qPrintable(tree.eventsOf(pid).join(u", "_s)));
+    QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first->exitCode(), 0);
+    // The engine went with the window, and the lock with the process: the next start runs.
+    QVERIFY2(tree.eventsOf(pid).contains(u"destroyed"_s), qPrintable(tree.eventsOf(pid).join(u", "_s)));
+    auto next = tree.start();
+    QVERIFY(waitForWindow(tree, *next));
     stop(*next);
 }
 

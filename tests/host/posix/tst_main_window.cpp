@@ -1,6 +1,7 @@
 // The real program (the host and the application library of the build tree) under Xvfb:
 // the main window's title, its size and place when shown, and what its first paint holds.
 
+#include "posix/window_close.h"
 #include "support/test_main.h"
 
 #include <QColor>
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
-#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -25,30 +25,6 @@ QString run(const QString& program, const QStringList& arguments) {
     process.start(program, arguments);
     process.waitForFinished(5000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t result = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return result;
-}
-
-// What a window manager sends when the user closes a window: WM_DELETE_WINDOW.
-void askToClose(quint32 window) {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom(connection, "WM_PROTOCOLS");
-    event.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
-    xcb_disconnect(connection);
 }
 
 } // namespace
@@ -68,6 +44,7 @@ private:
 };
 
 void TestMainWindow::init() {
+    QFile::remove(m_dir.filePath(u"first-paint.json"_s));
     QDir(m_dir.path()).mkpath(u"runtime"_s);
     chmod(QFile::encodeName(m_dir.filePath(u"runtime"_s)).constData(), S_IRWXU);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -141,24 +118,17 @@ void TestMainWindow::firstPaintIsTheFirstScreenAtItsSize() {
 }
 
 void TestMainWindow::closingTheWindowEndsTheRunWithZero() {
-    QStringList windows;
-    QTRY_VERIFY_WITH_TIMEOUT((windows = run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
-                                                           QString::number(m_program->processId())})
-                                            .split(u'\n', Qt::SkipEmptyParts))
-                                     .size() == 1,
-                             30000);
-    askToClose(windows.first().toUInt());
+    // The whole application shuts down cleanly (under the sanitizers, with its stores open)
+    // when the user closes the window.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_dir.filePath(u"first-paint.json"_s)), 30000);
+    const QStringList windows = run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
+                                                   QString::number(m_program->processId())})
+                                    .split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(windows.size(), 1);
+    scanvo::test::askToClose(windows.first().toUInt());
     QVERIFY(m_program->waitForFinished(20000));
     QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program->exitCode(), 0);
-
-    // Its lock went with it: the next start runs and shows its window.
-    init();
-    QTRY_VERIFY_WITH_TIMEOUT(!run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
-                                                 QString::number(m_program->processId())})
-                                  .isEmpty(),
-                             30000);
-    QCOMPARE(m_program->state(), QProcess::Running);
 }
 
 SCANVO_TEST_MAIN(TestMainWindow)
