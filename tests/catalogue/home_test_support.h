@@ -35,14 +35,16 @@ struct HomeFixture {
     }
 
     // Builds the tabs; the home page is tab 0 and the services page tab 1.
-    void open() {
-        menu = std::make_unique<MainMenuStandIn>([this](int index) -> QWidget* {
-            if (index == 0)
-                return new HomePage(startupData, time());
-            if (index == 1)
-                return new ServicesPage(startupData);
-            return new QWidget;
-        });
+    void open(bool stackedPager = false) {
+        menu = std::make_unique<MainMenuStandIn>(
+            [this](int index) -> QWidget* {
+                if (index == 0)
+                    return new HomePage(startupData, time());
+                if (index == 1)
+                    return new ServicesPage(startupData);
+                return new QWidget;
+            },
+            QSize(480, 760), stackedPager);
     }
     HomePage* home() const { return menu->page<HomePage>(0); }
 

@@ -369,18 +369,22 @@ private slots:
 
     void toolsHeadingScrollsTheServicesPageToItsToolsHeader_data() {
         QTest::addColumn<int>("visits");
-        QTest::newRow("first visit") << 1;
-        QTest::newRow("second visit") << 2;
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("first visit") << 1 << false;
+        QTest::newRow("second visit") << 2 << false;
+        QTest::newRow("first visit, stacked pager") << 1 << true;
+        QTest::newRow("second visit, stacked pager") << 2 << true;
     }
     void toolsHeadingScrollsTheServicesPageToItsToolsHeader() {
         QFETCH(int, visits);
+        QFETCH(bool, stacked);
         QJsonObject data = sampleData();
         QJsonArray many;
         for (int i = 0; i < 25; ++i)
             many.append(entry(u"تبدیل %1"_s.arg(i), u"https://e.org"_s));
         data.insert(u"Converts"_s, many);
         HomeFixture f(data);
-        f.open();
+        f.open(stacked);
         QVERIFY(QTest::qWaitForWindowExposed(&f.menu->navigator));
         for (int visit = 1; visit < visits; ++visit) {
             f.menu->controller->changePage(1);

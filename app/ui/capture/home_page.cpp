@@ -31,6 +31,7 @@
 #include "ui/toolkit/timer_source.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -87,6 +88,8 @@ void scrollServicesToTools() {
     auto* destination = ControllerRegistry::instance().find<DestinationPageController>();
     if (!destination || !destination->pageScrollController())
         return;
+    // Whatever pager shows the page, its layouts have settled before the header is measured.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const std::optional<int> offset = destination->toolsHeaderOffset();
     if (!offset)
         return;
