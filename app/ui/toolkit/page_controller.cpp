@@ -42,7 +42,7 @@ void PageController::setPosition(qreal position) {
         return;
     m_position = position;
     emit positionChanged(position);
-    // Half way rounds away from the page being left, as the toolkit's pagers do.
+    // The page nearest to the position is current; exactly half way counts as the higher one.
     const int page = int(std::lround(position));
     if (page != m_page) {
         m_page = page;
