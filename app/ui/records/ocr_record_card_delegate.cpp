@@ -32,14 +32,17 @@ QRect cardRect(const QRect& item) {
 }
 
 // A rectangle laid out from the reading start of `area`.
-QRect fromStart(const QRect& area, int startOffset, int top, int width, int height, Qt::LayoutDirection direction) {
-    const int left = direction == Qt::RightToLeft ? area.right() + 1 - startOffset - width : area.left() + startOffset;
+QRect fromStart(const QRect& area, int startOffset, int top, int width, int height,
+                Qt::LayoutDirection direction) {
+    const int left =
+        direction == Qt::RightToLeft ? area.right() + 1 - startOffset - width : area.left() + startOffset;
     return QRect(left, top, width, height);
 }
 
 QRect thumbnailRect(const QRect& card, Qt::LayoutDirection direction) {
     const QRect inner = card.adjusted(kPadding, kPadding, -kPadding, -kPadding);
-    return fromStart(inner, 0, inner.top(), OcrRecordsModel::thumbnailSize, OcrRecordsModel::thumbnailSize, direction);
+    return fromStart(inner, 0, inner.top(), OcrRecordsModel::thumbnailSize, OcrRecordsModel::thumbnailSize,
+                     direction);
 }
 
 QRect columnRect(const QRect& card, Qt::LayoutDirection direction) {
@@ -66,9 +69,11 @@ void paintButton(QPainter* painter, const QRect& rect, const QColor& colour, con
     painter->setBrush(pale);
     painter->drawRoundedRect(rect, 8, 8);
     const QRect inner = rect.adjusted(10, 0, -10, 0);
-    const QRect iconRect = fromStart(inner, 0, rect.top() + (rect.height() - kIconSize) / 2, kIconSize, kIconSize, direction);
+    const QRect iconRect =
+        fromStart(inner, 0, rect.top() + (rect.height() - kIconSize) / 2, kIconSize, kIconSize, direction);
     painter->drawPixmap(iconRect, Icons::material(icon, colour, kIconSize));
-    const QRect labelRect = fromStart(inner, kIconSize + 4, rect.top(), inner.width() - kIconSize - 4, rect.height(), direction);
+    const QRect labelRect =
+        fromStart(inner, kIconSize + 4, rect.top(), inner.width() - kIconSize - 4, rect.height(), direction);
     painter->setPen(colour);
     painter->setFont(font);
     painter->drawText(labelRect, Qt::AlignVCenter | Qt::AlignHCenter, label);
@@ -105,7 +110,7 @@ void paintTwoLines(QPainter* painter, const QRect& rect, const QString& text, co
     lines.first().draw(painter, rect.topLeft());
     const QString rest = text.mid(lines.last().textStart());
     const QRect second(rect.left(), rect.top() + metrics.lineSpacing(), rect.width(), metrics.lineSpacing());
-    painter->drawText(second, int(option.alignment()) | Qt::AlignVCenter,
+    painter->drawText(second, int(option.alignment()) | Qt::AlignAbsolute | Qt::AlignVCenter,
                       metrics.elidedText(rest, Qt::ElideRight, rect.width()));
 }
 
@@ -137,14 +142,16 @@ QRect OcrRecordCardDelegate::partRect(const QRect& itemRect, Part part, Qt::Layo
     const int viewWidth = buttonWidth(viewLabel(), small);
     if (part == Part::ViewButton)
         return fromStart(column, 0, top, viewWidth, kButtonHeight, direction);
-    return fromStart(column, viewWidth + kGap, top, buttonWidth(deleteLabel(), small), kButtonHeight, direction);
+    return fromStart(column, viewWidth + kGap, top, buttonWidth(deleteLabel(), small), kButtonHeight,
+                     direction);
 }
 
 QSize OcrRecordCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return QSize(option.rect.width(), kItemHeight);
 }
 
-void OcrRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void OcrRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
     const Qt::LayoutDirection direction = option.direction;
     const QRect card = cardRect(option.rect);
     painter->save();
@@ -167,8 +174,9 @@ void OcrRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     } else {
         painter->fillRect(thumb, QColor(0xFFEEEEEE));
         const int iconSize = 28;
-        painter->drawPixmap(QRect(thumb.center() - QPoint(iconSize / 2, iconSize / 2), QSize(iconSize, iconSize)),
-                            Icons::material(u"image"_s, QColor(0xFFBDBDBD), iconSize));
+        painter->drawPixmap(
+            QRect(thumb.center() - QPoint(iconSize / 2, iconSize / 2), QSize(iconSize, iconSize)),
+            Icons::material(u"image"_s, QColor(0xFFBDBDBD), iconSize));
     }
     painter->restore();
 
@@ -181,7 +189,9 @@ void OcrRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     if (preview.isEmpty()) {
         painter->setPen(kGreyText);
         painter->setFont(textFont);
-        painter->drawText(textRect, Qt::AlignTop | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft),
+        painter->drawText(textRect,
+                          Qt::AlignTop | Qt::AlignAbsolute |
+                              (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft),
                           emptyTextLabel());
     } else {
         painter->setPen(kTextColour);
@@ -199,13 +209,15 @@ void OcrRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setFont(dateFont);
     painter->setPen(QColor(0xFF757575));
     const QRect dateRect(column.left(), viewRect.top(), column.width(), kButtonHeight);
-    painter->drawText(dateRect, Qt::AlignVCenter | (direction == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight),
+    painter->drawText(dateRect,
+                      Qt::AlignVCenter | Qt::AlignAbsolute |
+                          (direction == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight),
                       index.data(OcrRecordsModel::DateLabelRole).toString());
     painter->restore();
 }
 
-bool OcrRecordCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
-                                        const QModelIndex& index) {
+bool OcrRecordCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
+                                        const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (event->type() != QEvent::MouseButtonRelease)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);

@@ -73,7 +73,7 @@ QVariant OcrRecordsModel::data(const QModelIndex& index, int role) const {
         return *row.preview;
     case DateLabelRole:
         if (!row.dateLabel)
-            row.dateLabel = recordDateLabel(textMember(row.record, QLatin1StringView("createdAt")), m_now);
+            row.dateLabel = dateLabel(textMember(row.record, QLatin1StringView("createdAt")), m_now);
         return *row.dateLabel;
     case ThumbnailRole: {
         if (QImage* cached = m_thumbnails.object(row.serial))
@@ -105,16 +105,22 @@ QString OcrRecordsModel::idText(const QJsonObject& record) {
     return QString::number(whole);
 }
 
+QString OcrRecordsModel::dateLabel(const QString& createdAt, const QDateTime& now) {
+    return recordDateLabel(createdAt, now);
+}
+
 QImage OcrRecordsModel::coveredThumbnail(const QString& base64, int size) {
     if (base64.isEmpty())
         return {};
-    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return {};
     const QImage picture = QImage::fromData(*decoded);
     if (picture.isNull())
         return {};
-    const QImage scaled = picture.scaled(size, size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QImage scaled =
+        picture.scaled(size, size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     return scaled.copy((scaled.width() - size) / 2, (scaled.height() - size) / 2, size, size);
 }
 

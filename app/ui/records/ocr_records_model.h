@@ -45,6 +45,8 @@ public:
 
     // The record's "id" as decimal text (an integer member), else the empty text.
     static QString idText(const QJsonObject& record);
+    // The card's date label for `createdAt`, counted from `now`.
+    static QString dateLabel(const QString& createdAt, const QDateTime& now);
     // Base64 picture bytes decoded and cut to cover a square of `size`; null when they are
     // not a picture.
     static QImage coveredThumbnail(const QString& base64, int size);

@@ -1,7 +1,6 @@
 #include "ui/records/ocr_records_page.h"
 
 #include "core/records/ocr_database.h"
-#include "core/records/record_labels.h"
 #include "platform/diagnostics.h"
 #include "ui/records/ocr_record_card_delegate.h"
 #include "ui/records/ocr_records_model.h"
@@ -112,7 +111,8 @@ OcrRecordsPage::OcrRecordsPage(QWidget* parent)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->viewport()->setAutoFillBackground(false);
-    m_list->setStyleSheet(u"QListView { background: transparent; padding-top: 12px; padding-bottom: 12px; }"_s);
+    m_list->setStyleSheet(
+        u"QListView { background: transparent; padding-top: 12px; padding-bottom: 12px; }"_s);
     CustomScrollBehavior::apply(m_list);
     m_body->addWidget(m_list);
     layout->addWidget(m_body, 1);
@@ -182,7 +182,7 @@ void OcrRecordsPage::loadRecords() {
 }
 
 QString OcrRecordsPage::_formatDate(const QString& createdAt) const {
-    return recordDateLabel(createdAt, now());
+    return OcrRecordsModel::dateLabel(createdAt, now());
 }
 
 void OcrRecordsPage::openRecord(int position) {
@@ -199,8 +199,9 @@ void OcrRecordsPage::_showDeleteConfirmation(int position) {
     const QModelIndex index = m_model->index(position);
     const quint64 serial = index.data(OcrRecordsModel::SerialRole).toULongLong();
     const QString idText = index.data(OcrRecordsModel::IdTextRole).toString();
-    ConfirmationDialog::ask(this, u"حذف رکورد"_s, u"آیا مطمئن هستید که می\u200cخواهید این رکورد را حذف کنید؟"_s,
-                            u"حذف"_s, this, [this, serial, idText](bool confirmed) {
+    ConfirmationDialog::ask(this, u"حذف رکورد"_s,
+                            u"آیا مطمئن هستید که می\u200cخواهید این رکورد را حذف کنید؟"_s, u"حذف"_s, this,
+                            [this, serial, idText](bool confirmed) {
                                 // The card may have moved while the dialog was open.
                                 const int row = m_model->rowOfSerial(serial);
                                 if (confirmed && row >= 0)

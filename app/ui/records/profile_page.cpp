@@ -2,7 +2,6 @@
 
 #include "core/records/app_notification.h"
 #include "core/records/notification_database.h"
-#include "core/records/record_labels.h"
 #include "core/shell/session_globals.h"
 #include "core/shell/session_keys.h"
 #include "core/shell/session_store.h"
@@ -13,9 +12,11 @@
 #include "platform/platform_services.h"
 #include "platform/share_sheet.h"
 #include "platform/url_launcher.h"
+#include "ui/catalogue/image_slider_dialog.h"
 #include "ui/catalogue/safe_network_image.h"
 #include "ui/records/beautiful_message_dialog.h"
 #include "ui/records/notification_controller.h"
+#include "ui/records/notification_preview.h"
 #include "ui/records/save_archive_status.h"
 #include "ui/records/store_selection_sheet.h"
 #include "ui/records/toggle_switch.h"
@@ -239,7 +240,7 @@ void ProfilePage::switchTurned(bool on) {
 // ---- news and notifications ----
 
 QString ProfilePage::bodyPreview(const QString& body) {
-    return textPreview(body, 40);
+    return notificationBodyPreview(body);
 }
 
 QWidget* ProfilePage::buildNewsCard() {
@@ -293,7 +294,8 @@ QWidget* ProfilePage::_buildNotifRecordCard(const QJsonObject& record, int posit
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(10);
-    auto* picture = new SafeNetworkImage(textMember(record, QLatin1StringView("imageUrl")), true, 40, 40, row);
+    auto* picture =
+        new SafeNetworkImage(textMember(record, QLatin1StringView("imageUrl")), true, 40, 40, row);
     picture->setObjectName(u"newsPicture"_s);
     picture->setFixedSize(40, 40);
     onTap(picture, [this, position] { openNotification(position); });
@@ -337,7 +339,8 @@ QWidget* ProfilePage::_buildNotifRecordCard(const QJsonObject& record, int posit
 }
 
 void ProfilePage::openNotification(int position) {
-    if (!notificationController || position < 0 || position >= notificationController->notificationList().size())
+    if (!notificationController || position < 0 ||
+        position >= notificationController->notificationList().size())
         return;
     QJsonObject record = notificationController->notificationList().at(position);
     const AppNotification notification = AppNotification::fromRecord(record);
@@ -348,8 +351,9 @@ void ProfilePage::openNotification(int position) {
 
 void ProfilePage::_showDeleteConfirmation(int, const QJsonObject& record) {
     const QString idText = textMember(record, QLatin1StringView("id"));
-    ConfirmationDialog::ask(this, u"حذف رکورد"_s, u"آیا مطمئن هستید که می\u200cخواهید این مورد را حذف کنید؟"_s,
-                            u"حذف"_s, this, [this, idText](bool confirmed) {
+    ConfirmationDialog::ask(this, u"حذف رکورد"_s,
+                            u"آیا مطمئن هستید که می\u200cخواهید این مورد را حذف کنید؟"_s, u"حذف"_s, this,
+                            [this, idText](bool confirmed) {
                                 if (!confirmed || !notificationController)
                                     return;
                                 // Where the entry stands now, not where it stood when asked.
@@ -499,7 +503,8 @@ void ProfilePage::_showStoreSelection() {
 void ProfilePage::_launchStore(const QString& address) {
     const QUrl url(address);
     // On the desktop the store schemes usually have no handler: that is a failure too.
-    if (url.isValid() && PlatformServices::instance().urlLauncher().launch(url, LaunchMode::ExternalApplication))
+    if (url.isValid() &&
+        PlatformServices::instance().urlLauncher().launch(url, LaunchMode::ExternalApplication))
         return;
     Notices::instance().hideCurrent();
     Notice notice;
@@ -532,8 +537,10 @@ QWidget* ProfilePage::buildLinksCard() {
     const QList<Social> socials{
         {u"socialTelegramChannel"_s, u"کانال تلگرام"_s, u"lib/assets/icons/brands/telegram.svg"_s,
          &Settings::telegramChannelUrl},
-        {u"socialTelegramBot"_s, u"ربات تلگرام"_s, u"lib/assets/images/TelegramBotIcon.png"_s, &Settings::telegramBotUrl},
-        {u"socialInstagram"_s, u"اینستاگرام"_s, u"lib/assets/images/Instagram_icon.png"_s, &Settings::instagramUrl},
+        {u"socialTelegramBot"_s, u"ربات تلگرام"_s, u"lib/assets/images/TelegramBotIcon.png"_s,
+         &Settings::telegramBotUrl},
+        {u"socialInstagram"_s, u"اینستاگرام"_s, u"lib/assets/images/Instagram_icon.png"_s,
+         &Settings::instagramUrl},
         {u"socialX"_s, u"ایکس"_s, u"lib/assets/images/twitter_x_new_logo.png"_s, &Settings::xUrl},
         {u"socialLinkedin"_s, u"لینکدین"_s, u"lib/assets/images/linkedin-logo.png"_s, &Settings::linkedinUrl},
     };

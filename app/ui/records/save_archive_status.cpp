@@ -12,8 +12,8 @@ bool GetSaveArchiveStatus() {
 }
 
 bool SetSaveArchiveStatus(bool on) {
-    return PlatformServices::instance().secureStorage().write(keys::secure::SaveToHistory,
-                                                              on ? QStringLiteral("true") : QStringLiteral("false"));
+    return PlatformServices::instance().secureStorage().write(
+        keys::secure::SaveToHistory, on ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 } // namespace scanvo

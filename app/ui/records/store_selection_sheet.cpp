@@ -54,7 +54,8 @@ QList<StoreSelectionSheet::Store> StoreSelectionSheet::stores(const QString& goo
     return {
         {u"گوگل پلی"_s, u"lib/assets/images/Google-Play-Badge-logo-01.png"_s,
          googlePlayUrl + u"/store/apps/details?id="_s + applicationId()},
-        {u"کافه بازار"_s, u"lib/assets/images/Cafebazaar-Logo.png"_s, u"bazaar://details?id="_s + applicationId()},
+        {u"کافه بازار"_s, u"lib/assets/images/Cafebazaar-Logo.png"_s,
+         u"bazaar://details?id="_s + applicationId()},
         {u"مایکت"_s, u"lib/assets/images/myket-logo-40.png"_s, u"myket://details?id="_s + applicationId()},
     };
 }
@@ -64,7 +65,8 @@ StoreSelectionSheet::StoreSelectionSheet(const QString& googlePlayUrl, QWidget* 
     setObjectName(u"StoreSelectionSheet"_s);
     int n = 0;
     for (const Store& store : stores(googlePlayUrl)) {
-        auto* row = new StoreRow(store, [this, address = store.address] { emit storeChosen(address); }, this);
+        auto* row = new StoreRow(
+            store, [this, address = store.address] { emit storeChosen(address); }, this);
         row->setObjectName(u"storeRow%1"_s.arg(n++));
         addWidget(row);
     }
