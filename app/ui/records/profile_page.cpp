@@ -261,7 +261,11 @@ QWidget* ProfilePage::buildNewsCard() {
     m_newsBox->setFrameShape(QFrame::NoFrame);
     m_newsBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     CustomScrollBehavior::apply(m_newsBox);
+    m_newsBox->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
+    m_newsBox->viewport()->setAutoFillBackground(false);
     m_newsRows = new QWidget(m_newsBox);
+    m_newsRows->setObjectName(u"newsRows"_s);
+    m_newsRows->setStyleSheet(u"#newsRows { background: transparent; }"_s);
     m_newsLayout = new QVBoxLayout(m_newsRows);
     m_newsLayout->setContentsMargins(0, 0, 0, 0);
     m_newsLayout->setSpacing(4);
@@ -283,8 +287,11 @@ void ProfilePage::rebuildNews() {
         }
         delete item;
     }
-    for (int position = 0; position < list.size(); ++position)
-        m_newsLayout->addWidget(_buildNotifRecordCard(list.at(position), position));
+    for (int position = 0; position < list.size(); ++position) {
+        QWidget* row = _buildNotifRecordCard(list.at(position), position);
+        m_newsLayout->addWidget(row);
+        row->show(); // in this very update, not on a later turn
+    }
     m_newsLayout->addStretch();
 }
 
