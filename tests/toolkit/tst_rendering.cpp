@@ -19,6 +19,7 @@
 #include <QGlyphRun>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -51,6 +52,28 @@ std::pair<int, int> inkColumns(const QImage& image) {
     for (int x = 0; x < image.width(); ++x) {
         for (int y = 0; y < image.height(); ++y) {
             if (qGray(image.pixel(x, y)) < 128) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// The columns of `image` whose pixels differ from its background (sampled in the padding at
+// the leading edge), as a range; the outer `margin` pixels (border, rounded corners) are left out.
+std::pair<int, int> contentColumns(const QImage& image, int margin) {
+    const QRgb background = image.pixel(margin + 2, image.height() / 2);
+    const auto differs = [background](QRgb p) {
+        return std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
+                   std::abs(qBlue(p) - qBlue(background)) >
+               60;
+    };
+    int first = image.width(), last = -1;
+    for (int x = margin; x < image.width() - margin; ++x) {
+        for (int y = margin; y < image.height() - margin; ++y) {
+            if (differs(image.pixel(x, y))) {
                 first = std::min(first, x);
                 last = std::max(last, x);
                 break;
@@ -123,6 +146,43 @@ private slots:
     void cleanup() {
         Notices::instance().clear();
         m_window.reset();
+    }
+
+    // Icon and label sit together in the middle of a wide button, right to left as left to right.
+    void iconButtonDrawsItsContentCentred_data() {
+        QTest::addColumn<AppButton::Variant>("variant");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("filled, right to left") << AppButton::Variant::Filled << Qt::RightToLeft << u"چرخش"_s;
+        QTest::newRow("outlined, right to left")
+            << AppButton::Variant::Outlined << Qt::RightToLeft << u"چرخش"_s;
+        QTest::newRow("text, right to left") << AppButton::Variant::Text << Qt::RightToLeft << u"چرخش"_s;
+        QTest::newRow("filled, left to right")
+            << AppButton::Variant::Filled << Qt::LeftToRight << u"Rotate"_s;
+    }
+    void iconButtonDrawsItsContentCentred() {
+        QFETCH(AppButton::Variant, variant);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, label);
+        const Qt::LayoutDirection before = qApp->layoutDirection();
+        qApp->setLayoutDirection(direction);
+        const auto restore = qScopeGuard([before] { qApp->setLayoutDirection(before); });
+        QWidget holder;
+        auto* layout = new QVBoxLayout(&holder);
+        auto* button = new AppButton(label, variant);
+        button->setMaterialIcon(u"rotate_left"_s);
+        button->setFixedSize(320, 44);
+        layout->addWidget(button);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+
+        const QImage drawn = button->grab().toImage();
+        const auto [first, last] = contentColumns(drawn, 4);
+        QVERIFY2(last > first, "nothing drawn");
+        const int middle = (first + last) / 2;
+        QVERIFY2(std::abs(middle - drawn.width() / 2) <= 8,
+                 qPrintable(u"content spans %1..%2 of %3"_s.arg(first).arg(last).arg(drawn.width())));
+        QVERIFY(last - first > 40); // the icon and the label, not one of them alone
     }
 
     void persianWordIsJoined() {

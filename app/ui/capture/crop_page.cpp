@@ -21,12 +21,6 @@ namespace scanvo {
 
 namespace {
 
-// With the style sheet, a button with an icon draws its label at the far edge in right to left;
-// centred, the label sits beside the icon.
-void centreLabel(QPushButton* button) {
-    button->setStyleSheet(u"text-align: center;"_s);
-}
-
 const QRectF insetRect(QPointF(0.05, 0.05), QPointF(0.95, 0.95));
 const QRectF wholePicture(0.0, 0.0, 1.0, 1.0);
 
@@ -69,12 +63,10 @@ CropPage::CropPage(QByteArray imageBytes, QWidget* parent)
     auto* rotateLeft = new AppButton(u"چرخش به چپ"_s, AppButton::Variant::Text);
     rotateLeft->setObjectName(u"rotateLeftButton"_s);
     rotateLeft->setMaterialIcon(u"rotate_left"_s);
-    centreLabel(rotateLeft);
     connect(rotateLeft, &QPushButton::clicked, this, [this] { _controller->rotateLeft(); });
     auto* rotateRight = new AppButton(u"چرخش به راست"_s, AppButton::Variant::Text);
     rotateRight->setObjectName(u"rotateRightButton"_s);
     rotateRight->setMaterialIcon(u"rotate_right"_s);
-    centreLabel(rotateRight);
     connect(rotateRight, &QPushButton::clicked, this, [this] { _controller->rotateRight(); });
     auto* rotations = new QHBoxLayout;
     rotations->addStretch(1);
@@ -86,7 +78,6 @@ CropPage::CropPage(QByteArray imageBytes, QWidget* parent)
     auto* start = new AppButton(u"شروع تبدیل"_s, AppButton::Variant::Filled);
     start->setObjectName(u"startConversionButton"_s);
     start->setMaterialIcon(u"check"_s);
-    centreLabel(start);
     start->setMinimumHeight(48);
     connect(start, &QPushButton::clicked, this, &CropPage::confirm);
 

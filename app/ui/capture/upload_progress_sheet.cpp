@@ -22,12 +22,6 @@ namespace scanvo {
 
 namespace {
 
-// With the style sheet, a button with an icon draws its label at the far edge in right to left;
-// centred, the label sits beside the icon.
-void centreLabel(QPushButton* button) {
-    button->setStyleSheet(u"text-align: center;"_s);
-}
-
 constexpr int progressSteps = 1000;
 
 QLabel* iconLabel(const QString& name, const QColor& colour, const QString& objectName) {
@@ -81,13 +75,11 @@ UploadProgressSheet::UploadProgressSheet(QByteArray fileBytes, QString fileName,
     m_cancel = new AppButton(QString(), AppButton::Variant::Filled, AppButton::Tone::Danger);
     m_cancel->setObjectName(u"cancelButton"_s);
     m_cancel->setMaterialIcon(u"cancel"_s);
-    centreLabel(m_cancel);
     connect(m_cancel, &QPushButton::clicked, this, &UploadProgressSheet::_cancelCurrentOperation);
 
     m_start = new AppButton(QString(), AppButton::Variant::Filled);
     m_start->setObjectName(u"startButton"_s);
     m_start->setMaterialIcon(u"cloud_upload"_s);
-    centreLabel(m_start);
     connect(m_start, &QPushButton::clicked, this, &UploadProgressSheet::_startUpload);
 
     m_closeRaised = new AppButton(u"بستن"_s, AppButton::Variant::Filled);

@@ -60,7 +60,10 @@ QString Theme::styleSheet(const ThemeData& t) {
     const QString primary = css(t.primary);
     QString sheet = QStringLiteral(
         "QFrame[card=\"true\"] { background: %1; border-radius: 12px; }\n"
-        "QPushButton[variant] { min-height: 36px; padding: 0 16px; border-radius: 8px; }\n"
+        // Without text-align, a style sheet draws a button's icon and label apart, the label at the
+        // far edge; centred, they sit together in the middle in either direction.
+        "QPushButton[variant] { min-height: 36px; padding: 0 16px; border-radius: 8px; text-align: center; "
+        "}\n"
         "QPushButton[variant=\"filled\"] { background: %2; color: white; border: none; }\n"
         "QPushButton[variant=\"filled\"]:hover { background: %3; }\n"
         "QPushButton[variant=\"filled\"]:disabled { background: %4; color: %5; }\n"
