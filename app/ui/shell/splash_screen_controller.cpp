@@ -148,8 +148,8 @@ void SplashScreenController::afterPause(const QJsonObject& answer) {
 void SplashScreenController::actOnUpdate(const QString& choice, const UpdateDecision& decision,
                                          const QJsonObject& answer) {
     if (choice == QStringLiteral("get")) {
-        PlatformServices::instance().urlLauncher().launch(QUrl(decision.updateLink),
-                                                          LaunchMode::ExternalApplication);
+        // The link comes from the gateway: only an http or https address is opened.
+        launchWebAddress(decision.updateLink, LaunchMode::ExternalApplication);
         exitApp();
     } else if (choice == QStringLiteral("later")) {
         GotoMainPage(answer);
