@@ -4,6 +4,8 @@
 #include "ui/catalogue/destination_page_controller.h"
 #include "ui/catalogue/services_page.h"
 #include "ui/records/notification_controller.h"
+#include "ui/records/ocr_records_page.h"
+#include "ui/records/profile_page.h"
 #include "ui/shell/main_menu_controller.h"
 #include "ui/shell/main_menu_tab.h"
 #include "ui/shell/main_page_factory.h"
@@ -116,8 +118,8 @@ QList<MainmenuPage::PageFactory> MainmenuPage::standardPages(const QJsonObject& 
     return {
         [startupData] { return new HomePage(startupData); },
         [startupData] { return new ServicesPage(startupData); },
-        {},
-        {},
+        [] { return new OcrRecordsPage; },
+        [] { return new ProfilePage; },
     };
 }
 
@@ -127,7 +129,7 @@ void MainmenuPage::registerAsMainPage() {
 
 // The pager keeps no page alive off screen: the old page goes, the new one is built.
 void MainmenuPage::showPage(int index) {
-    if (index == m_currentIndex && m_current)
+    if (index < 0 || index >= m_pages.size() || !m_pages.at(index) || (index == m_currentIndex && m_current))
         return;
     if (m_controller && m_controller->selectedIndex() != index)
         m_controller->setSelectedIndex(index);
@@ -136,7 +138,7 @@ void MainmenuPage::showPage(int index) {
         m_current->deleteLater();
     }
     m_currentIndex = index;
-    m_current = index >= 0 && index < m_pages.size() && m_pages.at(index) ? m_pages.at(index)() : new QWidget;
+    m_current = m_pages.at(index)();
     m_pager->addWidget(m_current);
     m_pager->setCurrentWidget(m_current);
     updateView();
