@@ -117,7 +117,7 @@ void applyFile(const nlohmann::json& file, GatewayConfig& config, std::string& k
     take(file, "maintenanceStatus", config.maintenanceStatus);
     take(file, "translateUrl", config.translateUrl);
     if (file.contains("ocr"))
-        config.ocr = file.at("ocr");
+        config.ocr = ocr::ReaderOptions::fromJson(file.at("ocr"));
     if (file.contains("limits")) {
         const auto& l = file.at("limits");
         Limits& limits = config.limits;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ocr/page_reader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -44,7 +46,9 @@ struct GatewayConfig {
     std::string maintenanceStatus = "Maintenance";
     std::string translateUrl; // overrides the startup data's "TranslateUrl" when set
     Limits limits;
-    nlohmann::json ocr = nlohmann::json::object();
+    // Read with the rest of the file, so that a bad "ocr" member stops the start with its name
+    // instead of ending the process later from inside a recognition worker.
+    ocr::ReaderOptions ocr;
 
     bool tls() const { return !tlsCertFile.empty(); }
 };

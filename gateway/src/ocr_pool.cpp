@@ -12,8 +12,8 @@ namespace scanvo::gateway {
 
 class WorkerReader {
 public:
-    explicit WorkerReader(const nlohmann::json& ocr)
-        : reader(ocr::ReaderOptions::fromJson(ocr)) {}
+    explicit WorkerReader(const ocr::ReaderOptions& options)
+        : reader(options) {}
     ocr::PageReader reader;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ocr/page_reader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -34,7 +36,7 @@ public:
         std::chrono::milliseconds queueWait{60'000};
         std::chrono::milliseconds recognition{120'000};
         std::uint64_t maxPixels = 100'000'000;
-        nlohmann::json ocr = nlohmann::json::object();
+        ocr::ReaderOptions ocr;
     };
     using Done = std::function<void(const OcrOutcome&)>;
 

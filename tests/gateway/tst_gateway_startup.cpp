@@ -227,6 +227,17 @@ private slots:
                                                                    u"--data-dir"_s,
                                                                    u"@numberdata"_s}
                                                     << u"FreeConvertDelay must be text"_s;
+        // Read when the configuration is, not later inside each recognition worker.
+        QTest::newRow("recognition setting out of range")
+            << QStringList{u"--signing-key-file"_s,
+                           u"@key"_s,
+                           u"--client-token-file"_s,
+                           u"@token"_s,
+                           u"--listen"_s,
+                           u"127.0.0.1:0"_s,
+                           u"--config"_s,
+                           u"@badocr.json"_s}
+            << u"badocr.json: ocr.targetXHeight must be between"_s;
     }
     void refusesToStart() {
         QFETCH(QStringList, arguments);
@@ -237,6 +248,7 @@ private slots:
         writeFile(dir.filePath(u"token"_s), GatewayProcess::randomClientToken());
         QDir().mkpath(dir.filePath(u"numberdata"_s));
         writeFile(dir.filePath(u"numberdata/startup.json"_s), R"({"FreeConvertDelay": 30})");
+        writeFile(dir.filePath(u"badocr.json"_s), R"({"ocr": {"targetXHeight": 1000}})");
         for (QString& argument : arguments)
             if (argument.startsWith(u'@'))
                 argument = dir.filePath(argument.mid(1));
@@ -244,6 +256,7 @@ private slots:
         QProcess process;
         process.start(binary(), arguments);
         QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit); // refused, not crashed
         QVERIFY(process.exitCode() != 0);
         const QString error = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(error.contains(message), qPrintable(error));
