@@ -330,6 +330,26 @@ private slots:
         QVERIFY(storedTexts().isEmpty());
     }
 
+    // The store's file is read on the thread pool: a page, and the store itself, may go
+    // while that reading is under way.
+    void goingWhileTheStoreFileIsRead() {
+        seed(pageNow.addSecs(-10), u"kept"_s);
+        OcrDatabase::resetForTesting(); // the next init reads the file again
+        {
+            OcrRecordsPage page;
+            QCoreApplication::processEvents(); // the opening has started
+        }
+        OcrDatabase::resetForTesting();
+        {
+            OcrRecordsPage page;
+            QCoreApplication::processEvents();
+            OcrDatabase::resetForTesting(); // waits for the reading, delivers nothing
+        }
+        OcrRecordsPage page;
+        QTRY_VERIFY(!page.isLoading());
+        QCOMPARE(shownTexts(&page), QStringList{u"kept"_s});
+    }
+
     // A new page reads the store again: what was converted meanwhile shows.
     void aNewPageSeesConversionsMadeMeanwhile() {
         seed(pageNow.addSecs(-10), u"before"_s);

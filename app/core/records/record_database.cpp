@@ -4,6 +4,8 @@
 #include "platform/platform_services.h"
 
 #include <QDir>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace scanvo {
 
@@ -21,15 +23,58 @@ void RecordDatabase::init(QObject* context, StatusCompletion done) {
     auto waiters = std::make_shared<std::vector<Waiter>>();
     waiters->push_back(Waiter{context, std::move(done)});
     m_sharedOpening = waiters;
-    m_queue.enqueue([this, waiters] {
+    m_queue.enqueueAsync([this, waiters](std::function<void()> finished) {
         if (m_sharedOpening == waiters)
             m_sharedOpening.reset();
-        const Status<> opened = openIfNeeded();
+        openOffThread(waiters, std::move(finished));
+    });
+}
+
+RecordDatabase::~RecordDatabase() {
+    // The pool may still be reading into m_opening.
+    m_openWork.waitForFinished();
+}
+
+void RecordDatabase::openOffThread(const std::shared_ptr<std::vector<Waiter>>& waiters,
+                                   std::function<void()> finished) {
+    const auto deliver = [waiters](const Status<>& opened) {
         for (Waiter& waiter : *waiters) {
             if (waiter.context)
                 deliverLater<Status<>>(waiter.context.data(), std::move(waiter.done), opened);
         }
+    };
+    if (_opened) {
+        deliver(succeeded());
+        finished();
+        return;
+    }
+    Result<std::unique_ptr<RecordFile>> file = fileToOpen();
+    if (!file.ok()) {
+        deliver(failed(file.error()));
+        finished();
+        return;
+    }
+    m_opening = std::move(file.value());
+    RecordFile* opening = m_opening.get();
+    m_openWork = QtConcurrent::run([opening]() -> QString {
+        const Status<> opened = opening->open();
+        return opened.ok() ? QString() : opened.error();
     });
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, deliver, finished] {
+        const QString error = watcher->result();
+        watcher->deleteLater();
+        std::unique_ptr<RecordFile> file = std::move(m_opening);
+        if (error.isEmpty()) {
+            _db = std::move(file);
+            _opened = true;
+            deliver(succeeded());
+        } else {
+            deliver(failed(error));
+        }
+        finished();
+    });
+    watcher->setFuture(m_openWork);
 }
 
 void RecordDatabase::reopen(QObject* context, StatusCompletion done) {
@@ -49,19 +94,26 @@ Status<> RecordDatabase::reopenNow() {
     return openIfNeeded();
 }
 
+Result<std::unique_ptr<RecordFile>> RecordDatabase::fileToOpen() const {
+    using Opening = Result<std::unique_ptr<RecordFile>>;
+    const std::optional<QString> folder = PlatformServices::instance().documentsFolder().path();
+    if (!folder || folder->isEmpty())
+        return Opening::failure(QStringLiteral("the documents folder cannot be found"));
+    if (!QDir().mkpath(*folder))
+        return Opening::failure(QStringLiteral("the documents folder %1 cannot be created").arg(*folder));
+    return Opening::success(std::make_unique<RecordFile>(
+        QDir(*folder).filePath(m_fileName), RecordFile::FieldOrders{{m_storeName, m_fieldOrder}}));
+}
+
 Status<> RecordDatabase::openIfNeeded() {
     if (_opened)
         return succeeded();
-    const std::optional<QString> folder = PlatformServices::instance().documentsFolder().path();
-    if (!folder || folder->isEmpty())
-        return failed(QStringLiteral("the documents folder cannot be found"));
-    if (!QDir().mkpath(*folder))
-        return failed(QStringLiteral("the documents folder %1 cannot be created").arg(*folder));
-    auto file = std::make_unique<RecordFile>(QDir(*folder).filePath(m_fileName),
-                                             RecordFile::FieldOrders{{m_storeName, m_fieldOrder}});
-    if (Status<> opened = file->open(); !opened)
+    Result<std::unique_ptr<RecordFile>> file = fileToOpen();
+    if (!file.ok())
+        return failed(file.error());
+    if (Status<> opened = file.value()->open(); !opened)
         return opened;
-    _db = std::move(file);
+    _db = std::move(file.value());
     _opened = true;
     return succeeded();
 }

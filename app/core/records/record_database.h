@@ -6,6 +6,7 @@
 #include "core/records/record_operation_queue.h"
 #include "core/records/record_time.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -23,8 +24,10 @@ namespace scanvo {
 class RecordDatabase : public QObject {
 public:
     // Opens the file when it is not open yet. Calls that overlap share one opening and its
-    // outcome.
+    // outcome. The file is read on Qt's thread pool (a large history takes longer than a
+    // frame); the operations asked meanwhile wait for it.
     void init(QObject* context, StatusCompletion done);
+    ~RecordDatabase() override;
 
     bool isOpen() const { return _opened; }
     void setClockForTesting(RecordClock clock) { m_clock = std::move(clock); }
@@ -61,6 +64,9 @@ private:
         StatusCompletion done;
     };
     Status<> openIfNeeded();
+    // The file object for the store's file, not yet opened.
+    Result<std::unique_ptr<RecordFile>> fileToOpen() const;
+    void openOffThread(const std::shared_ptr<std::vector<Waiter>>& waiters, std::function<void()> finished);
     QString notOpen() const;
 
     QString m_storeName;
@@ -69,6 +75,9 @@ private:
     RecordClock m_clock;
     RecordOperationQueue m_queue;
     std::shared_ptr<std::vector<Waiter>> m_sharedOpening;
+    // The file being read on the pool, and that work (waited for if the store goes first).
+    std::unique_ptr<RecordFile> m_opening;
+    QFuture<QString> m_openWork;
 };
 
 } // namespace scanvo

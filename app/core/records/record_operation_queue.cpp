@@ -1,6 +1,7 @@
 #include "core/records/record_operation_queue.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 namespace scanvo {
 
@@ -8,12 +9,19 @@ RecordOperationQueue::RecordOperationQueue(QObject* parent)
     : QObject(parent) {}
 
 void RecordOperationQueue::enqueue(std::function<void()> operation) {
+    enqueueAsync([operation = std::move(operation)](std::function<void()> finished) {
+        operation();
+        finished();
+    });
+}
+
+void RecordOperationQueue::enqueueAsync(std::function<void(std::function<void()> finished)> operation) {
     m_operations.push_back(std::move(operation));
     schedule();
 }
 
 void RecordOperationQueue::schedule() {
-    if (m_scheduled || m_operations.empty())
+    if (m_scheduled || m_running || m_operations.empty())
         return;
     m_scheduled = true;
     QMetaObject::invokeMethod(
@@ -22,13 +30,19 @@ void RecordOperationQueue::schedule() {
 
 void RecordOperationQueue::runNext() {
     m_scheduled = false;
-    if (m_operations.empty())
+    if (m_running || m_operations.empty())
         return;
     // One operation per turn, so that a long queue never holds up the event loop.
-    std::function<void()> operation = std::move(m_operations.front());
+    auto operation = std::move(m_operations.front());
     m_operations.pop_front();
-    operation();
-    schedule();
+    m_running = true;
+    QPointer<RecordOperationQueue> self(this);
+    operation([self] {
+        if (!self)
+            return;
+        self->m_running = false;
+        self->schedule();
+    });
 }
 
 } // namespace scanvo

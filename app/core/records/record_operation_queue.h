@@ -15,13 +15,17 @@ public:
     explicit RecordOperationQueue(QObject* parent = nullptr);
 
     void enqueue(std::function<void()> operation);
+    // An operation that ends later (work on another thread): nothing else runs until it
+    // calls `finished`.
+    void enqueueAsync(std::function<void(std::function<void()> finished)> operation);
 
 private:
     void schedule();
     void runNext();
 
-    std::deque<std::function<void()>> m_operations;
+    std::deque<std::function<void(std::function<void()>)>> m_operations;
     bool m_scheduled = false;
+    bool m_running = false; // an operation has started and not yet finished
 };
 
 } // namespace scanvo
