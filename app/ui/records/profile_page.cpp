@@ -408,12 +408,14 @@ void ProfilePage::deleteRecord(int position, const QString& idText) {
                 }
                 if (at >= 0)
                     notificationController->removeEntry(at);
-                notificationController->refresh([failed](Status<> refreshed) {
+                QPointer<ProfilePage> self(this);
+                notificationController->refresh([self, failed](Status<> refreshed) {
                     if (!refreshed.ok()) {
                         failed(refreshed.error());
                         return;
                     }
-                    showNotice(u"مورد حذف شد"_s, Notice::successColour());
+                    if (self)
+                        showNotice(u"مورد حذف شد"_s, Notice::successColour());
                 });
             });
     });
