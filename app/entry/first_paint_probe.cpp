@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <chrono>
+
 namespace scanvo::entry {
 
 FirstPaintProbe* FirstPaintProbe::installIfRequested(QWidget* view, ViewController* controller) {
@@ -45,6 +47,10 @@ bool FirstPaintProbe::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FirstPaintProbe::record() {
+    // The steady clock is the system's monotonic one, which a benchmark outside can read too.
+    const qint64 steadyUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     QWidget* window = m_view->window();
     QJsonArray visibleWidgets;
     const QList<QWidget*> descendants = m_view->findChildren<QWidget*>();
@@ -77,6 +83,7 @@ void FirstPaintProbe::record() {
         {QStringLiteral("services"), services},
         {QStringLiteral("framesBeforeExpose"), m_framesBeforeExpose},
         {QStringLiteral("picture"), picture},
+        {QStringLiteral("steadyClockUs"), steadyUs},
     };
     QFile file(m_path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -2,6 +2,7 @@
 
 #include "entry/engine_view.h"
 #include "entry/first_paint_probe.h"
+#include "entry/test_driver.h"
 #include "entry/host_window_manager.h"
 #include "entry/qt_engine.h"
 #include "platform/platform_registration.h"
@@ -78,6 +79,7 @@ bool ViewController::start() {
             QCoreApplication::quit();
     });
     m_probe = FirstPaintProbe::installIfRequested(m_view.get(), this);
+    TestDriver::installIfRequested(this);
 
     // The root is built and laid out here, before anything is shown, so that the first
     // frame on screen is the application's first screen.

@@ -9,6 +9,7 @@
 #include "platform/keychain_key_backend.h"
 #include "platform/network_connectivity.h"
 #include "platform/platform_services.h"
+#include "platform/preset_file_picker.h"
 #include "platform/primary_screen_query.h"
 #include "platform/sealed_store.h"
 #include "platform/standard_documents_folder.h"
@@ -51,7 +52,10 @@ SealedStore::KeyPlace keyPlace() {
 
 void registerPlatformServices() {
     PlatformServices& services = PlatformServices::instance();
-    attempt("file picker", [&] { services.setFilePicker(std::make_shared<DialogFilePicker>()); });
+    attempt("file picker", [&] {
+        std::shared_ptr<FilePicker> preset = PresetFilePicker::fromEnvironment();
+        services.setFilePicker(preset ? preset : std::make_shared<DialogFilePicker>());
+    });
     attempt("encrypted key/value store", [&] {
         services.setSecureStorage(std::make_shared<SealedStore>(appDataFolder(), keyPlace(),
                                                                 std::make_unique<KeychainKeyBackend>()));

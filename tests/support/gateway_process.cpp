@@ -72,8 +72,8 @@ bool GatewayProcess::start(const Options& options) {
     if (!m_dir->isValid())
         return fail(u"no temporary folder"_s);
     QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_signingKey = randomSigningKey();
-    m_clientToken = randomClientToken();
+    m_signingKey = options.signingKey.isEmpty() ? randomSigningKey() : options.signingKey;
+    m_clientToken = options.clientToken.isEmpty() ? randomClientToken() : options.clientToken;
     const QString keyFile = m_dir->filePath(u"signing-key"_s);
     const QString tokenFile = m_dir->filePath(u"client-token"_s);
     const QString configFile = m_dir->filePath(u"gateway.json"_s);

@@ -28,6 +28,9 @@ public:
         // false: the request log is thrown away. Its pipe is read only while the caller runs
         // an event loop or calls log(), and a full pipe stalls the gateway.
         bool keepLog = true;
+        // Empty: fresh random ones. Given: a gateway that comes back as the one before.
+        QByteArray signingKey;
+        QByteArray clientToken;
     };
 
     GatewayProcess();

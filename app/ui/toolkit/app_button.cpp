@@ -3,6 +3,9 @@
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/theme.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QStyle>
 
 namespace scanvo {
@@ -28,6 +31,35 @@ void AppButton::setTone(Tone tone) {
 void AppButton::setMaterialIcon(const QString& name) {
     m_icon = name;
     restyle();
+}
+
+void AppButton::keyPressEvent(QKeyEvent* event) {
+    // A push button outside a dialog leaves Enter to its window; on the desktop the focused
+    // button is what Enter means.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        animateClick();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void AppButton::focusInEvent(QFocusEvent* event) {
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                      event->reason() == Qt::ShortcutFocusReason;
+    QPushButton::focusInEvent(event);
+}
+
+void AppButton::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    // The style sheet draws no focus; a ring shows where Tab has moved to.
+    if (!hasFocus() || !m_keyboardFocus)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(Theme::current().primary, 2);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
 }
 
 void AppButton::restyle() {

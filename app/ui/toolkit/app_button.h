@@ -18,8 +18,15 @@ public:
     // A Material icon in the colour the button's text has.
     void setMaterialIcon(const QString& name);
 
+protected:
+    // Enter and Return press the focused button, as Space does; a keyboard focus is drawn.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void restyle();
+    bool m_keyboardFocus = false;
     Variant m_variant;
     Tone m_tone;
     QString m_icon;

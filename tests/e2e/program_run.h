@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+class QLocalSocket;
+
+namespace scanvo::test {
+
+// One row of a list in view: the texts its model holds for it, whether it holds a picture.
+struct ShownItem {
+    int row = 0;
+    QRect rect;
+    QStringList texts;
+    bool picture = false;
+};
+
+// One widget as the running program reports it (places in screen coordinates).
+struct ShownWidget {
+    QString name;
+    QString className;
+    QString text;
+    QString selectedText;
+    QString accessibleName;
+    QRect rect;
+    bool focus = false;
+    bool enabled = true;
+    bool button = false;
+    bool textFits = true;
+    std::optional<bool> checked;
+    QList<ShownItem> items; // lists only
+};
+
+// The real RaznuScanvo of the build tree as a user meets it: its own home, documents,
+// settings and runtime folders (kept across starts, like one machine), a settings file that
+// points at a gateway, the picker's test seam on a committed picture, and a look inside
+// through the program's test socket. Input goes through the X server with xdotool, the way a
+// user's clicks and keys arrive.
+class ProgramRun {
+public:
+    ProgramRun();
+    ~ProgramRun(); // kills a program still running
+
+    // The gateway the next start talks to.
+    void setGateway(const QString& origin, const QByteArray& signingKey, const QByteArray& clientToken);
+    void setPickedImage(const QString& path) { m_pickedImage = path; }
+
+    bool start();
+    QProcess& process() { return *m_process; }
+    // A further start of the same installation beside the running one; nothing is read from it.
+    std::unique_ptr<QProcess> startAnother() const;
+
+    QList<ShownWidget> widgets();
+    std::optional<ShownWidget> find(const QString& name);
+    QList<ShownWidget> findAll(const QString& name);
+    // The first visible widget whose text is exactly `text`.
+    std::optional<ShownWidget> findText(const QString& text);
+    QString clipboardText();
+    // Saves the main window's picture as <build>/screenshots/e2e/<name>.png and loads it.
+    QImage screenshot(const QString& name);
+
+    void click(const ShownWidget& widget);
+    void click(const QString& name);
+    void clickAt(const QRect& screenRect);
+    void pointAt(const ShownWidget& widget);
+    // X key names ("Tab", "Return", "Escape", "ctrl+c").
+    void key(const QString& keys);
+
+    QString documentsFile(const QString& name) const;
+    QString preferencesFile() const;
+    QString appDataFolder() const;
+    QString error() const { return m_error; }
+
+private:
+    QJsonObject ask(const QJsonObject& request);
+    QProcessEnvironment environment() const;
+
+    QTemporaryDir m_dir;
+    QString m_pickedImage;
+    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<QLocalSocket> m_socket;
+    QString m_error;
+};
+
+} // namespace scanvo::test
