@@ -48,9 +48,9 @@ bool FirstPaintProbe::eventFilter(QObject* watched, QEvent* event) {
 
 void FirstPaintProbe::record() {
     // The steady clock is the system's monotonic one, which a benchmark outside can read too.
-    const qint64 steadyUs =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
+    const qint64 steadyUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count();
     QWidget* window = m_view->window();
     QJsonArray visibleWidgets;
     const QList<QWidget*> descendants = m_view->findChildren<QWidget*>();

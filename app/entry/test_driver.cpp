@@ -157,7 +157,8 @@ TestDriver::TestDriver(const QString& path, QObject* parent)
     , m_server(new QLocalServer(this)) {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(path)) {
-        qWarning("test driver: cannot listen on %s (%s)", qPrintable(path), qPrintable(m_server->errorString()));
+        qWarning("test driver: cannot listen on %s (%s)", qPrintable(path),
+                 qPrintable(m_server->errorString()));
         return;
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {

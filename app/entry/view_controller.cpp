@@ -2,9 +2,9 @@
 
 #include "entry/engine_view.h"
 #include "entry/first_paint_probe.h"
-#include "entry/test_driver.h"
 #include "entry/host_window_manager.h"
 #include "entry/qt_engine.h"
+#include "entry/test_driver.h"
 #include "platform/platform_registration.h"
 #include "platform/platform_services.h"
 #include "ui/shell/app_main.h"

@@ -15,7 +15,8 @@ std::shared_ptr<FilePicker> PresetFilePicker::fromEnvironment() {
     const QString path = qEnvironmentVariable("SCANVO_TEST_PICKED_IMAGE");
     if (path.isEmpty())
         return nullptr;
-    writeDiagnostic(QStringLiteral("file picker: SCANVO_TEST_PICKED_IMAGE is set; every pick gives %1").arg(path));
+    writeDiagnostic(
+        QStringLiteral("file picker: SCANVO_TEST_PICKED_IMAGE is set; every pick gives %1").arg(path));
     return std::make_shared<PresetFilePicker>(path);
 }
 

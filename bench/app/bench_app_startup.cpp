@@ -67,7 +67,8 @@ private:
 
 int runFloor(int argc, char** argv, const QString& log) {
     QApplication app(argc, argv);
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(SCANVO_FONT_DIR "/Vazirmatn-Regular.ttf"));
+    const int id =
+        QFontDatabase::addApplicationFont(QStringLiteral(SCANVO_FONT_DIR "/Vazirmatn-Regular.ttf"));
     if (id >= 0)
         app.setFont(QFont(QFontDatabase::applicationFontFamilies(id).value(0), 14));
     app.setLayoutDirection(Qt::RightToLeft);
@@ -149,9 +150,11 @@ bool mainMenuUp(QLocalSocket& socket) {
         if (!socket.waitForReadyRead(5000))
             return false;
     }
-    const QJsonArray widgets = QJsonDocument::fromJson(socket.readLine()).object().value(u"widgets"_s).toArray();
-    return std::any_of(widgets.begin(), widgets.end(),
-                       [](const QJsonValue& w) { return w.toObject().value(u"name"_s).toString() == u"mainMenu"; });
+    const QJsonArray widgets =
+        QJsonDocument::fromJson(socket.readLine()).object().value(u"widgets"_s).toArray();
+    return std::any_of(widgets.begin(), widgets.end(), [](const QJsonValue& w) {
+        return w.toObject().value(u"name"_s).toString() == u"mainMenu";
+    });
 }
 
 Sample measureProgram(scanvo::test::GatewayProcess& gateway) {
@@ -162,8 +165,8 @@ Sample measureProgram(scanvo::test::GatewayProcess& gateway) {
     chmod(QFile::encodeName(root.filePath(u"runtime"_s)).constData(), S_IRWXU);
     QFile settings(root.filePath(u"settings.ini"_s));
     if (settings.open(QIODevice::WriteOnly)) {
-        settings.write("gatewayOrigin=\"" + gateway.origin().toUtf8() + "\"\nsigningKey=\"" + gateway.signingKey() +
-                       "\"\nclientToken=\"" + gateway.clientToken() + "\"\n");
+        settings.write("gatewayOrigin=\"" + gateway.origin().toUtf8() + "\"\nsigningKey=\"" +
+                       gateway.signingKey() + "\"\nclientToken=\"" + gateway.clientToken() + "\"\n");
         settings.close();
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

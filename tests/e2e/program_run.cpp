@@ -42,7 +42,8 @@ ProgramRun::~ProgramRun() {
     }
 }
 
-void ProgramRun::setGateway(const QString& origin, const QByteArray& signingKey, const QByteArray& clientToken) {
+void ProgramRun::setGateway(const QString& origin, const QByteArray& signingKey,
+                            const QByteArray& clientToken) {
     QFile file(QDir(m_dir.path()).filePath(u"settings.ini"_s));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
@@ -187,10 +188,19 @@ QImage ProgramRun::screenshot(const QString& name) {
     const QString folder = screenshotDir() + u"/e2e"_s;
     QDir().mkpath(folder);
     const QString path = folder + u'/' + name + u".png"_s;
-    QFile::remove(path);
-    if (!ask({{u"command"_s, u"grab"_s}, {u"path"_s, path}}).value(u"saved"_s).toBool())
-        return {};
-    return QImage(path);
+    // Screens slide and fade in: the picture is kept once two grabs in a row agree.
+    QImage previous;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        QFile::remove(path);
+        if (!ask({{u"command"_s, u"grab"_s}, {u"path"_s, path}}).value(u"saved"_s).toBool())
+            return {};
+        QImage current(path);
+        if (!previous.isNull() && current == previous)
+            return current;
+        previous = current;
+        QTest::qWait(150);
+    }
+    return previous;
 }
 
 void ProgramRun::pointAt(const ShownWidget& widget) {

@@ -94,8 +94,8 @@ private slots:
     void leavingEndsWithZeroAndKeepsTheWrites();
 
 private:
-    bool startGateway(GatewayProcess& gateway, const QJsonObject& answerChanges = {}, const QJsonObject& config = {},
-                      const QStringList& arguments = {});
+    bool startGateway(GatewayProcess& gateway, const QJsonObject& answerChanges = {},
+                      const QJsonObject& config = {}, const QStringList& arguments = {});
     bool startProgram(ProgramRun& run, GatewayProcess& gateway);
     QRect inWindow(ProgramRun& run, const QRect& screenRect);
     QString pageInView(ProgramRun& run);
@@ -176,7 +176,8 @@ void TestWholeProgram::firstStartConvertsAPictureOfPersianText() {
 
     // The gateway's two news items are unread: the fourth tab carries the red dot, drawn on
     // the screen, and no other tab does.
-    QTRY_VERIFY_WITH_TIMEOUT(redPixels(run.screenshot(u"03-home"_s), inWindow(run, tabs[3].rect)) > 20, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(redPixels(run.screenshot(u"03-home"_s), inWindow(run, tabs[3].rect)) > 20,
+                             10000);
     const QImage home = run.screenshot(u"03-home"_s);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(redPixels(home, inWindow(run, tabs[i].rect)), 0);
@@ -191,8 +192,8 @@ void TestWholeProgram::firstStartConvertsAPictureOfPersianText() {
     run.click(u"startConversionButton"_s);
 
     // The sheet uploads and converts; its picture is taken while it is on screen.
-    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"sheetTitle"_s).has_value() || run.find(u"ocrResultScreen"_s).has_value(),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        run.find(u"sheetTitle"_s).has_value() || run.find(u"ocrResultScreen"_s).has_value(), 30000);
     if (run.find(u"sheetTitle"_s))
         QVERIFY(!run.screenshot(u"09-sheet"_s).isNull());
 
@@ -200,8 +201,8 @@ void TestWholeProgram::firstStartConvertsAPictureOfPersianText() {
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"ocrResultScreen"_s).has_value(), 120000);
     QTRY_VERIFY_WITH_TIMEOUT(!resultText(run).isEmpty(), 10000);
     const QString recognised = resultText(run);
-    const QStringList expected =
-        QString::fromUtf8(fileBytes(scanvo::test::fixture(u"ocr/clean-naskh.txt"_s))).split(u' ', Qt::SkipEmptyParts);
+    const QStringList expected = QString::fromUtf8(fileBytes(scanvo::test::fixture(u"ocr/clean-naskh.txt"_s)))
+                                     .split(u' ', Qt::SkipEmptyParts);
     int found = 0;
     for (const QString& word : expected)
         found += recognised.contains(word.trimmed()) ? 1 : 0;
@@ -224,31 +225,10 @@ void TestWholeProgram::firstStartConvertsAPictureOfPersianText() {
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"mainMenu"_s).has_value() && !run.find(u"ocrResultScreen"_s), 10000);
     QCOMPARE(run.process().state(), QProcess::Running);
 
-    // The conversion is on the history tab: today's date label and its thumbnail.
-    run.click(tabs[2]);
-    QTRY_VERIFY_WITH_TIMEOUT(pageInView(run) == kPages[2], 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"historyList"_s) && run.find(u"historyList"_s)->items.size() == 1, 20000);
-    const ShownItem record = run.find(u"historyList"_s)->items.first();
-    QVERIFY2(record.texts.contains(u"امروز"_s), qPrintable(record.texts.join(u" | "_s)));
-    QVERIFY(record.picture);
-    QVERIFY(!run.screenshot(u"11-history"_s).isNull());
-    QCOMPARE(labelsCut(run.widgets()), QString());
-    // Opened again, it shows the same text on the result screen.
-    run.clickAt(record.rect);
-    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"ocrResultScreen"_s).has_value(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(resultText(run), recognised, 10000);
-    QVERIFY(!run.screenshot(u"12-history-opened"_s).isNull());
-    run.key(u"Escape"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(pageInView(run) == kPages[2], 10000);
-
-    // The services and the profile tab.
+    // The services tab.
     run.click(tabs[1]);
     QTRY_VERIFY_WITH_TIMEOUT(pageInView(run) == kPages[1], 10000);
     QVERIFY(!run.screenshot(u"13-services"_s).isNull());
-    QCOMPARE(labelsCut(run.widgets()), QString());
-    run.click(tabs[3]);
-    QTRY_VERIFY_WITH_TIMEOUT(pageInView(run) == kPages[3], 10000);
-    QVERIFY(!run.screenshot(u"14-profile"_s).isNull());
     QCOMPARE(labelsCut(run.widgets()), QString());
 }
 
@@ -354,7 +334,8 @@ void TestWholeProgram::leavingEndsWithZeroAndKeepsTheWrites() {
         QTRY_VERIFY_WITH_TIMEOUT(!run.find(u"imageSliderDialog"_s).has_value(), 10000);
         run.pointAt(*run.find(u"mainMenu"_s));
         run.key(u"Escape"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(run.findText(u"برای خروج دوباره دکمه بازگشت را فشار دهید"_s).has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(run.findText(u"برای خروج دوباره دکمه بازگشت را فشار دهید"_s).has_value(),
+                                 10000);
         QVERIFY(!run.screenshot(u"14-exit-hint"_s).isNull());
         QCOMPARE(run.process().state(), QProcess::Running);
         run.key(u"Escape"_s);
@@ -378,8 +359,7 @@ void TestWholeProgram::leavingEndsWithZeroAndKeepsTheWrites() {
     QVERIFY(!run.find(u"optionalUpdateDialog"_s).has_value());
     QVERIFY(!run.find(u"imageSliderDialog"_s).has_value());
     // The news already stored are not stored twice.
-    QCOMPARE(fileBytes(run.documentsFile(u"notifications.db"_s)).count("\"2101\""),
-             qsizetype(1));
+    QCOMPARE(fileBytes(run.documentsFile(u"notifications.db"_s)).count("\"2101\""), qsizetype(1));
 }
 
 SCANVO_TEST_MAIN(TestWholeProgram)

@@ -99,6 +99,8 @@ SplashScreenPage::SplashScreenPage(QWidget* parent)
     m_website = new QPushButton(withoutScheme(website), this);
     m_website->setObjectName(QStringLiteral("splashWebsite"));
     m_website->setFlat(true);
+    // A web address reads left to right; in the right-to-left window its parts would swap.
+    m_website->setLayoutDirection(Qt::LeftToRight);
     m_website->setCursor(Qt::PointingHandCursor);
     m_website->setStyleSheet(
         QStringLiteral("QPushButton { color: #1976D2; border: none; background: transparent; }"));
