@@ -32,6 +32,8 @@ private slots:
         QTest::newRow("six fractional digits")
             << QStringLiteral("2024-06-09 11:59:59.000500") << now << yesterday;
         QTest::newRow("missing") << QString() << now << QStringLiteral("تاریخ نامشخص");
+        QTest::newRow("digits of another script")
+            << QStringLiteral("۲۰۲۴-۰۶-۱۰ ۱۱:۰۰:۰۰.۰۰۰") << now << QStringLiteral("۲۰۲۴-۰۶-۱۰ ۱۱:۰۰:۰۰.۰۰۰");
         QTest::newRow("unreadable") << QStringLiteral("yesterday-ish") << now
                                     << QStringLiteral("yesterday-ish");
         QTest::newRow("impossible day")

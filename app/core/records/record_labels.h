@@ -3,19 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include <optional>
-
 namespace scanvo {
-
-// A record time as the stores write it: "yyyy-MM-dd HH:mm:ss.zzz" (local time), with three
-// more digits of microseconds when they are not all zero, and the letter T in place of the
-// space in the notifications' form.
-struct RecordTime {
-    QDateTime local;      // to the millisecond
-    int microseconds = 0; // within that millisecond
-    qint64 microsecondsSinceEpoch() const;
-};
-std::optional<RecordTime> parseRecordTime(const QString& text);
 
 // The date label of a history card: "امروز" within the first 24 hours, "دیروز" within the
 // next 24, else the Solar Hijri date "year/month/day"; "تاریخ نامشخص" for an empty text

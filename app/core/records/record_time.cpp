@@ -1,6 +1,7 @@
 #include "core/records/record_time.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <chrono>
@@ -53,6 +54,30 @@ std::optional<QDateTime> RecordTime::parseLocal(const QString& text) {
     if (!moment.isValid())
         return std::nullopt;
     return moment;
+}
+
+} // namespace scanvo
+
+namespace scanvo {
+
+std::optional<qint64> RecordTime::parseStored(const QString& text) {
+    // ASCII digits only: \d would also take other scripts' digits.
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})[ "
+                       "T]([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]{3})([0-9]{3})?)?$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const auto number = [&](int group) { return m.captured(group).toInt(); };
+    const QDate date(number(1), number(2), number(3));
+    const QTime time(number(4), number(5), number(6), m.captured(7).isEmpty() ? 0 : number(7));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    const QDateTime local(date, time, Qt::LocalTime);
+    // A time that does not exist locally (skipped by a daylight-saving change) is unreadable.
+    if (!local.isValid() || local.time() != time)
+        return std::nullopt;
+    return local.toMSecsSinceEpoch() * 1000 + (m.captured(8).isEmpty() ? 0 : number(8));
 }
 
 } // namespace scanvo

@@ -26,6 +26,11 @@ public:
     // Reads "yyyy-MM-dd HH:mm:ss" as a local date and time; characters after the seconds are
     // ignored. Absent when the text does not fit the pattern or names no valid moment.
     static std::optional<QDateTime> parseLocal(const QString& text);
+
+    // Reads a stored record time, as `format` writes it or with the letter T in place of the
+    // space (three or six fractional digits), as microseconds since the epoch. Absent when the
+    // text is not of that form or names no moment of the local calendar.
+    static std::optional<qint64> parseStored(const QString& text);
 };
 
 } // namespace scanvo

@@ -2,6 +2,7 @@
 
 #include "core/records/app_notification.h"
 #include "core/records/notification_database.h"
+#include "core/records/record_labels.h"
 #include "core/shell/session_globals.h"
 #include "core/shell/session_keys.h"
 #include "core/shell/session_store.h"
@@ -16,7 +17,6 @@
 #include "ui/catalogue/safe_network_image.h"
 #include "ui/records/beautiful_message_dialog.h"
 #include "ui/records/notification_controller.h"
-#include "ui/records/notification_preview.h"
 #include "ui/records/save_archive_status.h"
 #include "ui/records/store_selection_sheet.h"
 #include "ui/records/toggle_switch.h"
@@ -240,7 +240,7 @@ void ProfilePage::switchTurned(bool on) {
 // ---- news and notifications ----
 
 QString ProfilePage::bodyPreview(const QString& body) {
-    return notificationBodyPreview(body);
+    return textPreview(body, 40);
 }
 
 QWidget* ProfilePage::buildNewsCard() {
