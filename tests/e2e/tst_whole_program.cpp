@@ -225,11 +225,58 @@ void TestWholeProgram::firstStartConvertsAPictureOfPersianText() {
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"mainMenu"_s).has_value() && !run.find(u"ocrResultScreen"_s), 10000);
     QCOMPARE(run.process().state(), QProcess::Running);
 
+    // The conversion is on the history tab: today's date label and its thumbnail.
+    run.click(tabs[2]);
+    QTRY_VERIFY_WITH_TIMEOUT(pageInView(run) == kPages[2], 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"historyList"_s) && run.find(u"historyList"_s)->items.size() == 1,
+                             20000);
+    const ShownItem record = run.find(u"historyList"_s)->items.first();
+    QVERIFY2(record.texts.contains(u"امروز"_s), qPrintable(record.texts.join(u" | "_s)));
+    QVERIFY(record.picture);
+    QVERIFY(!run.screenshot(u"11-history"_s).isNull());
+    QCOMPARE(labelsCut(run.widgets()), QString());
+    // Opened again, it shows the same text on the result screen.
+    run.clickAt(record.rect);
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"ocrResultScreen"_s).has_value(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(resultText(run), recognised, 10000);
+    QVERIFY(!run.screenshot(u"12-history-opened"_s).isNull());
+    run.key(u"Escape"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(pageInView(run) == kPages[2], 10000);
+
     // The services tab.
     run.click(tabs[1]);
     QTRY_VERIFY_WITH_TIMEOUT(pageInView(run) == kPages[1], 10000);
     QVERIFY(!run.screenshot(u"13-services"_s).isNull());
     QCOMPARE(labelsCut(run.widgets()), QString());
+    // The profile tab lists the two news items; opening each shows its message, and once
+    // both are read the red dot has gone from the bar.
+    run.click(tabs[3]);
+    QTRY_VERIFY_WITH_TIMEOUT(pageInView(run) == kPages[3], 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(run.findAll(u"newsText"_s).size(), qsizetype(2), 10000);
+    QVERIFY(!run.screenshot(u"14-profile"_s).isNull());
+    QCOMPARE(labelsCut(run.widgets()), QString());
+    for (int opened = 0; opened < 2; ++opened) {
+        QVERIFY(redPixels(run.screenshot(u"14-profile-%1"_s.arg(opened)), inWindow(run, tabs[3].rect)) > 20);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.findAll(u"newsUnread"_s).isEmpty(), 10000);
+        const int unread = int(run.findAll(u"newsUnread"_s).size());
+        // The unread row is the one whose text column holds a marker.
+        const ShownWidget marker = run.findAll(u"newsUnread"_s).first();
+        for (const ShownWidget& text : run.findAll(u"newsText"_s)) {
+            if (text.rect.contains(marker.rect.center())) {
+                run.click(text);
+                break;
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(run.find(u"messageDialog"_s).has_value(), 10000);
+        QVERIFY(run.find(u"messageBody"_s).has_value());
+        QVERIFY(!run.screenshot(u"15-news-message-%1"_s.arg(opened + 1)).isNull());
+        QCOMPARE(labelsCut(run.widgets()), QString());
+        run.click(u"messageClose"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.find(u"messageDialog"_s).has_value(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(run.findAll(u"newsUnread"_s).size()), unread - 1, 10000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(redPixels(run.screenshot(u"16-profile-read"_s), inWindow(run, tabs[3].rect)), 0,
+                              10000);
 }
 
 void TestWholeProgram::maintenanceShowsItsMessageAndRetryWorksOnceTheGatewayIsBack() {

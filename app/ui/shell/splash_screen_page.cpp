@@ -96,11 +96,11 @@ SplashScreenPage::SplashScreenPage(QWidget* parent)
     column->addSpacing(16);
 
     const QString website = Settings::current().websiteUrl;
-    m_website = new QPushButton(withoutScheme(website), this);
+    // A web address reads left to right: the mark keeps its parts in order in the
+    // right-to-left window (a host that starts with digits would otherwise swap them).
+    m_website = new QPushButton(QChar(0x200E) + withoutScheme(website), this);
     m_website->setObjectName(QStringLiteral("splashWebsite"));
     m_website->setFlat(true);
-    // A web address reads left to right; in the right-to-left window its parts would swap.
-    m_website->setLayoutDirection(Qt::LeftToRight);
     m_website->setCursor(Qt::PointingHandCursor);
     m_website->setStyleSheet(
         QStringLiteral("QPushButton { color: #1976D2; border: none; background: transparent; }"));
