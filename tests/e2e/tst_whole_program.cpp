@@ -88,6 +88,7 @@ class TestWholeProgram : public QObject {
 
 private slots:
     void firstStartConvertsAPictureOfPersianText();
+    void aConversionByKeyboardAlone();
     void maintenanceShowsItsMessageAndRetryWorksOnceTheGatewayIsBack();
     void aSecondStartEndsAtOnce();
     void leavingEndsWithZeroAndKeepsTheWrites_data();
@@ -100,6 +101,8 @@ private:
     QRect inWindow(ProgramRun& run, const QRect& screenRect);
     QString pageInView(ProgramRun& run);
     QString resultText(ProgramRun& run);
+    // Presses Tab until `name` holds the keyboard focus (true) or the focus went round.
+    bool tabTo(ProgramRun& run, const QString& name);
 
     // The pages of the four tabs, by name.
     const QStringList kPages = {u"homePage"_s, u"servicesPage"_s, u"OcrRecordsPage"_s, u"ProfilePage"_s};
@@ -141,6 +144,55 @@ QString TestWholeProgram::pageInView(ProgramRun& run) {
 QString TestWholeProgram::resultText(ProgramRun& run) {
     const auto view = run.find(u"resultTextView"_s);
     return view ? view->text : QString();
+}
+
+bool TestWholeProgram::tabTo(ProgramRun& run, const QString& name) {
+    for (int presses = 0; presses < 60; ++presses) {
+        const auto widget = run.find(name);
+        if (widget && widget->focus)
+            return true;
+        run.key(u"Tab"_s);
+    }
+    const auto widget = run.find(name);
+    return widget && widget->focus;
+}
+
+void TestWholeProgram::aConversionByKeyboardAlone() {
+    GatewayProcess gateway;
+    QVERIFY2(startGateway(gateway), qPrintable(gateway.errorString()));
+    ProgramRun run;
+    run.setPickedImage(scanvo::test::fixture(u"ocr/clean-naskh.png"_s));
+    QVERIFY2(startProgram(run, gateway), qPrintable(run.error()));
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"homePage"_s).has_value(), kStartupMs);
+    run.pointAt(*run.find(u"mainMenu"_s));
+
+    // Escape closes the first-use help; Tab and Enter pick the picture.
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"imageSliderDialog"_s).has_value(), 20000);
+    run.key(u"Escape"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!run.find(u"imageSliderDialog"_s).has_value(), 10000);
+    QVERIFY(tabTo(run, u"pickCard"_s));
+    run.key(u"Return"_s);
+
+    // The crop page: Tab reaches its confirm button, Enter starts the conversion.
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"startConversionButton"_s).has_value(), 20000);
+    QVERIFY(tabTo(run, u"startConversionButton"_s));
+    run.key(u"Return"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"ocrResultScreen"_s).has_value(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!resultText(run).isEmpty(), 10000);
+
+    // The result screen's copy button by the keyboard puts the whole text on the clipboard.
+    QVERIFY(tabTo(run, u"copyButton"_s));
+    run.key(u"Return"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(run.clipboardText(), resultText(run), 10000);
+
+    // Escape goes back; on the bar, Tab and Enter open the history tab with the record.
+    run.key(u"Escape"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"homePage"_s).has_value() && !run.find(u"ocrResultScreen"_s), 10000);
+    QVERIFY(tabTo(run, u"mainMenuTab2"_s));
+    run.key(u"Return"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(pageInView(run) == kPages[2], 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"historyList"_s) && run.find(u"historyList"_s)->items.size() == 1,
+                             20000);
 }
 
 void TestWholeProgram::firstStartConvertsAPictureOfPersianText() {

@@ -1,7 +1,9 @@
-// Keyboard use of the toolkit's buttons: Enter, Return and Space press the focused button,
-// and a focus reached by the keyboard is drawn while a click's focus is not.
+// Keyboard use of the buttons the screens are made of (the toolkit's and the result screen's): Enter, Return
+// and Space press the focused button, and a focus reached by the keyboard is drawn while a click's focus is
+// not.
 
 #include "support/test_main.h"
+#include "ui/result/action_button.h"
 #include "ui/toolkit/app_button.h"
 
 #include <QImage>
@@ -9,7 +11,17 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using scanvo::ActionButton;
 using scanvo::AppButton;
+
+namespace {
+enum class Kind { App, Action };
+QAbstractButton* makeButton(Kind kind, const QString& label) {
+    if (kind == Kind::Action)
+        return new ActionButton(label, u"content_copy"_s);
+    return new AppButton(label, AppButton::Variant::Text);
+}
+} // namespace
 
 class TestKeyboardUse : public QObject {
     Q_OBJECT
@@ -21,21 +33,26 @@ private slots:
 };
 
 void TestKeyboardUse::keysPressTheFocusedButton_data() {
+    QTest::addColumn<int>("kind");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("presses");
-    QTest::newRow("Return") << int(Qt::Key_Return) << true;
-    QTest::newRow("Enter (keypad)") << int(Qt::Key_Enter) << true;
-    QTest::newRow("Space") << int(Qt::Key_Space) << true;
-    QTest::newRow("a letter") << int(Qt::Key_A) << false;
+    for (const auto& [kind, name] :
+         {std::pair{Kind::App, "app button"}, std::pair{Kind::Action, "action button"}}) {
+        QTest::addRow("%s: Return", name) << int(kind) << int(Qt::Key_Return) << true;
+        QTest::addRow("%s: Enter (keypad)", name) << int(kind) << int(Qt::Key_Enter) << true;
+        QTest::addRow("%s: Space", name) << int(kind) << int(Qt::Key_Space) << true;
+        QTest::addRow("%s: a letter", name) << int(kind) << int(Qt::Key_A) << false;
+    }
 }
 
 void TestKeyboardUse::keysPressTheFocusedButton() {
+    QFETCH(int, kind);
     QFETCH(int, key);
     QFETCH(bool, presses);
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    auto* first = new AppButton(u"خیر"_s, AppButton::Variant::Text);
-    auto* second = new AppButton(u"بله"_s, AppButton::Variant::Filled);
+    QAbstractButton* first = makeButton(Kind(kind), u"خیر"_s);
+    QAbstractButton* second = makeButton(Kind(kind), u"بله"_s);
     layout->addWidget(first);
     layout->addWidget(second);
     window.show();

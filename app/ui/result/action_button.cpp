@@ -4,6 +4,7 @@
 #include "ui/toolkit/icons.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -61,6 +62,14 @@ QString ActionButton::shownLabel() const {
 QSize ActionButton::sizeHint() const {
     const int label = QFontMetrics(labelFont(largestLabel)).horizontalAdvance(text());
     return QSize(2 * sidePadding + iconPixels + iconGap + label, buttonHeight);
+}
+
+void ActionButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void ActionButton::paintEvent(QPaintEvent*) {
