@@ -431,6 +431,14 @@ void TestWholeProgram::leavingEndsWithZeroAndKeepsTheWrites() {
         QTRY_VERIFY_WITH_TIMEOUT(run.find(u"imageSliderDialog"_s).has_value(), kStartupMs);
         run.click(u"closeSlider"_s);
         QTRY_VERIFY_WITH_TIMEOUT(!run.find(u"imageSliderDialog"_s).has_value(), 10000);
+        // The history switch turned off on the profile tab.
+        run.click(u"mainMenuTab3"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(run.find(u"saveToHistorySwitch"_s).has_value(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run.find(u"saveToHistorySwitch"_s)->checked, std::optional<bool>(true),
+                                  10000);
+        run.click(u"saveToHistorySwitch"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(run.find(u"saveToHistorySwitch"_s)->checked, std::optional<bool>(false),
+                                  10000);
         run.pointAt(*run.find(u"mainMenu"_s));
         run.key(u"Escape"_s);
         QTRY_VERIFY_WITH_TIMEOUT(run.findText(u"برای خروج دوباره دکمه بازگشت را فشار دهید"_s).has_value(),
@@ -447,8 +455,9 @@ void TestWholeProgram::leavingEndsWithZeroAndKeepsTheWrites() {
         return;
 
     // What the run wrote is on disk: the news items in the record file, and for the second
-    // back press the update answer in the preferences and the help's end in the encrypted
-    // store, so that the next start opens the main menu with neither.
+    // back press the update answer in the preferences, the help's end and the history switch
+    // in the encrypted store, so that the next start opens the main menu with neither dialog
+    // and the switch still off.
     QVERIFY(fileBytes(run.documentsFile(u"notifications.db"_s)).contains("2101"));
     if (way != u"back twice")
         return;
@@ -457,6 +466,9 @@ void TestWholeProgram::leavingEndsWithZeroAndKeepsTheWrites() {
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"homePage"_s).has_value(), kStartupMs);
     QVERIFY(!run.find(u"optionalUpdateDialog"_s).has_value());
     QVERIFY(!run.find(u"imageSliderDialog"_s).has_value());
+    run.click(u"mainMenuTab3"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"saveToHistorySwitch"_s).has_value(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(run.find(u"saveToHistorySwitch"_s)->checked, std::optional<bool>(false), 10000);
     // The news already stored are not stored twice.
     QCOMPARE(fileBytes(run.documentsFile(u"notifications.db"_s)).count("\"2101\""), qsizetype(1));
 }
