@@ -18,4 +18,22 @@ QString jsonTextForm(const QJsonValue& value) {
     }
 }
 
+namespace {
+std::optional<QString> textOf(const QJsonValue& value) {
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+} // namespace
+
+std::optional<QString> jsonTextMember(const QJsonObject& object, QStringView key) {
+    return textOf(object.value(key));
+}
+
+std::optional<QString> jsonTextMember(const QJsonObject& object, QLatin1StringView key) {
+    return textOf(object.value(key));
+}
+
+QString jsonTextOrEmpty(const QJsonObject& object, QLatin1StringView key) {
+    return jsonTextMember(object, key).value_or(QString());
+}
+
 } // namespace scanvo

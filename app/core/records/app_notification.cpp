@@ -1,5 +1,6 @@
 #include "core/records/app_notification.h"
 
+#include "core/common/json_text.h"
 #include "core/records/notification_database.h"
 
 namespace scanvo {
@@ -8,10 +9,6 @@ namespace {
 std::optional<QString> dataValue(const QMap<QString, QString>& data, const QString& key) {
     const auto found = data.constFind(key);
     return found == data.constEnd() ? std::nullopt : std::optional<QString>(*found);
-}
-std::optional<QString> textMember(const QJsonObject& record, const QString& key) {
-    const QJsonValue value = record.value(key);
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
 } // namespace
 
@@ -29,12 +26,12 @@ AppNotification AppNotification::fromRemoteMessage(const PushMessage& message) {
 
 AppNotification AppNotification::fromRecord(const QJsonObject& record) {
     AppNotification n;
-    n.title = textMember(record, QStringLiteral("title"));
-    n.body = textMember(record, QStringLiteral("body"));
-    n.imageUrl = textMember(record, QStringLiteral("imageUrl"));
-    n.expdate = textMember(record, QStringLiteral("expdate"));
-    n.link = textMember(record, QStringLiteral("url"));
-    n.id = textMember(record, QStringLiteral("id"));
+    n.title = jsonTextMember(record, QStringLiteral("title"));
+    n.body = jsonTextMember(record, QStringLiteral("body"));
+    n.imageUrl = jsonTextMember(record, QStringLiteral("imageUrl"));
+    n.expdate = jsonTextMember(record, QStringLiteral("expdate"));
+    n.link = jsonTextMember(record, QStringLiteral("url"));
+    n.id = jsonTextMember(record, QStringLiteral("id"));
     return n;
 }
 

@@ -27,11 +27,6 @@ bool loadEnvironment(const QString& path) {
     return file.open(QIODevice::ReadOnly) && file.size() > 0;
 }
 
-std::optional<QString> text(const QJsonObject& object, const QString& key) {
-    const QJsonValue value = object.value(key);
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
-}
-
 // "yyyy-MM-dd HH:mm:ss" as a local time; characters after the seconds are ignored.
 std::optional<QDateTime> readExpiry(const QJsonValue& value) {
     if (!value.isString())
@@ -154,7 +149,7 @@ void StartupFetch::takeInNews(const QJsonArray& news, qsizetype index) {
     for (const QString& key :
          {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("body"), QStringLiteral("imageurl"),
           QStringLiteral("url"), QStringLiteral("expdate")}) {
-        const std::optional<QString> value = text(item, key);
+        const std::optional<QString> value = jsonTextMember(item, key);
         if (!value) {
             finish(Result<QJsonObject>::failure(QStringLiteral("a news item whose %1 is not text").arg(key)));
             return;
@@ -194,9 +189,9 @@ void StartupFetch::storeTheRest() {
 
     const QJsonArray waitList = m_answer.value(QStringLiteral("WaitText")).toArray();
     const QJsonObject wait = waitList.isEmpty() ? QJsonObject() : waitList.first().toObject();
-    const auto waitText = text(wait, QStringLiteral("text"));
-    const auto waitLinkText = text(wait, QStringLiteral("link_text"));
-    const auto waitLinkUrl = text(wait, QStringLiteral("link_url"));
+    const auto waitText = jsonTextMember(wait, QStringLiteral("text"));
+    const auto waitLinkText = jsonTextMember(wait, QStringLiteral("link_text"));
+    const auto waitLinkUrl = jsonTextMember(wait, QStringLiteral("link_url"));
     if (!waitText || !waitLinkText || !waitLinkUrl) {
         finish(Result<QJsonObject>::failure(QStringLiteral("ServerStatus answer without a usable WaitText")));
         return;

@@ -1,20 +1,12 @@
 #include "ui/records/ocr_records_model.h"
 
+#include "core/common/json_text.h"
 #include "core/records/record_labels.h"
 
 #include <QByteArray>
 #include <QJsonValue>
 
 namespace scanvo {
-
-namespace {
-
-QString textMember(const QJsonObject& record, QLatin1StringView name) {
-    const QJsonValue value = record.value(name);
-    return value.isString() ? value.toString() : QString();
-}
-
-} // namespace
 
 OcrRecordsModel::OcrRecordsModel(QObject* parent)
     : QAbstractListModel(parent) {
@@ -69,23 +61,23 @@ QVariant OcrRecordsModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case PreviewRole:
         if (!row.preview)
-            row.preview = textPreview(textMember(row.record, QLatin1StringView("text")), previewLimit);
+            row.preview = textPreview(jsonTextOrEmpty(row.record, QLatin1StringView("text")), previewLimit);
         return *row.preview;
     case DateLabelRole:
         if (!row.dateLabel)
-            row.dateLabel = dateLabel(textMember(row.record, QLatin1StringView("createdAt")), m_now);
+            row.dateLabel = dateLabel(jsonTextOrEmpty(row.record, QLatin1StringView("createdAt")), m_now);
         return *row.dateLabel;
     case ThumbnailRole: {
         if (QImage* cached = m_thumbnails.object(row.serial))
             return *cached;
         auto* image = new QImage(
-            coveredThumbnail(textMember(row.record, QLatin1StringView("thumbnail")), thumbnailSize));
+            coveredThumbnail(jsonTextOrEmpty(row.record, QLatin1StringView("thumbnail")), thumbnailSize));
         const QImage copy = *image;
         m_thumbnails.insert(row.serial, image, 1);
         return copy;
     }
     case TextRole:
-        return textMember(row.record, QLatin1StringView("text"));
+        return jsonTextOrEmpty(row.record, QLatin1StringView("text"));
     case IdTextRole:
         return idText(row.record);
     case SerialRole:

@@ -1,5 +1,6 @@
 #include "ui/records/profile_page.h"
 
+#include "core/common/json_text.h"
 #include "core/records/app_notification.h"
 #include "core/records/notification_database.h"
 #include "core/records/record_labels.h"
@@ -131,11 +132,6 @@ void showNotice(const QString& message, const QColor& background) {
     notice.message = message;
     notice.background = background;
     Notices::instance().show(notice);
-}
-
-QString textMember(const QJsonObject& record, QLatin1StringView name) {
-    const QJsonValue value = record.value(name);
-    return value.isString() ? value.toString() : QString();
 }
 
 } // namespace
@@ -302,7 +298,7 @@ QWidget* ProfilePage::_buildNotifRecordCard(const QJsonObject& record, int posit
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(10);
     auto* picture =
-        new SafeNetworkImage(textMember(record, QLatin1StringView("imageUrl")), true, 40, 40, row);
+        new SafeNetworkImage(jsonTextOrEmpty(record, QLatin1StringView("imageUrl")), true, 40, 40, row);
     picture->setObjectName(u"newsPicture"_s);
     picture->setFixedSize(40, 40);
     onTap(picture, [this, position] { openNotification(position); });
@@ -317,7 +313,7 @@ QWidget* ProfilePage::_buildNotifRecordCard(const QJsonObject& record, int posit
     auto* title = new QLabel(column);
     title->setObjectName(u"newsTitle"_s);
     title->setTextFormat(Qt::PlainText);
-    title->setText(textMember(record, QLatin1StringView("title")));
+    title->setText(jsonTextOrEmpty(record, QLatin1StringView("title")));
     title->setStyleSheet(u"font-weight: bold;"_s);
     titleLine->addWidget(title);
     if (record.value(QLatin1StringView("read")) == QJsonValue(false)) {
@@ -331,7 +327,7 @@ QWidget* ProfilePage::_buildNotifRecordCard(const QJsonObject& record, int posit
     auto* preview = new QLabel(column);
     preview->setObjectName(u"newsPreview"_s);
     preview->setTextFormat(Qt::PlainText);
-    preview->setText(bodyPreview(textMember(record, QLatin1StringView("body"))));
+    preview->setText(bodyPreview(jsonTextOrEmpty(record, QLatin1StringView("body"))));
     preview->setStyleSheet(u"color: #616161; font-size: 12px;"_s);
     texts->addWidget(preview);
     onTap(column, [this, position] { openNotification(position); });
@@ -357,7 +353,7 @@ void ProfilePage::openNotification(int position) {
 }
 
 void ProfilePage::_showDeleteConfirmation(int, const QJsonObject& record) {
-    const QString idText = textMember(record, QLatin1StringView("id"));
+    const QString idText = jsonTextOrEmpty(record, QLatin1StringView("id"));
     ConfirmationDialog::ask(this, u"حذف رکورد"_s,
                             u"آیا مطمئن هستید که می\u200cخواهید این مورد را حذف کنید؟"_s, u"حذف"_s, this,
                             [this, idText](bool confirmed) {
@@ -366,7 +362,7 @@ void ProfilePage::_showDeleteConfirmation(int, const QJsonObject& record) {
                                 // Where the entry stands now, not where it stood when asked.
                                 const auto& list = notificationController->notificationList();
                                 for (int i = 0; i < list.size(); ++i) {
-                                    if (textMember(list.at(i), QLatin1StringView("id")) == idText) {
+                                    if (jsonTextOrEmpty(list.at(i), QLatin1StringView("id")) == idText) {
                                         deleteRecord(i, idText);
                                         return;
                                     }
@@ -399,7 +395,7 @@ void ProfilePage::deleteRecord(int position, const QString& idText) {
                 // still there, else wherever it went; none when a refresh took it already.
                 const auto& list = notificationController->notificationList();
                 const auto holds = [&](qsizetype i) {
-                    return textMember(list.at(i), QLatin1StringView("id")) == idText;
+                    return jsonTextOrEmpty(list.at(i), QLatin1StringView("id")) == idText;
                 };
                 qsizetype at = position >= 0 && position < list.size() && holds(position) ? position : -1;
                 for (qsizetype i = 0; at < 0 && i < list.size(); ++i) {
