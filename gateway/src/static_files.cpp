@@ -70,11 +70,14 @@ StaticFiles::File StaticFiles::open(const std::string& relative) const {
     const std::string real = resolve(m_root + "/" + relative);
     if (real.size() <= m_root.size() + 1 || real.compare(0, m_root.size() + 1, m_root + "/") != 0)
         return file;
-    const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Opened without blocking (a FIFO would hold the server's thread until a writer came) and
+    // without following a link put there since; only then is the kind of file looked at.
+    const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return file;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return file;
     }

@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QTcpSocket>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using scanvo::test::GatewayProcess;
@@ -31,6 +34,11 @@ private slots:
         QVERIFY(QFile::link(m_dir.filePath(u"secret.png"_s), data + u"/static/out.png"_s));
         QVERIFY(QFile::link(data + u"/static/pictures/slider-pdf.png"_s, data + u"/static/inside.png"_s));
         QVERIFY(QFile::link(m_dir.path(), data + u"/static/up"_s));
+        // Named pipes: opening one for reading waits for a writer that never comes.
+        QCOMPARE(::mkfifo(QFile::encodeName(data + u"/static/pipe.png"_s).constData(), 0600), 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath(u"outside-pipe.png"_s)).constData(), 0600), 0);
+        QVERIFY(QFile::link(m_dir.filePath(u"outside-pipe.png"_s), data + u"/static/pipe-link.png"_s));
+        QVERIFY(QFile::link(data + u"/static/pipe.png"_s, data + u"/static/pipe-inside-link.png"_s));
 
         GatewayProcess::Options options;
         options.dataDir = data;
@@ -83,6 +91,14 @@ private slots:
         QTest::newRow("not a picture")
             << "GET"_ba
             << "/static/pictures/make-pictures.sh"_ba << 404 << QByteArray() << QString();
+        QTest::newRow("named pipe") << "GET"_ba
+                                    << "/static/pipe.png"_ba << 404 << QByteArray() << QString();
+        QTest::newRow("link to a named pipe outside")
+            << "GET"_ba
+            << "/static/pipe-link.png"_ba << 404 << QByteArray() << QString();
+        QTest::newRow("link to a named pipe inside")
+            << "GET"_ba
+            << "/static/pipe-inside-link.png"_ba << 404 << QByteArray() << QString();
         QTest::newRow("folder") << "GET"_ba
                                 << "/static/pictures/"_ba << 404 << QByteArray() << QString();
         QTest::newRow("missing") << "GET"_ba
@@ -110,6 +126,34 @@ private slots:
             QFile expected(m_data + u"/"_s + file);
             QVERIFY(expected.open(QIODevice::ReadOnly));
             QCOMPARE(response.mid(split + 4), expected.readAll());
+        }
+    }
+
+    // Many requests for a named pipe at once, more than the server has threads: each is
+    // answered, the files are still served, and the gateway still stops when asked.
+    void namedPipesLeaveTheServerServing() {
+        QList<QTcpSocket*> sockets;
+        const QUrl origin(m_gateway.origin());
+        for (int i = 0; i < 16; ++i) {
+            auto* socket = new QTcpSocket(this);
+            socket->connectToHost(origin.host(), static_cast<quint16>(origin.port()));
+            QVERIFY(socket->waitForConnected(10000));
+            socket->write("GET /static/pipe.png HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+            sockets << socket;
+        }
+        const QByteArray served = scanvo::test::rawExchange(
+            m_gateway.origin(),
+            "GET /static/icons/mic.svg HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 20000);
+        QCOMPARE(scanvo::test::statusOfRaw(served), 200);
+        for (QTcpSocket* socket : sockets) {
+            QByteArray answer;
+            QDeadlineTimer deadline(20000);
+            while (socket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())
+                if (socket->waitForReadyRead(100))
+                    answer += socket->readAll();
+            answer += socket->readAll();
+            QCOMPARE(scanvo::test::statusOfRaw(answer), 404);
+            delete socket;
         }
     }
 
