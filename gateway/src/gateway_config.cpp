@@ -1,7 +1,10 @@
 #include "gateway_config.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -20,7 +23,9 @@ struct Flag {
 
 constexpr Flag flags[] = {
     {"--config", "FILE", "configuration file (JSON); the flags below win over it"},
-    {"--listen", "HOST:PORT", "address to listen on (default 127.0.0.1:8088; port 0 takes a free one)"},
+    {"--listen", "HOST:PORT",
+     "address to listen on (default 127.0.0.1:8088; a host name must resolve to loopback alone; port 0 takes "
+     "a free one)"},
     {"--signing-key-file", "FILE", "file holding the request signing key"},
     {"--client-token-file", "FILE", "file holding the client token"},
     {"--data-dir", "DIR", "startup data, pictures and icons"},
@@ -95,6 +100,20 @@ void takeDuration(const nlohmann::json& object, const char* key, Duration& targe
         target = Duration(object.at(key).get<long long>());
 }
 
+// {"amount": N, "periodSeconds": S}; an amount of 0 lifts the limit.
+void takeAllowance(const nlohmann::json& object, const char* key, Allowance& target) {
+    if (!object.contains(key))
+        return;
+    const nlohmann::json& value = object.at(key);
+    if (!value.is_object())
+        throw std::runtime_error(std::string("\"") + key +
+                                 "\" must be {\"amount\": N, \"periodSeconds\": S}");
+    take(value, "amount", target.amount);
+    takeDuration(value, "periodSeconds", target.period);
+    if (target.amount > 0 && target.period.count() <= 0)
+        throw std::runtime_error(std::string("\"") + key + "\": \"periodSeconds\" must be above 0");
+}
+
 void applyFile(const nlohmann::json& file, GatewayConfig& config, std::string& keyFile,
                std::string& tokenFile) {
     if (file.contains("listen")) {
@@ -128,6 +147,10 @@ void applyFile(const nlohmann::json& file, GatewayConfig& config, std::string& k
         takeDuration(l, "queueWaitMs", limits.queueWait);
         takeDuration(l, "recognitionMs", limits.recognition);
         take(l, "maxInstallations", limits.maxInstallations);
+        takeDuration(l, "installationInUseAfterConversionSeconds", limits.installationInUseAfterConversion);
+        takeAllowance(l, "newInstallationsPerAddress", limits.newInstallationsPerAddress);
+        takeAllowance(l, "conversionsPerAddress", limits.conversionsPerAddress);
+        take(l, "maxAddresses", limits.maxAddresses);
         take(l, "maxPendingUploadsPerInstallation", limits.maxPendingUploadsPerInstallation);
         take(l, "maxSpoolBytes", limits.maxSpoolBytes);
         takeDuration(l, "uploadMaxAgeSeconds", limits.uploadMaxAge);
@@ -141,15 +164,65 @@ void applyFile(const nlohmann::json& file, GatewayConfig& config, std::string& k
 
 } // namespace
 
+namespace {
+
+void usageLine(std::ostringstream& out, std::string left, const std::string& help) {
+    left.resize(std::max<std::size_t>(left.size() + 2, 44), ' ');
+    out << left << help << '\n';
+}
+
+std::string allowanceText(const Allowance& allowance) {
+    return "{\"amount\": " + std::to_string(allowance.amount) +
+           ", \"periodSeconds\": " + std::to_string(allowance.period.count()) + "}";
+}
+
+// The members of "limits" with their defaults, so that the help never drifts from the code.
+void limitsUsage(std::ostringstream& out) {
+    const Limits d;
+    const auto line = [&](const char* key, const std::string& value, const char* help) {
+        usageLine(out, std::string("  ") + key + " = " + value, help);
+    };
+    out << "\nLimits (the \"limits\" object of the configuration file; defaults shown):\n";
+    line("maxUploadBytes", std::to_string(d.maxUploadBytes), "largest upload");
+    line("maxFormFieldBytes", std::to_string(d.maxFormFieldBytes), "largest text field");
+    line("maxPixels", std::to_string(d.maxPixels), "largest picture, width x height");
+    line("queueCapacity", std::to_string(d.queueCapacity), "conversions waiting for a worker");
+    line("queueWaitMs", std::to_string(d.queueWait.count()), "longest wait for a worker");
+    line("recognitionMs", std::to_string(d.recognition.count()), "longest recognition");
+    line("maxInstallations", std::to_string(d.maxInstallations), "installations kept");
+    line("installationInUseAfterConversionSeconds",
+         std::to_string(d.installationInUseAfterConversion.count()),
+         "an installation that converted this recently is kept");
+    line("maxPendingUploadsPerInstallation", std::to_string(d.maxPendingUploadsPerInstallation),
+         "unconverted uploads per installation");
+    line("maxSpoolBytes", std::to_string(d.maxSpoolBytes), "all uploads waiting together");
+    line("uploadMaxAgeSeconds", std::to_string(d.uploadMaxAge.count()),
+         "an unconverted upload is deleted after");
+    line("connectionLimit", std::to_string(d.connectionLimit), "connections at once");
+    line("perIpConnectionLimit", std::to_string(d.perIpConnectionLimit),
+         "connections at once from one address (0: no limit)");
+    line("connectionTimeoutSeconds", std::to_string(d.connectionTimeout.count()),
+         "idle connection closed after");
+    line("connectionMemoryLimit", std::to_string(d.connectionMemoryLimit), "request line and headers");
+    line("allowedClockSkewMs", std::to_string(d.allowedClockSkew.count()),
+         "signed timestamp may be this far off");
+    out << "  Per client address (IPv4 address, IPv6 /64; amount 0: no limit), answered 429 past them:\n";
+    line("newInstallationsPerAddress", allowanceText(d.newInstallationsPerAddress),
+         "ServerStatus calls that make a new identity");
+    line("conversionsPerAddress", allowanceText(d.conversionsPerAddress), "conversions started");
+    line("maxAddresses", std::to_string(d.maxAddresses), "addresses whose budgets are kept");
+}
+
+} // namespace
+
 std::string usageText() {
     std::ostringstream out;
     out << "Usage: scanvo-gateway [--config FILE] [options]\n\nOptions:\n";
-    for (const Flag& flag : flags) {
-        std::string left =
-            std::string("  ") + flag.name + (flag.argument ? std::string(" ") + flag.argument : "");
-        left.resize(std::max<std::size_t>(left.size() + 2, 32), ' ');
-        out << left << flag.help << '\n';
-    }
+    for (const Flag& flag : flags)
+        usageLine(out,
+                  std::string("  ") + flag.name + (flag.argument ? std::string(" ") + flag.argument : ""),
+                  flag.help);
+    limitsUsage(out);
     return out.str();
 }
 
@@ -162,6 +235,55 @@ bool isLoopbackHost(const std::string& host) {
         return IN6_IS_ADDR_LOOPBACK(&v6);
     return false;
 }
+
+std::string loopbackAddressOfName(const std::string& name, const std::vector<std::string>& resolved,
+                                  std::string& error) {
+    const auto outside = std::find_if(resolved.begin(), resolved.end(),
+                                      [](const std::string& address) { return !isLoopbackHost(address); });
+    if (resolved.empty() || outside != resolved.end()) {
+        error = "cannot listen on '" + name + "': " +
+                (resolved.empty() ? std::string("the name does not resolve")
+                                  : "it resolves to " + *outside + ", not to loopback alone") +
+                "; give a numeric address, for example 127.0.0.1:8088";
+        return {};
+    }
+    const auto v4 = std::find_if(resolved.begin(), resolved.end(), [](const std::string& address) {
+        return address.find(':') == std::string::npos;
+    });
+    return v4 != resolved.end() ? *v4 : resolved.front();
+}
+
+namespace {
+
+// The numeric addresses a host name stands for (from the hosts file or the resolver).
+std::vector<std::string> resolveName(const std::string& name) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    std::vector<std::string> addresses;
+    if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0)
+        return addresses;
+    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* address =
+            entry->ai_family == AF_INET
+                ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(entry->ai_addr)->sin_addr)
+                : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(entry->ai_addr)->sin6_addr);
+        if ((entry->ai_family == AF_INET || entry->ai_family == AF_INET6) &&
+            inet_ntop(entry->ai_family, address, text, sizeof text))
+            addresses.emplace_back(text);
+    }
+    ::freeaddrinfo(found);
+    return addresses;
+}
+
+bool isNumericAddress(const std::string& host) {
+    in6_addr buffer{};
+    return inet_pton(AF_INET, host.c_str(), &buffer) == 1 || inet_pton(AF_INET6, host.c_str(), &buffer) == 1;
+}
+
+} // namespace
 
 ConfigResult loadConfig(const std::vector<std::string>& arguments) {
     ConfigResult result;
@@ -245,6 +367,15 @@ ConfigResult loadConfig(const std::vector<std::string>& arguments) {
         result.error =
             "no client token: give --client-token-file FILE (or \"clientToken\" in the configuration)";
         return result;
+    }
+    if (!isNumericAddress(config.listenHost)) {
+        std::string error;
+        const std::string name = config.listenHost;
+        config.listenHost = loopbackAddressOfName(name, resolveName(name), error);
+        if (config.listenHost.empty()) {
+            result.error = error;
+            return result;
+        }
     }
     if (config.tlsCertFile.empty() != config.tlsKeyFile.empty()) {
         result.error = "HTTPS needs both --tls-cert and --tls-key";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ocr/page_reader.h"
+#include "session_store.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,14 @@ struct Limits {
     std::chrono::milliseconds queueWait{60'000}; // longest wait for a worker
     std::chrono::milliseconds recognition{120'000};
     std::size_t maxInstallations = 100'000;
+    // An installation whose last conversion started this recently is never forgotten to make
+    // room for a new one (nor is one with a pending upload or a conversion running).
+    std::chrono::seconds installationInUseAfterConversion{24 * 3600};
+    // Per client address (an IPv4 address, an IPv6 /64): new identities from ServerStatus,
+    // conversions started, bytes written to the spool. Past them: 429 with Retry-After.
+    Allowance newInstallationsPerAddress{60, std::chrono::seconds(3600)};
+    Allowance conversionsPerAddress{60, std::chrono::seconds(600)};
+    std::size_t maxAddresses = 100'000; // addresses whose budgets are kept
     std::size_t maxPendingUploadsPerInstallation = 4;
     std::uint64_t maxSpoolBytes = 2ull << 30;
     std::chrono::seconds uploadMaxAge{3600};
@@ -64,5 +73,11 @@ ConfigResult loadConfig(const std::vector<std::string>& arguments);
 std::string usageText();
 
 bool isLoopbackHost(const std::string& host);
+
+// The numeric address to listen on for a host name that resolved to `resolved` (numeric
+// addresses): a name is taken only when every address it stands for is loopback, IPv4 first.
+// Empty, with `error` set, otherwise.
+std::string loopbackAddressOfName(const std::string& name, const std::vector<std::string>& resolved,
+                                  std::string& error);
 
 } // namespace scanvo::gateway

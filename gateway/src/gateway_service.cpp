@@ -16,6 +16,12 @@ std::chrono::milliseconds wallClockNow() {
         std::chrono::system_clock::now().time_since_epoch());
 }
 
+Answer tooMany(const std::string& message, std::chrono::seconds retryAfter) {
+    Answer answer = GatewayService::error(429, message);
+    answer.retryAfterSeconds = static_cast<unsigned>(std::max<long long>(1, retryAfter.count()));
+    return answer;
+}
+
 } // namespace
 
 GatewayService::GatewayService(const GatewayConfig& config, SessionStore& sessions, SpoolFolder& spool,
@@ -31,8 +37,18 @@ Answer GatewayService::error(unsigned status, const std::string& message) {
     return {status, nlohmann::json{{"error", message}}};
 }
 
-bool GatewayService::signatureValid(std::string_view timestamp, std::string_view signature) const {
-    return m_signature.verify(timestamp, signature, wallClockNow());
+RequestSignature::Verdict GatewayService::checkSignature(std::string_view timestamp,
+                                                         std::string_view signature) const {
+    return m_signature.check(timestamp, signature, wallClockNow());
+}
+
+Answer GatewayService::signatureRefusal(RequestSignature::Verdict verdict) const {
+    if (verdict != RequestSignature::Verdict::Stale)
+        return error(401, "bad signature");
+    // The answer's Date header carries the gateway's time, from which the client learns its offset.
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_signature.allowedSkew()).count();
+    return error(401, "stale timestamp: the request's time is more than " + std::to_string(seconds) +
+                          " s away from the gateway's clock");
 }
 
 bool GatewayService::clientTokenValid(const FormFields& fields) const {
@@ -49,11 +65,24 @@ std::chrono::milliseconds GatewayService::cooldown() const {
     return m_startupData.freeConvertDelay();
 }
 
-Answer GatewayService::serverStatus(const FormFields& fields) {
+Answer GatewayService::serverStatus(const FormFields& fields, const std::string& address) {
     if (m_config.maintenance)
         return {200, nlohmann::json{{"Status", m_config.maintenanceStatus}}};
-    const Session session = m_sessions.openSession(field(fields, "UUID"), std::chrono::steady_clock::now());
-    return {200, m_startupData.answer(session.uuid, session.token, std::chrono::system_clock::now())};
+    const auto now = std::chrono::steady_clock::now();
+    const std::string presented = field(fields, "UUID");
+    if (!m_sessions.knows(presented)) {
+        const Spending spent = m_sessions.spend(AddressBudget::NewInstallations, address, 1,
+                                                m_config.limits.newInstallationsPerAddress, now);
+        if (!spent.granted)
+            return tooMany("too many new installations from this address", spent.retryAfter);
+    }
+    const std::optional<Session> session = m_sessions.openSession(presented, now);
+    if (!session) {
+        Answer answer = error(503, "every installation kept is in use, try again later");
+        answer.retryAfterSeconds = 60;
+        return answer;
+    }
+    return {200, m_startupData.answer(session->uuid, session->token, std::chrono::system_clock::now())};
 }
 
 Answer GatewayService::uploadFile(const FormFields& fields, std::unique_ptr<SpoolFolder::Upload> upload) {
@@ -72,7 +101,14 @@ Answer GatewayService::uploadFile(const FormFields& fields, std::unique_ptr<Spoo
     return {200, nlohmann::json{{"message", name}}};
 }
 
-GatewayService::Started GatewayService::convertFile(const FormFields& fields,
+void GatewayService::giveBack(const std::string& uuid, const std::string& name) {
+    const auto now = std::chrono::steady_clock::now();
+    for (const std::string& dropped : m_sessions.addUpload(uuid, name, now))
+        m_spool.remove(dropped);
+    m_sessions.finishConversion(uuid, false, now);
+}
+
+GatewayService::Started GatewayService::convertFile(const FormFields& fields, const std::string& address,
                                                     std::function<void(Answer)> done) {
     Started started;
     if (m_config.maintenance) {
@@ -98,6 +134,16 @@ GatewayService::Started GatewayService::convertFile(const FormFields& fields,
         started.immediate = std::move(answer);
         return started;
     }
+    // Checked after the installation's own cooldown, so that a conversion refused for that
+    // costs the address nothing; a new identity per conversion meets this limit instead.
+    const Spending spent =
+        m_sessions.spend(AddressBudget::Conversions, address, 1, m_config.limits.conversionsPerAddress,
+                         std::chrono::steady_clock::now());
+    if (!spent.granted) {
+        giveBack(uuid, name);
+        started.immediate = tooMany("too many conversions from this address", spent.retryAfter);
+        return started;
+    }
     started.uuid = uuid;
     const bool queued = m_ocr.submit(m_spool.pathOf(name), [this, name, done](const OcrOutcome& outcome) {
         m_spool.remove(name);
@@ -108,9 +154,7 @@ GatewayService::Started GatewayService::convertFile(const FormFields& fields,
     });
     if (!queued) {
         // The upload stays for a later try; the claim is given back.
-        for (const std::string& dropped : m_sessions.addUpload(uuid, name, std::chrono::steady_clock::now()))
-            m_spool.remove(dropped);
-        m_sessions.finishConversion(uuid, false, std::chrono::steady_clock::now());
+        giveBack(uuid, name);
         started.immediate = error(503, "all recognition workers are busy, try again shortly");
     }
     return started;

@@ -33,7 +33,9 @@ public:
                    const StartupData& startupData);
 
     // Header stage: "X-Timestamp" and "X-Signature". Checked before any body is read.
-    bool signatureValid(std::string_view timestamp, std::string_view signature) const;
+    RequestSignature::Verdict checkSignature(std::string_view timestamp, std::string_view signature) const;
+    // The refusal of a request whose signature check did not pass.
+    Answer signatureRefusal(RequestSignature::Verdict verdict) const;
     // Body stage: the form field "token".
     bool clientTokenValid(const FormFields& fields) const;
 
@@ -42,7 +44,8 @@ public:
 
     bool maintenance() const { return m_config.maintenance; }
 
-    Answer serverStatus(const FormFields& fields);
+    // `address` is the client's, as the per-address budgets key it.
+    Answer serverStatus(const FormFields& fields, const std::string& address);
     std::unique_ptr<SpoolFolder::Upload> beginUpload() { return m_spool.begin(); }
     // `upload` is the file part, already written to the spool (null when the part is missing).
     Answer uploadFile(const FormFields& fields, std::unique_ptr<SpoolFolder::Upload> upload);
@@ -54,7 +57,8 @@ public:
         std::optional<Answer> immediate;
         std::string uuid; // the installation whose conversion runs
     };
-    Started convertFile(const FormFields& fields, std::function<void(Answer)> done);
+    Started convertFile(const FormFields& fields, const std::string& address,
+                        std::function<void(Answer)> done);
     void conversionEnded(const std::string& uuid, bool textDelivered);
 
     // Deletes uploads left unconverted past their age.
@@ -64,6 +68,8 @@ public:
 
 private:
     std::chrono::milliseconds cooldown() const;
+    // A granted claim that is not converted after all: the upload is pending again.
+    void giveBack(const std::string& uuid, const std::string& name);
 
     const GatewayConfig& m_config;
     SessionStore& m_sessions;

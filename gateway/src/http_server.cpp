@@ -51,6 +51,26 @@ const char* header(MHD_Connection* connection, const char* name) {
     return MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
 }
 
+// The client's address as the per-address budgets key it: an IPv4 address as it is, an IPv6
+// address by its /64 prefix, since one host commonly holds a whole /64.
+std::string budgetKeyOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    if (!info || !info->client_addr)
+        return "-";
+    char text[INET6_ADDRSTRLEN] = {};
+    if (info->client_addr->sa_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(info->client_addr);
+        return inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text) ? text : "-";
+    }
+    if (info->client_addr->sa_family != AF_INET6)
+        return "-";
+    in6_addr address = reinterpret_cast<const sockaddr_in6*>(info->client_addr)->sin6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&address))
+        return inet_ntop(AF_INET, &address.s6_addr[12], text, sizeof text) ? text : "-";
+    std::memset(&address.s6_addr[8], 0, 8);
+    return inet_ntop(AF_INET6, &address, text, sizeof text) ? std::string(text) + "/64" : "-";
+}
+
 } // namespace
 
 struct HttpServer::Request {
@@ -60,6 +80,7 @@ struct HttpServer::Request {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::string method;
     std::string path;
+    std::string address; // the client's, as the per-address budgets key it
     std::string command = "-";
     unsigned status = 0;
 
@@ -100,6 +121,7 @@ struct HttpCallbacks {
             request->connection = connection;
             request->method = method;
             request->path = url;
+            request->address = budgetKeyOf(connection);
             *context = request;
             {
                 std::lock_guard lock(server->m_mutex);
@@ -315,8 +337,11 @@ bool HttpServer::beginGatewayRequest(Request& request) {
     // not read at all and the connection is closed after the answer.
     const char* timestamp = header(connection, "X-Timestamp");
     const char* signature = header(connection, "X-Signature");
-    if (!timestamp || !signature || !m_service.signatureValid(timestamp, signature)) {
-        Answer refusal = GatewayService::error(401, "bad signature");
+    const RequestSignature::Verdict verdict = timestamp && signature
+                                                  ? m_service.checkSignature(timestamp, signature)
+                                                  : RequestSignature::Verdict::BadSignature;
+    if (verdict != RequestSignature::Verdict::Valid) {
+        Answer refusal = m_service.signatureRefusal(verdict);
         if (!request.declaredLength || declared > unsignedDrain)
             return send(request, refusal);
         request.refusal = std::move(refusal);
@@ -444,7 +469,7 @@ bool HttpServer::finishGatewayRequest(Request& request) {
                           ? "-"
                           : loggable(command->second.substr(0, 32));
     if (request.command == "ServerStatus")
-        return send(request, m_service.serverStatus(request.fields));
+        return send(request, m_service.serverStatus(request.fields, request.address));
     if (request.command == "UploadFile")
         return send(request, m_service.uploadFile(request.fields, std::move(request.upload)));
     if (request.command == "ConvertFile")
@@ -457,16 +482,17 @@ bool HttpServer::startConversion(Request& request) {
     // once from a worker waits for the suspension before it resumes the connection.
     std::unique_lock lock(request.mutex);
     Request* pending = &request;
-    GatewayService::Started started = m_service.convertFile(request.fields, [pending](Answer answer) {
-        MHD_Connection* connection = nullptr;
-        {
-            std::lock_guard guard(pending->mutex);
-            pending->result = std::move(answer);
-            connection = pending->connection;
-        }
-        // After this the request may be answered and freed at any moment.
-        MHD_resume_connection(connection);
-    });
+    GatewayService::Started started =
+        m_service.convertFile(request.fields, request.address, [pending](Answer answer) {
+            MHD_Connection* connection = nullptr;
+            {
+                std::lock_guard guard(pending->mutex);
+                pending->result = std::move(answer);
+                connection = pending->connection;
+            }
+            // After this the request may be answered and freed at any moment.
+            MHD_resume_connection(connection);
+        });
     if (started.immediate) {
         lock.unlock();
         return send(request, *started.immediate);

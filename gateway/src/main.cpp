@@ -98,8 +98,9 @@ int main(int argc, char** argv) {
     if (!ocr.start(error))
         return fail(error);
 
-    MemorySessionStore sessions(config.limits.maxInstallations,
-                                config.limits.maxPendingUploadsPerInstallation);
+    MemorySessionStore sessions({config.limits.maxInstallations,
+                                 config.limits.maxPendingUploadsPerInstallation,
+                                 config.limits.installationInUseAfterConversion, config.limits.maxAddresses});
     GatewayService service(config, sessions, spool, ocr, *startupData);
     StaticFiles files(config.dataDir + "/static");
     HttpServer server(config, service, files);

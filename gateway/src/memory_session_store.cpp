@@ -4,25 +4,73 @@
 
 #include <sodium.h>
 
+#include <cmath>
+
 namespace scanvo::gateway {
 
+namespace {
+
+// How many installations in use a new identity may pass over while looking for one to forget.
+// Each one passed goes to the back of the line, so a later search starts further on; a store
+// that holds little else answers "no room" quickly instead of walking all of it.
+constexpr std::size_t maxPassedOver = 64;
+
+MemorySessionStore::Bounds boundsOf(std::size_t maxInstallations, std::size_t maxPendingUploads) {
+    MemorySessionStore::Bounds bounds;
+    bounds.maxInstallations = maxInstallations;
+    bounds.maxPendingUploads = maxPendingUploads;
+    return bounds;
+}
+
+} // namespace
+
+MemorySessionStore::MemorySessionStore(const Bounds& bounds)
+    : m_bounds{std::max<std::size_t>(1, bounds.maxInstallations),
+               std::max<std::size_t>(1, bounds.maxPendingUploads), bounds.recentConversion,
+               std::max<std::size_t>(1, bounds.maxAddresses)} {}
+
 MemorySessionStore::MemorySessionStore(std::size_t maxInstallations, std::size_t maxPendingUploads)
-    : m_maxInstallations(std::max<std::size_t>(1, maxInstallations))
-    , m_maxPendingUploads(std::max<std::size_t>(1, maxPendingUploads)) {}
+    : MemorySessionStore(boundsOf(maxInstallations, maxPendingUploads)) {}
 
 void MemorySessionStore::touch(Installation& installation, const std::string& uuid) {
     m_recency.erase(installation.recency);
     installation.recency = m_recency.insert(m_recency.end(), uuid);
 }
 
-Session MemorySessionStore::openSession(const std::string& presentedUuid, TimePoint) {
+bool MemorySessionStore::inUse(const Installation& installation, TimePoint now) const {
+    return installation.converting || !installation.uploads.empty() ||
+           (installation.lastConversion && now - *installation.lastConversion < m_bounds.recentConversion);
+}
+
+bool MemorySessionStore::makeRoom(TimePoint now) {
+    std::size_t passed = 0;
+    while (m_installations.size() >= m_bounds.maxInstallations) {
+        if (passed == maxPassedOver)
+            return false;
+        const std::string uuid = m_recency.front();
+        Installation& installation = m_installations.at(uuid);
+        if (inUse(installation, now)) {
+            touch(installation, uuid);
+            ++passed;
+            continue;
+        }
+        m_recency.pop_front();
+        m_installations.erase(uuid);
+    }
+    return true;
+}
+
+bool MemorySessionStore::knows(const std::string& uuid) const {
+    std::lock_guard lock(m_mutex);
+    return m_installations.count(uuid) > 0;
+}
+
+std::optional<Session> MemorySessionStore::openSession(const std::string& presentedUuid, TimePoint now) {
     std::lock_guard lock(m_mutex);
     auto it = m_installations.find(presentedUuid);
     if (it == m_installations.end()) {
-        while (m_installations.size() >= m_maxInstallations) {
-            m_installations.erase(m_recency.front());
-            m_recency.pop_front();
-        }
+        if (!makeRoom(now))
+            return std::nullopt;
         std::string uuid = randomUuid();
         while (m_installations.count(uuid))
             uuid = randomUuid();
@@ -32,7 +80,7 @@ Session MemorySessionStore::openSession(const std::string& presentedUuid, TimePo
         touch(it->second, it->first);
     }
     it->second.token = randomHex(16);
-    return {it->first, it->second.token};
+    return Session{it->first, it->second.token};
 }
 
 bool MemorySessionStore::tokenValid(const std::string& uuid, const std::string& token) const {
@@ -54,7 +102,7 @@ std::vector<std::string> MemorySessionStore::addUpload(const std::string& uuid, 
     }
     Installation& installation = it->second;
     touch(installation, uuid);
-    while (installation.uploads.size() >= m_maxPendingUploads) {
+    while (installation.uploads.size() >= m_bounds.maxPendingUploads) {
         dropped.push_back(installation.uploads.front().name);
         installation.uploads.pop_front();
     }
@@ -81,6 +129,7 @@ ClaimResult MemorySessionStore::claimUpload(const std::string& uuid, const std::
         return ClaimResult::TooSoon;
     installation.uploads.erase(upload);
     installation.converting = true;
+    installation.lastConversion = now;
     touch(installation, uuid);
     return ClaimResult::Granted;
 }
@@ -105,6 +154,43 @@ std::vector<std::string> MemorySessionStore::takeExpiredUploads(std::chrono::sec
         }
     }
     return expired;
+}
+
+Spending MemorySessionStore::spend(AddressBudget budget, const std::string& address, std::uint64_t cost,
+                                   const Allowance& allowance, TimePoint now) {
+    if (!allowance.limited())
+        return {};
+    const double amount = static_cast<double>(allowance.amount);
+    const double perSecond = amount / static_cast<double>(allowance.period.count());
+    std::lock_guard lock(m_mutex);
+    BucketKey key{budget, address};
+    auto it = m_buckets.find(key);
+    if (it == m_buckets.end()) {
+        // A forgotten address starts full, as a new one does: forgetting only ever grants more.
+        if (m_buckets.size() >= m_bounds.maxAddresses) {
+            m_buckets.erase(m_bucketRecency.front());
+            m_bucketRecency.pop_front();
+        }
+        it = m_buckets.emplace(key, Bucket{amount, now, {}}).first;
+        it->second.recency = m_bucketRecency.insert(m_bucketRecency.end(), key);
+    } else {
+        m_bucketRecency.splice(m_bucketRecency.end(), m_bucketRecency, it->second.recency);
+    }
+    Bucket& bucket = it->second;
+    if (now > bucket.at) {
+        const double elapsed = std::chrono::duration<double>(now - bucket.at).count();
+        bucket.level = std::min(amount, bucket.level + elapsed * perSecond);
+        bucket.at = now;
+    }
+    const double wanted = static_cast<double>(cost);
+    if (wanted <= bucket.level) {
+        bucket.level -= wanted;
+        return {};
+    }
+    if (wanted > amount)
+        return {false, allowance.period};
+    const auto wait = static_cast<long long>(std::ceil((wanted - bucket.level) / perSecond));
+    return {false, std::chrono::seconds(std::max<long long>(1, wait))};
 }
 
 std::size_t MemorySessionStore::installationCount() const {

@@ -27,22 +27,31 @@ std::string RequestSignature::sign(std::string_view timestamp) const {
     return std::string(hex.data(), mac.size() * 2);
 }
 
-bool RequestSignature::verify(std::string_view timestamp, std::string_view signature,
-                              std::chrono::milliseconds now) const {
+RequestSignature::Verdict RequestSignature::check(std::string_view timestamp, std::string_view signature,
+                                                  std::chrono::milliseconds now) const {
     // Decimal digits only, as the client writes them; at most 15 keeps the value in range.
     if (timestamp.empty() || timestamp.size() > 15 || (timestamp.size() > 1 && timestamp.front() == '0'))
-        return false;
+        return Verdict::BadSignature;
     long long millis = 0;
     const auto [end, error] = std::from_chars(timestamp.data(), timestamp.data() + timestamp.size(), millis);
     if (error != std::errc() || end != timestamp.data() + timestamp.size())
-        return false;
+        return Verdict::BadSignature;
+    if (signature.size() != crypto_auth_hmacsha256_BYTES * 2)
+        return Verdict::BadSignature;
+    const std::string expected = sign(timestamp);
+    if (sodium_memcmp(expected.data(), signature.data(), expected.size()) != 0)
+        return Verdict::BadSignature;
+    // Only a rightly signed request learns that its time is off: it comes from a client that
+    // holds the key and may sign again with the time corrected.
     const auto skew = std::chrono::milliseconds(millis) - now;
     if (skew > m_allowedSkew || -skew > m_allowedSkew)
-        return false;
-    if (signature.size() != crypto_auth_hmacsha256_BYTES * 2)
-        return false;
-    const std::string expected = sign(timestamp);
-    return sodium_memcmp(expected.data(), signature.data(), expected.size()) == 0;
+        return Verdict::Stale;
+    return Verdict::Valid;
+}
+
+bool RequestSignature::verify(std::string_view timestamp, std::string_view signature,
+                              std::chrono::milliseconds now) const {
+    return check(timestamp, signature, now) == Verdict::Valid;
 }
 
 } // namespace scanvo::gateway

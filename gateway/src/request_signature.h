@@ -14,7 +14,15 @@ class RequestSignature {
 public:
     RequestSignature(std::string signingKey, std::string clientToken, std::chrono::milliseconds allowedSkew);
 
+    enum class Verdict {
+        Valid,
+        BadSignature, // not signed with our key and token, or not a timestamp the client writes
+        Stale,        // signed rightly, but the time lies outside the allowed skew
+    };
+    Verdict check(std::string_view timestamp, std::string_view signature,
+                  std::chrono::milliseconds now) const;
     bool verify(std::string_view timestamp, std::string_view signature, std::chrono::milliseconds now) const;
+    std::chrono::milliseconds allowedSkew() const { return m_allowedSkew; }
 
     // What a client sends for `timestamp`: used by the checks above and by tests.
     std::string sign(std::string_view timestamp) const;

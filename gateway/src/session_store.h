@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,16 +21,45 @@ enum class ClaimResult {
     TooSoon,     // inside the cooldown, or another conversion of this installation is running
 };
 
+// What one client address may spend: at most `amount` within `period`, given back evenly over
+// the period (a bucket that holds `amount` and refills at amount / period). An amount of 0
+// means no limit.
+struct Allowance {
+    std::uint64_t amount = 0;
+    std::chrono::seconds period{0};
+
+    bool limited() const { return amount > 0 && period.count() > 0; }
+};
+
+// The budgets kept per client address.
+enum class AddressBudget {
+    NewInstallations, // ServerStatus calls that make a new identity
+    UploadBytes,      // bytes written to the spool
+    Conversions,      // conversions started
+};
+
+struct Spending {
+    bool granted = true;
+    std::chrono::seconds retryAfter{0}; // when refused: until `cost` is there again
+};
+
 // What the gateway remembers per installation (UUID): its current token, its pending uploads
-// and its cooldown. Kept behind this interface so that several gateways behind a load
-// balancer can share one store. Implementations are safe to call from any thread.
+// and its cooldown; and what each client address has spent of its budgets. Kept behind this
+// interface so that several gateways behind a load balancer can share one store.
+// Implementations are safe to call from any thread.
 class SessionStore {
 public:
     virtual ~SessionStore() = default;
 
+    // Whether `uuid` is an installation the store keeps (ServerStatus with it makes no new one).
+    virtual bool knows(const std::string& uuid) const = 0;
+
     // ServerStatus: keeps a known id, issues a fresh one for "NONE" or an unknown id, and
-    // issues a fresh token for it (the earlier token stops being valid).
-    virtual Session openSession(const std::string& presentedUuid, TimePoint now) = 0;
+    // issues a fresh token for it (the earlier token stops being valid). A store that is full
+    // makes room by forgetting installations seen least recently, but never one in use (a
+    // pending upload, a conversion running or one started recently); when it finds no room,
+    // no new id is issued (nullopt).
+    virtual std::optional<Session> openSession(const std::string& presentedUuid, TimePoint now) = 0;
     virtual bool tokenValid(const std::string& uuid, const std::string& token) const = 0;
 
     // Records a stored upload of the installation. Returns the names of older uploads it
@@ -45,6 +76,12 @@ public:
 
     // Forgets uploads older than `maxAge` and returns their names.
     virtual std::vector<std::string> takeExpiredUploads(std::chrono::seconds maxAge, TimePoint now) = 0;
+
+    // Takes `cost` from the address's budget of that kind when the budget holds it. `address`
+    // is the client's address as the gateway keys it (an IPv4 address, or an IPv6 /64 prefix).
+    // An unlimited allowance always grants.
+    virtual Spending spend(AddressBudget budget, const std::string& address, std::uint64_t cost,
+                           const Allowance& allowance, TimePoint now) = 0;
 };
 
 } // namespace scanvo::gateway

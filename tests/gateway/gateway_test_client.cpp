@@ -135,9 +135,89 @@ QPair<QString, QString> GatewayTestClient::newInstallation() {
     return {answer.value(u"UUID"_s).toString(), answer.value(u"Token"_s).toString()};
 }
 
-QByteArray rawExchange(const QString& origin, const QByteArray& request, int timeoutMs) {
+namespace {
+
+constexpr char fromBoundary[] = "----scanvo-from-boundary";
+
+// The app's multipart form: the fields, then the file part when there is one.
+QByteArray multipartBody(const QList<QPair<QString, QString>>& fields, const QByteArray* file) {
+    const QByteArray boundary = fromBoundary;
+    QByteArray body;
+    for (const auto& [name, value] : fields)
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name.toUtf8() +
+                "\"\r\n\r\n" + value.toUtf8() + "\r\n";
+    if (file)
+        body += "--" + boundary +
+                "\r\nContent-Disposition: form-data; name=\"UploadFileHandle\"; filename=\"page.png\"\r\n"
+                "Content-Type: application/octet-stream\r\n\r\n" +
+                *file + "\r\n";
+    return body + "--" + boundary + "--\r\n";
+}
+
+} // namespace
+
+HttpReply GatewayTestClient::sendFrom(const QString& source, const QList<QPair<QString, QString>>& fields,
+                                      Encoding encoding, const QByteArray* file) {
+    QByteArray body;
+    QByteArray contentType;
+    if (encoding == Encoding::UrlEncoded) {
+        QUrlQuery query;
+        for (const auto& [name, value] : fields)
+            query.addQueryItem(QString::fromUtf8(QUrl::toPercentEncoding(name)),
+                               QString::fromUtf8(QUrl::toPercentEncoding(value)));
+        body = query.query(QUrl::FullyEncoded).toUtf8();
+        contentType = "application/x-www-form-urlencoded";
+    } else {
+        body = multipartBody(fields, file);
+        contentType = "multipart/form-data; boundary=" + QByteArray(fromBoundary);
+    }
+    QByteArray request =
+        "POST /api/scanvoapp/dart/getway HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+        "Content-Type: " +
+        contentType + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    for (const auto& [name, value] : signatureHeaders())
+        request += name + ": " + value + "\r\n";
+    return parseRaw(rawExchange(m_gateway.origin(), request + "\r\n" + body, 120000, source));
+}
+
+HttpReply GatewayTestClient::serverStatusFrom(const QString& source, const QString& uuid) {
+    return sendFrom(source,
+                    {{u"token"_s, QString::fromLatin1(m_gateway.clientToken())},
+                     {u"Platform"_s, u"windows"_s},
+                     {u"UUID"_s, uuid},
+                     {u"AppVersion"_s, u"21"_s},
+                     {u"FirebaseToken"_s, u"NONE"_s},
+                     {u"command"_s, u"ServerStatus"_s}},
+                    Encoding::UrlEncoded);
+}
+
+HttpReply GatewayTestClient::uploadFileFrom(const QString& source, const QString& uuid, const QString& token,
+                                            const QByteArray& bytes) {
+    return sendFrom(source,
+                    {{u"command"_s, u"UploadFile"_s},
+                     {u"UUID"_s, uuid},
+                     {u"UToken"_s, token},
+                     {u"token"_s, QString::fromLatin1(m_gateway.clientToken())}},
+                    Encoding::Multipart, &bytes);
+}
+
+HttpReply GatewayTestClient::convertFileFrom(const QString& source, const QString& uuid, const QString& token,
+                                             const QString& name) {
+    return sendFrom(source,
+                    {{u"filename"_s, name},
+                     {u"command"_s, u"ConvertFile"_s},
+                     {u"UUID"_s, uuid},
+                     {u"UToken"_s, token},
+                     {u"token"_s, QString::fromLatin1(m_gateway.clientToken())}},
+                    Encoding::Multipart);
+}
+
+QByteArray rawExchange(const QString& origin, const QByteArray& request, int timeoutMs,
+                       const QString& source) {
     const QUrl url(origin);
     QTcpSocket socket;
+    if (!source.isEmpty() && !socket.bind(QHostAddress(source)))
+        return {};
     socket.connectToHost(url.host(), static_cast<quint16>(url.port()));
     if (!socket.waitForConnected(timeoutMs))
         return {};
@@ -161,6 +241,29 @@ QByteArray rawExchange(const QString& origin, const QByteArray& request, int tim
     }
     response += socket.readAll();
     return response;
+}
+
+HttpReply parseRaw(const QByteArray& response) {
+    HttpReply reply;
+    reply.status = statusOfRaw(response);
+    // The last header block (after any 100 Continue) holds the answer's headers.
+    qsizetype start = 0;
+    qsizetype end = response.indexOf("\r\n\r\n");
+    while (end >= 0 && response.mid(start, 12).contains(" 100 ")) {
+        start = end + 4;
+        end = response.indexOf("\r\n\r\n", start);
+    }
+    if (end < 0)
+        return reply;
+    const QList<QByteArray> lines = response.mid(start, end - start).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            reply.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+    }
+    reply.contentType = reply.header("Content-Type");
+    reply.body = response.mid(end + 4);
+    return reply;
 }
 
 int statusOfRaw(const QByteArray& response) {

@@ -44,6 +44,17 @@ public:
     // ServerStatus with "NONE": a fresh installation's UUID and token.
     QPair<QString, QString> newInstallation();
 
+    // The same three commands sent from another loopback address (`source`, e.g. "127.0.0.2")
+    // over a connection of their own, as a second client machine would.
+    enum class Encoding { UrlEncoded, Multipart };
+    HttpReply sendFrom(const QString& source, const QList<QPair<QString, QString>>& fields, Encoding encoding,
+                       const QByteArray* file = nullptr);
+    HttpReply serverStatusFrom(const QString& source, const QString& uuid = QStringLiteral("NONE"));
+    HttpReply uploadFileFrom(const QString& source, const QString& uuid, const QString& token,
+                             const QByteArray& bytes);
+    HttpReply convertFileFrom(const QString& source, const QString& uuid, const QString& token,
+                              const QString& name);
+
     // ConvertFile without waiting for the answer; `wait` collects it.
     class QNetworkReply* startConvertFile(const QString& uuid, const QString& token, const QString& name);
     HttpReply wait(class QNetworkReply* reply);
@@ -59,7 +70,10 @@ private:
 
 // Sends bytes exactly as given (no normalising of paths, broken framing on purpose) and
 // returns what came back until the server closed the connection or `timeoutMs` passed.
-QByteArray rawExchange(const QString& origin, const QByteArray& request, int timeoutMs = 30000);
-int statusOfRaw(const QByteArray& response); // the status code of a raw answer, 0 if none
+// `source`: the local address to send from (empty: any).
+QByteArray rawExchange(const QString& origin, const QByteArray& request, int timeoutMs = 30000,
+                       const QString& source = {});
+int statusOfRaw(const QByteArray& response);    // the status code of a raw answer, 0 if none
+HttpReply parseRaw(const QByteArray& response); // status, headers and body of a raw answer
 
 } // namespace scanvo::test

@@ -3,6 +3,8 @@
 #include "support/test_main.h"
 
 #include <QDir>
+#include <QLocale>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 using scanvo::test::GatewayProcess;
@@ -83,6 +85,44 @@ private slots:
         } else {
             QCOMPARE(reply.json().value(u"Status"_s).toString(), u"Active"_s);
         }
+    }
+
+    // A rightly signed request whose time is off is told so, with the gateway's time in the
+    // Date header; one not signed with the key learns nothing of the kind.
+    void staleTimestampSaysSo_data() {
+        QTest::addColumn<qint64>("skewMinutes");
+        QTest::addColumn<bool>("rightKey");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("6 minutes behind") << qint64(-6) << true << u"stale timestamp"_s;
+        QTest::newRow("a day ahead") << qint64(24 * 60) << true << u"stale timestamp"_s;
+        QTest::newRow("6 minutes behind, another key") << qint64(-6) << false << u"bad signature"_s;
+        QTest::newRow("in time, another key") << qint64(0) << false << u"bad signature"_s;
+    }
+    void staleTimestampSaysSo() {
+        QFETCH(qint64, skewMinutes);
+        QFETCH(bool, rightKey);
+        QFETCH(QString, error);
+        Headers sent = m_client->signatureHeaders(skewMinutes * 60 * 1000);
+        if (!rightKey) {
+            const QByteArray message = "token=" + m_gateway.clientToken() + "&timestamp=" + sent[0].second;
+            sent[1].second = QMessageAuthenticationCode::hash(message, GatewayProcess::randomSigningKey(),
+                                                              QCryptographicHash::Sha256)
+                                 .toHex();
+        }
+        const QList<QPair<QString, QString>> fields = {
+            {u"token"_s, QString::fromLatin1(m_gateway.clientToken())},
+            {u"UUID"_s, u"NONE"_s},
+            {u"command"_s, u"ServerStatus"_s}};
+        const auto reply = m_client->postForm(fields, sent);
+        QCOMPARE(reply.status, 401);
+        const QString said = reply.json().value(u"error"_s).toString();
+        QVERIFY2(said.startsWith(error), qPrintable(said));
+        // HTTP's date form, always in GMT.
+        QDateTime date = QLocale::c().toDateTime(QString::fromLatin1(reply.header("Date")),
+                                                 u"ddd, dd MMM yyyy HH:mm:ss 'GMT'"_s);
+        date.setTimeZone(QTimeZone::utc());
+        QVERIFY2(date.isValid(), reply.header("Date").constData());
+        QVERIFY(qAbs(date.secsTo(QDateTime::currentDateTimeUtc())) < 60);
     }
 
     // A refused upload stores nothing, whether the signature or the token is wrong.

@@ -1,5 +1,6 @@
 // The gateway's pieces on their own, where time or bounds matter: the per-installation
 // store with explicit clocks, the signature check, the startup data file.
+#include "gateway_config.h"
 #include "memory_session_store.h"
 #include "request_signature.h"
 #include "spool_folder.h"
@@ -24,6 +25,10 @@ private slots:
     void uploadsBelongToTheirInstallation();
     void tokensFollowServerStatus();
     void boundsAndSweep();
+    void storeSparesInstallationsInUse();
+    void addressBudget_data();
+    void addressBudget();
+    void addressBudgetsApart();
     void signature_data();
     void signature();
     void signatureMatchesQt();
@@ -31,6 +36,8 @@ private slots:
     void startupDataFile();
     void startupDataAnswer();
     void spoolAccounting();
+    void listenName_data();
+    void listenName();
 };
 
 void TestGatewayPieces::initTestCase() {
@@ -41,7 +48,7 @@ void TestGatewayPieces::initTestCase() {
 void TestGatewayPieces::cooldownRunsFromDeliveredText() {
     MemorySessionStore store(10, 10);
     const TimePoint t0{};
-    const Session session = store.openSession("NONE", t0);
+    const Session session = store.openSession("NONE", t0).value();
     store.addUpload(session.uuid, "a", t0);
     store.addUpload(session.uuid, "b", t0);
     store.addUpload(session.uuid, "c", t0);
@@ -61,8 +68,8 @@ void TestGatewayPieces::cooldownRunsFromDeliveredText() {
 
 void TestGatewayPieces::uploadsBelongToTheirInstallation() {
     MemorySessionStore store(10, 10);
-    const Session a = store.openSession("NONE", {});
-    const Session b = store.openSession("NONE", {});
+    const Session a = store.openSession("NONE", {}).value();
+    const Session b = store.openSession("NONE", {}).value();
     QVERIFY(a.uuid != b.uuid);
     store.addUpload(a.uuid, "mine", {});
     QCOMPARE(store.claimUpload(b.uuid, "mine", 0s, {}), ClaimResult::UnknownFile);
@@ -74,9 +81,9 @@ void TestGatewayPieces::uploadsBelongToTheirInstallation() {
 
 void TestGatewayPieces::tokensFollowServerStatus() {
     MemorySessionStore store(10, 10);
-    const Session first = store.openSession("NONE", {});
+    const Session first = store.openSession("NONE", {}).value();
     QVERIFY(store.tokenValid(first.uuid, first.token));
-    const Session again = store.openSession(first.uuid, {});
+    const Session again = store.openSession(first.uuid, {}).value();
     QCOMPARE(again.uuid, first.uuid);
     QVERIFY(!store.tokenValid(first.uuid, first.token));
     QVERIFY(store.tokenValid(again.uuid, again.token));
@@ -87,16 +94,16 @@ void TestGatewayPieces::tokensFollowServerStatus() {
 // Bounded: the installation seen least recently goes first; old uploads are swept.
 void TestGatewayPieces::boundsAndSweep() {
     MemorySessionStore store(2, 2);
-    const Session a = store.openSession("NONE", {});
-    const Session b = store.openSession("NONE", {});
-    store.openSession(a.uuid, {}); // a is seen again: b is now the oldest
-    const Session c = store.openSession("NONE", {});
+    const Session a = store.openSession("NONE", {}).value();
+    const Session b = store.openSession("NONE", {}).value();
+    store.openSession(a.uuid, {}).value(); // a is seen again: b is now the oldest
+    const Session c = store.openSession("NONE", {}).value();
     QCOMPARE(store.installationCount(), std::size_t(2));
     QVERIFY(store.tokenValid(c.uuid, c.token));
-    QCOMPARE(store.openSession(b.uuid, {}).uuid == b.uuid, false);
+    QCOMPARE(store.openSession(b.uuid, {}).value().uuid == b.uuid, false);
 
     MemorySessionStore uploads(10, 2);
-    const Session s = uploads.openSession("NONE", {});
+    const Session s = uploads.openSession("NONE", {}).value();
     const TimePoint t0{};
     QVERIFY(uploads.addUpload(s.uuid, "u1", t0).empty());
     QVERIFY(uploads.addUpload(s.uuid, "u2", t0 + 10min).empty());
@@ -105,6 +112,96 @@ void TestGatewayPieces::boundsAndSweep() {
     QCOMPARE(uploads.takeExpiredUploads(3600s, t0 + 70min), std::vector<std::string>{"u2"});
     QCOMPARE(uploads.claimUpload(s.uuid, "u2", 0s, t0 + 71min), ClaimResult::UnknownFile);
     QCOMPARE(uploads.claimUpload(s.uuid, "u3", 0s, t0 + 71min), ClaimResult::Granted);
+}
+
+// New identities push out idle installations only; a store of installations in use makes none.
+void TestGatewayPieces::storeSparesInstallationsInUse() {
+    MemorySessionStore::Bounds bounds;
+    bounds.maxInstallations = 4;
+    bounds.recentConversion = 1h;
+    MemorySessionStore store(bounds);
+    const TimePoint t0{};
+    const Session pending = store.openSession("NONE", t0).value();
+    store.addUpload(pending.uuid, "p", t0);
+    const Session converting = store.openSession("NONE", t0).value();
+    store.addUpload(converting.uuid, "c", t0);
+    QCOMPARE(store.claimUpload(converting.uuid, "c", 0s, t0), ClaimResult::Granted);
+    const Session converted = store.openSession("NONE", t0).value();
+    store.addUpload(converted.uuid, "d", t0);
+    QCOMPARE(store.claimUpload(converted.uuid, "d", 0s, t0), ClaimResult::Granted);
+    store.finishConversion(converted.uuid, false, t0 + 1s);
+    const Session idle = store.openSession("NONE", t0).value();
+
+    // The idle one is the newest, yet it is the one forgotten.
+    const Session fresh = store.openSession("NONE", t0 + 1min).value();
+    QVERIFY(!store.knows(idle.uuid));
+    QVERIFY(store.knows(pending.uuid) && store.knows(converting.uuid) && store.knows(converted.uuid));
+    QVERIFY(store.tokenValid(pending.uuid, pending.token));
+    QCOMPARE(store.claimUpload(pending.uuid, "p", 0s, t0 + 2min), ClaimResult::Granted);
+    store.finishConversion(pending.uuid, true, t0 + 2min);
+
+    // Only the fresh, idle one can go now; then none is left to give up.
+    const Session uploading = store.openSession("NONE", t0 + 3min).value();
+    QVERIFY(!store.knows(fresh.uuid));
+    store.addUpload(uploading.uuid, "u", t0 + 3min);
+    QVERIFY(!store.openSession("NONE", t0 + 4min).has_value());
+    QCOMPARE(store.installationCount(), std::size_t(4));
+    // Once the conversion is no longer recent, its installation may go.
+    QVERIFY(store.openSession("NONE", t0 + 1h + 1s).has_value());
+    QVERIFY(!store.knows(converted.uuid));
+    QVERIFY(store.knows(converting.uuid));
+}
+
+// A bucket of 10 that refills by 1 a second: first `before` is spent, `wait` seconds later `cost`.
+void TestGatewayPieces::addressBudget_data() {
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("wait");
+    QTest::addColumn<int>("cost");
+    QTest::addColumn<bool>("granted");
+    QTest::addColumn<int>("retryAfter");
+    QTest::newRow("a new address starts full") << 0 << 0 << 10 << true << 0;
+    QTest::newRow("an empty budget refuses") << 10 << 0 << 1 << false << 1;
+    QTest::newRow("short by four") << 8 << 2 << 8 << false << 4;
+    QTest::newRow("refilled evenly") << 10 << 5 << 5 << true << 0;
+    QTest::newRow("refilled not past the amount") << 10 << 1000 << 11 << false << 10;
+    QTest::newRow("refilled to the amount") << 10 << 1000 << 10 << true << 0;
+}
+
+void TestGatewayPieces::addressBudget() {
+    QFETCH(int, before);
+    QFETCH(int, wait);
+    QFETCH(int, cost);
+    QFETCH(bool, granted);
+    QFETCH(int, retryAfter);
+    MemorySessionStore store(10, 10);
+    const Allowance allowance{10, 10s};
+    const TimePoint t0{};
+    if (before > 0)
+        QVERIFY(store.spend(AddressBudget::Conversions, "192.0.2.1", before, allowance, t0).granted);
+    const Spending spent = store.spend(AddressBudget::Conversions, "192.0.2.1", cost, allowance,
+                                       t0 + std::chrono::seconds(wait));
+    QCOMPARE(spent.granted, granted);
+    QCOMPARE(spent.retryAfter.count(), retryAfter);
+}
+
+// Each address and each kind has its own budget; the table of them is bounded.
+void TestGatewayPieces::addressBudgetsApart() {
+    MemorySessionStore::Bounds bounds;
+    bounds.maxAddresses = 2;
+    MemorySessionStore store(bounds);
+    const Allowance one{1, 3600s};
+    const TimePoint t0{};
+    QVERIFY(store.spend(AddressBudget::Conversions, "a", 1, one, t0).granted);
+    QVERIFY(!store.spend(AddressBudget::Conversions, "a", 1, one, t0).granted);
+    QVERIFY(store.spend(AddressBudget::NewInstallations, "a", 1, one, t0).granted);
+    QVERIFY(!store.spend(AddressBudget::NewInstallations, "a", 1, one, t0).granted);
+    // A third entry forgets the one spent least recently, here the conversions of "a".
+    QVERIFY(store.spend(AddressBudget::Conversions, "b", 1, one, t0).granted);
+    QVERIFY(!store.spend(AddressBudget::NewInstallations, "a", 1, one, t0).granted);
+    QVERIFY(store.spend(AddressBudget::Conversions, "a", 1, one, t0).granted);
+    // No limit: always granted.
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(store.spend(AddressBudget::UploadBytes, "a", 1u << 30, Allowance{}, t0).granted);
 }
 
 void TestGatewayPieces::signature_data() {
@@ -251,6 +348,32 @@ void TestGatewayPieces::spoolAccounting() {
     spool.sweep(3600s, now + 3601s);
     QCOMPARE(spool.usedBytes(), std::uint64_t(0));
     QVERIFY(QDir(dir.filePath(u"spool"_s)).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// What a host name given to --listen resolved to decides whether it is taken.
+void TestGatewayPieces::listenName_data() {
+    QTest::addColumn<QStringList>("resolved");
+    QTest::addColumn<QString>("chosen"); // empty: refused
+    QTest::newRow("both loopbacks") << QStringList{u"::1"_s, u"127.0.0.1"_s} << u"127.0.0.1"_s;
+    QTest::newRow("IPv6 loopback alone") << QStringList{u"::1"_s} << u"::1"_s;
+    QTest::newRow("another loopback address") << QStringList{u"127.0.1.1"_s} << u"127.0.1.1"_s;
+    QTest::newRow("loopback and a public address")
+        << QStringList{u"127.0.0.1"_s, u"192.0.2.7"_s} << QString();
+    QTest::newRow("a public address") << QStringList{u"2001:db8::1"_s} << QString();
+    QTest::newRow("nothing") << QStringList{} << QString();
+}
+
+void TestGatewayPieces::listenName() {
+    QFETCH(QStringList, resolved);
+    QFETCH(QString, chosen);
+    std::vector<std::string> addresses;
+    for (const QString& address : resolved)
+        addresses.push_back(address.toStdString());
+    std::string error;
+    const std::string address = loopbackAddressOfName("gateway.example", addresses, error);
+    QCOMPARE(QString::fromStdString(address), chosen);
+    if (chosen.isEmpty())
+        QVERIFY2(QString::fromStdString(error).contains(u"give a numeric address"_s), error.c_str());
 }
 
 SCANVO_TEST_MAIN(TestGatewayPieces)

@@ -263,6 +263,18 @@ private slots:
         QVERIFY(process.readAllStandardOutput().isEmpty());
     }
 
+    // A host name that stands for loopback alone is as good as the address itself.
+    void listensOnLoopbackName() {
+        GatewayProcess gateway;
+        GatewayProcess::Options options;
+        options.arguments = {u"--listen"_s, u"localhost:0"_s}; // after the launcher's own, so it wins
+        QVERIFY2(gateway.start(options), qPrintable(gateway.errorString()));
+        QVERIFY2(gateway.origin().startsWith(u"http://127.0.0.1:"_s), qPrintable(gateway.origin()));
+        GatewayTestClient client(gateway);
+        QCOMPARE(client.serverStatus().status, 200);
+        QVERIFY(gateway.stop());
+    }
+
     void helpListsEveryFlag() {
         QProcess process;
         process.start(binary(), {u"--help"_s});
@@ -273,6 +285,20 @@ private slots:
                                     u"--client-token-file"_s, u"--data-dir"_s, u"--spool-dir"_s,
                                     u"--workers"_s, u"--tls-cert"_s, u"--tls-key"_s, u"--help"_s})
             QVERIFY2(help.contains(flag), qPrintable(flag));
+    }
+
+    // The limits of the configuration file are listed with their defaults.
+    void helpListsTheLimits() {
+        QProcess process;
+        process.start(binary(), {u"--help"_s});
+        QVERIFY(process.waitForFinished(30000));
+        const QString help = QString::fromUtf8(process.readAllStandardOutput());
+        for (const QString& limit :
+             {u"maxUploadBytes = 67108864"_s, u"maxInstallations = 100000"_s,
+              u"newInstallationsPerAddress = {\"amount\": 60, \"periodSeconds\": 3600}"_s,
+              u"conversionsPerAddress = {\"amount\": 60, \"periodSeconds\": 600}"_s,
+              u"installationInUseAfterConversionSeconds = 86400"_s})
+            QVERIFY2(help.contains(limit), qPrintable(limit));
     }
 
     // With a certificate the gateway speaks HTTPS; a client that trusts it gets the answer.
