@@ -31,26 +31,26 @@ bool isBlank(char c) {
 
 // The engine ends paragraphs with an empty line and leaves blanks at line ends; the answer is
 // the text lines alone.
-std::string tidyLines(std::string_view raw) {
-    std::string text;
+std::string_view trimmed(std::string_view line) {
+    while (!line.empty() && isBlank(line.back()))
+        line.remove_suffix(1);
+    while (!line.empty() && isBlank(line.front()))
+        line.remove_prefix(1);
+    return line;
+}
+
+// The engine's plain text as lines, with no confidence of their own.
+std::vector<PageLine> splitLines(std::string_view raw) {
+    std::vector<PageLine> lines;
     std::size_t start = 0;
     while (start <= raw.size()) {
         std::size_t end = raw.find('\n', start);
         if (end == std::string_view::npos)
             end = raw.size();
-        std::string_view line = raw.substr(start, end - start);
-        while (!line.empty() && isBlank(line.back()))
-            line.remove_suffix(1);
-        while (!line.empty() && isBlank(line.front()))
-            line.remove_prefix(1);
-        if (!line.empty()) {
-            if (!text.empty())
-                text += '\n';
-            text += line;
-        }
+        lines.push_back({std::string(raw.substr(start, end - start)), -1.0f});
         start = end + 1;
     }
-    return text;
+    return lines;
 }
 
 std::string wordsAsGiven(const std::vector<RecognisedWord>& words) {
@@ -238,12 +238,12 @@ struct PageReader::Impl {
         }
     }
 
-    std::string recognise(Pix* page) {
+    std::vector<PageLine> recognise(Pix* page) {
         primary->setPage(page);
         if (!options.logicalLineOrder && !options.secondReading && !options.recoverMissedLines) {
-            std::string text = primary->readPlainText();
+            std::vector<PageLine> plain = splitLines(primary->readPlainText());
             primary->clear();
-            return text;
+            return plain;
         }
         std::vector<RecognisedLine> lines = primary->readLines();
         if (options.recoverMissedLines)
@@ -276,16 +276,15 @@ struct PageReader::Impl {
                     engine->clear();
             }
         }
-        std::string text;
+        std::vector<PageLine> read;
         for (RecognisedLine& line : lines) {
             if (line.confidence < options.minLineConfidence)
                 continue;
-            if (!text.empty())
-                text += '\n';
-            text += options.logicalLineOrder ? assembleLine(line.words, line.engineLeftToRight)
-                                             : wordsAsGiven(line.words);
+            read.push_back({options.logicalLineOrder ? assembleLine(line.words, line.engineLeftToRight)
+                                                     : wordsAsGiven(line.words),
+                            line.confidence});
         }
-        return text;
+        return read;
     }
 };
 
@@ -327,9 +326,17 @@ PageText PageReader::read(const unsigned char* bytes, std::size_t size) {
         result.error = "the picture could not be prepared for recognition";
         return result;
     }
-    const std::string raw = m_impl->recognise(prepared.pix.get());
-    result.text = tidyLines(m_impl->cleaner.clean(raw));
+    for (PageLine& line : m_impl->recognise(prepared.pix.get())) {
+        line.text = std::string(trimmed(m_impl->cleaner.clean(line.text)));
+        if (line.text.empty())
+            continue;
+        if (!result.text.empty())
+            result.text += '\n';
+        result.text += line.text;
+        result.lines.push_back(std::move(line));
+    }
     if (result.text.empty()) {
+        result.blank = true;
         result.error = "no text found in the picture";
         return result;
     }

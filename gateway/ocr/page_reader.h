@@ -47,9 +47,17 @@ struct ReaderOptions {
     static ReaderOptions fromJson(const nlohmann::json& ocrSection);
 };
 
+// One line of a page's text and how sure the engine was of it.
+struct PageLine {
+    std::string text;      // UTF-8
+    float confidence = -1; // 0-100; -1 where the reading gives none (the plain reader)
+};
+
 struct PageText {
-    bool ok = false;   // false: the picture could not be read, or holds no text
-    std::string text;  // UTF-8, lines separated by "\n"
+    bool ok = false;    // false: the picture could not be read, or holds no text
+    bool blank = false; // the picture was read and holds no text
+    std::string text;   // UTF-8, the lines separated by "\n"
+    std::vector<PageLine> lines;
     std::string error; // why not, for the log (never shown to a user)
 };
 

@@ -99,6 +99,19 @@ private slots:
             static const QRegularExpression bidiControl(u"[\u200E\u200F\u061C\u202A-\u202E\u2066-\u2069]"_s);
             QVERIFY2(!text.contains(bidiControl), qPrintable(text));
         }
+
+        // The lines are the text's lines, each with the confidence it was kept at.
+        QStringList lineTexts;
+        for (const scanvo::ocr::PageLine& line : result.lines) {
+            lineTexts << QString::fromStdString(line.text);
+            if (plain) {
+                QCOMPARE(line.confidence, -1.0f);
+            } else {
+                QVERIFY2(line.confidence >= ReaderOptions{}.minLineConfidence && line.confidence <= 100.0f,
+                         qPrintable(u"%1: %2"_s.arg(line.confidence).arg(lineTexts.last())));
+            }
+        }
+        QCOMPARE(lineTexts.join(u'\n'), text);
     }
 
     // The picture's own spaces stay; only the U+200C the picture shows is in the text.
@@ -146,20 +159,24 @@ private slots:
     // The same reader keeps working after each refusal: the engine is reused, not rebuilt.
     void refusesPictureWithoutText_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("not a picture") << QByteArray("this is plain text, not a PNG or JPEG");
-        QTest::newRow("truncated PNG") << readFixture(u"sans-mixed.png"_s).left(200);
+        QTest::addColumn<bool>("blank");
+        QTest::newRow("not a picture") << QByteArray("this is plain text, not a PNG or JPEG") << false;
+        QTest::newRow("truncated PNG") << readFixture(u"sans-mixed.png"_s).left(200) << false;
         QImage white(640, 480, QImage::Format_RGB32);
         white.fill(Qt::white);
-        QTest::newRow("blank page") << encoded(white, "PNG");
-        QTest::newRow("photograph of a blank page") << encoded(blankPhotograph(), "JPEG");
-        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("blank page") << encoded(white, "PNG") << true;
+        QTest::newRow("photograph of a blank page") << encoded(blankPhotograph(), "JPEG") << true;
+        QTest::newRow("empty") << QByteArray() << false;
     }
     void refusesPictureWithoutText() {
         QFETCH(QByteArray, bytes);
+        QFETCH(bool, blank);
         const PageText result = readBytes(*m_reader, bytes);
         QVERIFY(!result.ok);
         QVERIFY(result.text.empty());
+        QVERIFY(result.lines.empty());
         QVERIFY(!result.error.empty());
+        QCOMPARE(result.blank, blank);
 
         const PageText after = readBytes(*m_reader, readFixture(u"clean-naskh.png"_s));
         QVERIFY2(after.ok, after.error.c_str());
