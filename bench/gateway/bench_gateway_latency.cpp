@@ -228,7 +228,10 @@ int main(int argc, char** argv) {
     scanvo::test::GatewayProcess gateway;
     scanvo::test::GatewayProcess::Options options;
     options.workers = std::max(1, busy);
-    options.config = QJsonObject{{u"startupDataFile"_s, copy.fileName()}};
+    // The converters are one client that converts without a pause.
+    options.config =
+        QJsonObject{{u"startupDataFile"_s, copy.fileName()},
+                    {u"limits"_s, QJsonObject{{u"conversionsPerAddress"_s, QJsonObject{{u"amount"_s, 0}}}}}};
     options.keepLog = false; // nobody reads the log while the load runs
     if (!gateway.start(options)) {
         std::fprintf(stderr, "%s\n", qPrintable(gateway.errorString()));

@@ -274,8 +274,11 @@ int main(int argc, char** argv) {
     GatewayProcess::Options options;
     options.workers = lanes;
     options.keepLog = false;
-    options.config = QJsonObject{{u"startupDataFile"_s, copy.fileName()},
-                                 {u"limits"_s, QJsonObject{{u"queueCapacity"_s, lanes * 2}}}};
+    options.config =
+        QJsonObject{{u"startupDataFile"_s, copy.fileName()},
+                    {u"limits"_s, QJsonObject{{u"queueCapacity"_s, lanes * 2},
+                                              // one client converts every page
+                                              {u"conversionsPerAddress"_s, QJsonObject{{u"amount"_s, 0}}}}}};
     if (!gateway.start(options)) {
         std::fprintf(stderr, "%s\n", qPrintable(gateway.errorString()));
         return 1;

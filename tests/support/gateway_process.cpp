@@ -65,7 +65,7 @@ bool GatewayProcess::start() {
 }
 
 bool GatewayProcess::start(const Options& options) {
-    const QString binary = QStringLiteral(SCANVO_GATEWAY_BINARY);
+    const QString binary = options.binary.isEmpty() ? QStringLiteral(SCANVO_GATEWAY_BINARY) : options.binary;
     if (binary.isEmpty())
         return fail(u"scanvo-gateway is not part of this build"_s);
     m_dir = std::make_unique<QTemporaryDir>();

@@ -31,6 +31,8 @@ public:
         // Empty: fresh random ones. Given: a gateway that comes back as the one before.
         QByteArray signingKey;
         QByteArray clientToken;
+        // Empty: the scanvo-gateway of this build. Another one, to compare two builds.
+        QString binary;
     };
 
     GatewayProcess();
