@@ -150,6 +150,7 @@ void applyFile(const nlohmann::json& file, GatewayConfig& config, std::string& k
         takeDuration(l, "installationInUseAfterConversionSeconds", limits.installationInUseAfterConversion);
         takeAllowance(l, "newInstallationsPerAddress", limits.newInstallationsPerAddress);
         takeAllowance(l, "conversionsPerAddress", limits.conversionsPerAddress);
+        takeAllowance(l, "uploadBytesPerAddress", limits.uploadBytesPerAddress);
         take(l, "maxAddresses", limits.maxAddresses);
         take(l, "maxPendingUploadsPerInstallation", limits.maxPendingUploadsPerInstallation);
         take(l, "maxSpoolBytes", limits.maxSpoolBytes);
@@ -157,6 +158,7 @@ void applyFile(const nlohmann::json& file, GatewayConfig& config, std::string& k
         take(l, "connectionLimit", limits.connectionLimit);
         take(l, "perIpConnectionLimit", limits.perIpConnectionLimit);
         takeDuration(l, "connectionTimeoutSeconds", limits.connectionTimeout);
+        takeDuration(l, "requestTimeLimitSeconds", limits.requestTimeLimit);
         take(l, "connectionMemoryLimit", limits.connectionMemoryLimit);
         takeDuration(l, "allowedClockSkewMs", limits.allowedClockSkew);
     }
@@ -203,6 +205,8 @@ void limitsUsage(std::ostringstream& out) {
          "connections at once from one address (0: no limit)");
     line("connectionTimeoutSeconds", std::to_string(d.connectionTimeout.count()),
          "idle connection closed after");
+    line("requestTimeLimitSeconds", std::to_string(d.requestTimeLimit.count()),
+         "receiving one request, however slowly, ends after");
     line("connectionMemoryLimit", std::to_string(d.connectionMemoryLimit), "request line and headers");
     line("allowedClockSkewMs", std::to_string(d.allowedClockSkew.count()),
          "signed timestamp may be this far off");
@@ -210,6 +214,7 @@ void limitsUsage(std::ostringstream& out) {
     line("newInstallationsPerAddress", allowanceText(d.newInstallationsPerAddress),
          "ServerStatus calls that make a new identity");
     line("conversionsPerAddress", allowanceText(d.conversionsPerAddress), "conversions started");
+    line("uploadBytesPerAddress", allowanceText(d.uploadBytesPerAddress), "bytes written to the spool");
     line("maxAddresses", std::to_string(d.maxAddresses), "addresses whose budgets are kept");
 }
 

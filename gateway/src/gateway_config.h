@@ -27,13 +27,19 @@ struct Limits {
     // conversions started, bytes written to the spool. Past them: 429 with Retry-After.
     Allowance newInstallationsPerAddress{60, std::chrono::seconds(3600)};
     Allowance conversionsPerAddress{60, std::chrono::seconds(600)};
+    Allowance uploadBytesPerAddress{256ull << 20, std::chrono::seconds(600)};
     std::size_t maxAddresses = 100'000; // addresses whose budgets are kept
     std::size_t maxPendingUploadsPerInstallation = 4;
     std::uint64_t maxSpoolBytes = 2ull << 30;
-    std::chrono::seconds uploadMaxAge{3600};
+    // An upload not converted by then is deleted: the app converts right after uploading.
+    std::chrono::seconds uploadMaxAge{300};
     unsigned connectionLimit = 512;
-    unsigned perIpConnectionLimit = 0; // 0: no per-address limit (tests and local runs share one)
-    std::chrono::seconds connectionTimeout{30};
+    // Connections at once from one client address (0: no limit). Behind a proxy every client
+    // shares the proxy's address: there the proxy keeps this limit, and this one is 0.
+    unsigned perIpConnectionLimit = 32;
+    std::chrono::seconds connectionTimeout{30}; // idle time
+    // Receiving one request, from its headers to the end of its body, however slowly it comes.
+    std::chrono::seconds requestTimeLimit{300};
     std::size_t connectionMemoryLimit = 64 * 1024; // request line and headers must fit in it
     std::chrono::milliseconds allowedClockSkew{5 * 60 * 1000};
 };

@@ -16,12 +16,6 @@ std::chrono::milliseconds wallClockNow() {
         std::chrono::system_clock::now().time_since_epoch());
 }
 
-Answer tooMany(const std::string& message, std::chrono::seconds retryAfter) {
-    Answer answer = GatewayService::error(429, message);
-    answer.retryAfterSeconds = static_cast<unsigned>(std::max<long long>(1, retryAfter.count()));
-    return answer;
-}
-
 } // namespace
 
 GatewayService::GatewayService(const GatewayConfig& config, SessionStore& sessions, SpoolFolder& spool,
@@ -49,6 +43,23 @@ Answer GatewayService::signatureRefusal(RequestSignature::Verdict verdict) const
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_signature.allowedSkew()).count();
     return error(401, "stale timestamp: the request's time is more than " + std::to_string(seconds) +
                           " s away from the gateway's clock");
+}
+
+Answer GatewayService::tooMany(const std::string& message, std::chrono::seconds retryAfter) {
+    Answer answer = error(429, message);
+    answer.retryAfterSeconds = static_cast<unsigned>(std::max<long long>(1, retryAfter.count()));
+    return answer;
+}
+
+std::uint64_t GatewayService::uploadChargeSlice() const {
+    constexpr std::uint64_t slice = 1u << 20;
+    const Allowance& allowance = m_config.limits.uploadBytesPerAddress;
+    return allowance.limited() ? std::min(slice, allowance.amount) : slice;
+}
+
+Spending GatewayService::chargeUpload(const std::string& address, std::uint64_t bytes) {
+    return m_sessions.spend(AddressBudget::UploadBytes, address, bytes, m_config.limits.uploadBytesPerAddress,
+                            std::chrono::steady_clock::now());
 }
 
 bool GatewayService::clientTokenValid(const FormFields& fields) const {

@@ -64,7 +64,12 @@ public:
     // Deletes uploads left unconverted past their age.
     void sweep();
 
+    // UploadFile: the address's budget of bytes written to the spool, spent in slices.
+    std::uint64_t uploadChargeSlice() const;
+    Spending chargeUpload(const std::string& address, std::uint64_t bytes);
+
     static Answer error(unsigned status, const std::string& message);
+    static Answer tooMany(const std::string& message, std::chrono::seconds retryAfter); // 429
 
 private:
     std::chrono::milliseconds cooldown() const;

@@ -92,6 +92,7 @@ struct HttpServer::Request {
     FormFields fields;
     std::unique_ptr<SpoolFolder::Upload> upload;
     bool fileSeen = false;
+    std::uint64_t uploadCharged = 0; // of the address's upload budget
     std::uint64_t bodyBytes = 0;
 
     // ConvertFile, while the connection is suspended
@@ -282,7 +283,25 @@ void HttpServer::shutdown(std::chrono::milliseconds grace, OcrPool& ocr) {
     m_daemon = nullptr;
 }
 
+// The idle time-out of libmicrohttpd restarts with every byte; a request trickled in must still
+// end at its time limit. Each call brings the connection's time-out down to the time left, so
+// a stalled request ends at the limit too, and a call past it closes the connection.
+bool HttpServer::withinTimeLimit(Request& request) {
+    const auto left = request.started + m_config.limits.requestTimeLimit - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) {
+        request.logNote = "receiving the request took too long";
+        return false;
+    }
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(left);
+    const auto timeout = std::min(seconds, m_config.limits.connectionTimeout);
+    MHD_set_connection_option(request.connection, MHD_CONNECTION_OPTION_TIMEOUT,
+                              static_cast<unsigned>(std::max<long long>(1, timeout.count())));
+    return true;
+}
+
 bool HttpServer::handle(Request& request, const char* uploadData, std::size_t* uploadDataSize) {
+    if (request.status == 0 && !request.suspended && !withinTimeLimit(request))
+        return false;
     if (!request.begun) {
         // First call: only the headers are known.
         request.begun = true;
@@ -314,7 +333,7 @@ bool HttpServer::handle(Request& request, const char* uploadData, std::size_t* u
         if (!result)
             return send(request, GatewayService::error(500, "the conversion was lost"));
         request.textAnswer = result->status == 200 && result->body.value("Status", "") != "ConvertError";
-        request.logNote = result->logNote;
+        request.logNote = result->logNote.empty() ? std::string() : "ConvertError: " + result->logNote;
         return send(request, *result);
     }
     return finishGatewayRequest(request);
@@ -399,6 +418,22 @@ bool HttpServer::checkFieldsBeforeFile(Request& request) {
     return true;
 }
 
+// The address pays for the file as it is written, a slice ahead, so that uploads running side
+// by side cannot spend more than the budget between them (but a slice each).
+bool HttpServer::chargeUpload(Request& request, std::uint64_t bytes) {
+    while (request.uploadCharged < bytes) {
+        const std::uint64_t slice = m_service.uploadChargeSlice();
+        const Spending spent = m_service.chargeUpload(request.address, slice);
+        if (!spent.granted) {
+            request.refusal =
+                GatewayService::tooMany("too many upload bytes from this address", spent.retryAfter);
+            return false;
+        }
+        request.uploadCharged += slice;
+    }
+    return true;
+}
+
 bool HttpServer::onFormData(Request& request, const char* key, const char* filename, const char* data,
                             std::uint64_t offset, std::size_t size) {
     if (request.refusal)
@@ -429,6 +464,8 @@ bool HttpServer::onFormData(Request& request, const char* key, const char* filen
             request.refusal = GatewayService::error(413, "the file is too large");
             return false;
         }
+        if (!chargeUpload(request, request.upload->size() + size))
+            return false;
         if (!request.upload->append(data, size)) {
             request.refusal = GatewayService::error(503, "no room for uploads, try again later");
             return false;
@@ -550,7 +587,7 @@ void HttpServer::completed(Request& request, bool delivered) {
     // Method, command, status and duration only: never a key, token, signature or text.
     std::fprintf(stderr, "%s %s %s %u %.1fms%s%s%s\n", request.method.c_str(), loggable(request.path).c_str(),
                  request.command.c_str(), request.status, millis, delivered ? "" : " (not delivered)",
-                 request.logNote.empty() ? "" : " ConvertError: ", request.logNote.c_str());
+                 request.logNote.empty() ? "" : " ", request.logNote.c_str());
     std::lock_guard lock(m_mutex);
     --m_inFlight;
     if (m_inFlight == 0)

@@ -47,11 +47,13 @@ private:
     friend struct HttpCallbacks;
 
     bool handle(Request& request, const char* uploadData, std::size_t* uploadDataSize);
+    bool withinTimeLimit(Request& request);
     bool beginGatewayRequest(Request& request);
     bool receiveBody(Request& request, const char* data, std::size_t size);
     bool onFormData(Request& request, const char* key, const char* filename, const char* data,
                     std::uint64_t offset, std::size_t size);
     bool checkFieldsBeforeFile(Request& request);
+    bool chargeUpload(Request& request, std::uint64_t bytes);
     bool finishGatewayRequest(Request& request);
     bool startConversion(Request& request);
     bool serveStatic(Request& request);

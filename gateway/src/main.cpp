@@ -11,6 +11,7 @@
 #include <leptonica/allheaders.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -111,10 +112,13 @@ int main(int argc, char** argv) {
     std::cerr << "scanvo-gateway: " << config.workers << " recognition worker(s), spool " << config.spoolDir
               << std::endl;
 
-    // Wait for SIGINT or SIGTERM; sweep stale uploads once a minute meanwhile.
+    // Wait for SIGINT or SIGTERM; sweep stale uploads meanwhile, often enough that none stays
+    // much past its age (a quarter of it, between a second and a minute).
+    const auto sweepEvery = std::clamp<std::chrono::seconds>(
+        config.limits.uploadMaxAge / 4, std::chrono::seconds(1), std::chrono::seconds(60));
     for (;;) {
-        const timespec minute{60, 0};
-        const int received = sigtimedwait(&signals, nullptr, &minute);
+        const timespec interval{static_cast<time_t>(sweepEvery.count()), 0};
+        const int received = sigtimedwait(&signals, nullptr, &interval);
         if (received == SIGINT || received == SIGTERM)
             break;
         service.sweep();

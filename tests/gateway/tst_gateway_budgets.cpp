@@ -5,6 +5,10 @@
 #include "support/test_main.h"
 
 #include <QJsonObject>
+#include <QTcpSocket>
+
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using scanvo::test::GatewayProcess;
@@ -139,6 +143,36 @@ private slots:
         QCOMPARE(
             client.convertFileFrom(u"127.0.0.3"_s, third.first.uuid, third.first.token, third.second).status,
             200);
+        QVERIFY(gateway.stop());
+    }
+
+    // By default one address holds only so many connections at once; others are still served.
+    void connectionsPerAddress() {
+        GatewayProcess gateway;
+        QVERIFY2(start(gateway, {}), qPrintable(gateway.errorString()));
+        GatewayTestClient client(gateway);
+        const QUrl origin(gateway.origin());
+        const auto connectFrom = [&](const QString& source) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->bind(QHostAddress(source));
+            socket->connectToHost(origin.host(), static_cast<quint16>(origin.port()));
+            socket->waitForConnected(5000);
+            socket->write("POST /api/scanvoapp/dart/getway HTTP/1.1\r\nHost: x\r\n"); // and no more
+            socket->flush();
+            return socket;
+        };
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < 32; ++i)
+            held.push_back(connectFrom(u"127.0.0.2"_s));
+        const std::unique_ptr<QTcpSocket> oneTooMany = connectFrom(u"127.0.0.2"_s);
+        QVERIFY(oneTooMany->state() == QAbstractSocket::UnconnectedState ||
+                oneTooMany->waitForDisconnected(5000));
+        QCOMPARE(oneTooMany->readAll(), QByteArray());
+        for (const auto& socket : held)
+            QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(client.serverStatusFrom(u"127.0.0.3"_s).status, 200);
+        held.clear();
+        QTRY_COMPARE_WITH_TIMEOUT(client.serverStatusFrom(u"127.0.0.2"_s).status, 200, 5000);
         QVERIFY(gateway.stop());
     }
 

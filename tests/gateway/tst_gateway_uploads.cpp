@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTcpSocket>
 
 using namespace Qt::StringLiterals;
 using scanvo::test::GatewayProcess;
@@ -222,6 +223,120 @@ private slots:
         QCOMPARE(client.uploadFile(uuid, token, QByteArray(100 * 1024, 'b')).status, 503);
         QCOMPARE(QDir(gateway.spoolDir()).entryList(QDir::Files | QDir::Hidden).size(), 1);
         QCOMPARE(client.uploadFile(uuid, token, QByteArray(40 * 1024, 'c')).status, 200);
+        QVERIFY(gateway.stop());
+    }
+
+    // What one address writes to the spool is bounded: past the budget its uploads are refused
+    // while they are written, and other addresses still upload.
+    void uploadBytesPerAddress() {
+        GatewayProcess gateway;
+        GatewayProcess::Options options;
+        options.config = QJsonObject{
+            {u"limits"_s, QJsonObject{{u"uploadBytesPerAddress"_s,
+                                       QJsonObject{{u"amount"_s, 3 << 20}, {u"periodSeconds"_s, 3600}}}}}};
+        QVERIFY2(gateway.start(options), qPrintable(gateway.errorString()));
+        GatewayTestClient client(gateway);
+        const QByteArray twoMiB(2 << 20, 'b');
+        const auto fresh = [&](const QString& source) {
+            const QJsonObject answer = client.serverStatusFrom(source).json();
+            return std::make_pair(answer.value(u"UUID"_s).toString(), answer.value(u"Token"_s).toString());
+        };
+        const auto [first, firstToken] = fresh(u"127.0.0.2"_s);
+        QCOMPARE(client.uploadFileFrom(u"127.0.0.2"_s, first, firstToken, twoMiB).status, 200);
+        // A fresh installation on the same address shares its budget.
+        const auto [second, secondToken] = fresh(u"127.0.0.2"_s);
+        const auto refused = client.uploadFileFrom(u"127.0.0.2"_s, second, secondToken, twoMiB);
+        QCOMPARE(refused.status, 429);
+        QVERIFY(refused.header("Retry-After").toInt() > 0);
+        QCOMPARE(QDir(gateway.spoolDir()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        const auto [other, otherToken] = fresh(u"127.0.0.3"_s);
+        QCOMPARE(client.uploadFileFrom(u"127.0.0.3"_s, other, otherToken, twoMiB).status, 200);
+        QVERIFY(gateway.stop());
+    }
+
+    // An upload nobody converts is deleted after its age, within moments, not at the next
+    // hourly round.
+    void unconvertedUploadsGo() {
+        GatewayProcess gateway;
+        GatewayProcess::Options options;
+        options.config = QJsonObject{{u"limits"_s, QJsonObject{{u"uploadMaxAgeSeconds"_s, 2}}}};
+        QVERIFY2(gateway.start(options), qPrintable(gateway.errorString()));
+        GatewayTestClient client(gateway);
+        const auto [uuid, token] = client.newInstallation();
+        const QString name =
+            client.uploadFile(uuid, token, QByteArray(1000, 'a')).json().value(u"message"_s).toString();
+        QCOMPARE(QDir(gateway.spoolDir()).entryList(QDir::Files).size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(gateway.spoolDir()).entryList(QDir::Files | QDir::Hidden).isEmpty(),
+                                 10000);
+        QCOMPARE(client.convertFile(uuid, token, name).status, 404);
+        QVERIFY(gateway.stop());
+    }
+
+    // A conversion gives its upload's room back when it ends.
+    void conversionGivesRoomBack() {
+        GatewayProcess gateway;
+        GatewayProcess::Options options;
+        options.config = QJsonObject{{u"limits"_s, QJsonObject{{u"maxSpoolBytes"_s, 3 << 20}}}};
+        QVERIFY2(gateway.start(options), qPrintable(gateway.errorString()));
+        GatewayTestClient client(gateway);
+        const auto [uuid, token] = client.newInstallation();
+        const QByteArray twoMiB(2 << 20, 'r'); // no picture: the conversion ends at once
+        const QString name = client.uploadFile(uuid, token, twoMiB).json().value(u"message"_s).toString();
+        QCOMPARE(client.uploadFile(uuid, token, twoMiB).status, 503);
+        QCOMPARE(client.convertFile(uuid, token, name).json().value(u"Status"_s).toString(),
+                 u"ConvertError"_s);
+        QCOMPARE(client.uploadFile(uuid, token, twoMiB).status, 200);
+        QVERIFY(gateway.stop());
+    }
+
+    // However slowly a signed upload comes, receiving it ends at the time limit, and its
+    // partial file goes with it.
+    void requestTimeLimit_data() {
+        QTest::addColumn<bool>("trickle"); // else: the body stops after the fields
+        QTest::newRow("trickled at 4 KB/s") << true;
+        QTest::newRow("stalled after the fields") << false;
+    }
+    void requestTimeLimit() {
+        QFETCH(bool, trickle);
+        GatewayProcess gateway;
+        GatewayProcess::Options options;
+        options.config = QJsonObject{{u"limits"_s, QJsonObject{{u"requestTimeLimitSeconds"_s, 3}}}};
+        QVERIFY2(gateway.start(options), qPrintable(gateway.errorString()));
+        GatewayTestClient client(gateway);
+        const auto [uuid, token] = client.newInstallation();
+        RawForm form;
+        form.field("command", "UploadFile");
+        form.field("UUID", uuid.toLatin1());
+        form.field("UToken", token.toLatin1());
+        form.field("token", gateway.clientToken());
+        form.body +=
+            "--" + form.boundary +
+            "\r\nContent-Disposition: form-data; name=\"UploadFileHandle\"; filename=\"p.png\"\r\n\r\n";
+        const auto headers = client.signatureHeaders();
+        const QByteArray start = "POST /api/scanvoapp/dart/getway HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                 "Content-Type: multipart/form-data; boundary=" +
+                                 form.boundary + "\r\nX-Timestamp: " + headers[0].second +
+                                 "\r\nX-Signature: " + headers[1].second +
+                                 "\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                 QByteArray::number(form.body.size(), 16) + "\r\n" + form.body + "\r\n";
+        QTcpSocket socket;
+        const QUrl origin(gateway.origin());
+        socket.connectToHost(origin.host(), static_cast<quint16>(origin.port()));
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write(start);
+        // The attacker's own plan lasts 25 s; the gateway must end it well before.
+        const QByteArray kilobyte = "400\r\n" + QByteArray(1024, 't') + "\r\n";
+        QDeadlineTimer plan(25000);
+        while (socket.state() == QAbstractSocket::ConnectedState && !plan.hasExpired()) {
+            if (trickle)
+                socket.write(kilobyte);
+            socket.waitForDisconnected(250);
+        }
+        QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(plan.remainingTime() > 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(gateway.spoolDir()).entryList(QDir::Files | QDir::Hidden).isEmpty(),
+                                 5000);
+        QCOMPARE(client.uploadFile(uuid, token, QByteArray(1000, 'a')).status, 200);
         QVERIFY(gateway.stop());
     }
 
