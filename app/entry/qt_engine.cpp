@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace scanvo::entry {
 
@@ -33,6 +36,12 @@ bool QtEngine::start() {
     m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
     // The main window alone decides when the run ends (see ViewController::setQuitOnClose).
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own texts (a text field's menu, standard buttons) in the interface's language,
+    // where Qt's translations are installed.
+    auto* translator = new QTranslator(m_application.get());
+    if (translator->load(QLocale(QLocale::Persian, QLocale::Iran), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
     return true;
 }
 
