@@ -3,17 +3,19 @@
 // addresses only (127.0.0.0/8), and then reports what it sent, how it was answered, how much
 // memory the gateway took and whether ordinary clients were still served.
 //
-//   scanvo-attack-gateway [--gateway BINARY] [--only NAME,...] [--workers N]
+//   scanvo-attack-gateway [--gateway BINARY] [--only NAME,...] [--workers N] [--decode-budget BYTES]
 //
 // Scenarios: identities, spool, decode, slow, fifo, cooldown (default: all of them). --gateway
 // runs another build of the gateway, to compare two builds under the same attack.
 #include "support/gateway_process.h"
 
-#include <QCoreApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -27,6 +29,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -46,6 +49,7 @@ namespace {
 
 QString g_binary; // empty: this build's gateway
 int g_workers = 2;
+qint64 g_decodeBudget = 2ll << 30; // decodeMemoryBytes of the decode scenario
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -391,6 +395,21 @@ void spool() {
     stopAndReport(gateway);
 }
 
+int editDistance(const std::string& a, const std::string& b) {
+    std::vector<int> previous(b.size() + 1);
+    std::vector<int> current(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        previous[j] = static_cast<int>(j);
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        current[0] = static_cast<int>(i);
+        for (std::size_t j = 1; j <= b.size(); ++j)
+            current[j] =
+                std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] != b[j - 1])});
+        std::swap(previous, current);
+    }
+    return previous[b.size()];
+}
+
 // A PNG of width x height RGBA pixels, all white: a few hundred KB that decode to gigabytes.
 std::string whitePng(int width, int height) {
     const auto crcOf = [](const std::string& chunk) {
@@ -431,10 +450,12 @@ std::string whitePng(int width, int height) {
 // Conversions of a 9999 x 10000 RGBA PNG: one alone, then three at once.
 void decode() {
     const std::string png = whitePng(9999, 10000);
-    std::printf("decode: PNG of 9999 x 10000 RGBA, %zu KB\n", png.size() / 1024);
+    std::printf("decode: PNG of 9999 x 10000 RGBA, %zu KB; decodeMemoryBytes %lld MiB\n", png.size() / 1024,
+                g_decodeBudget >> 20);
+    const QJsonObject limits{{u"decodeMemoryBytes"_s, g_decodeBudget}};
     for (const int together : {1, 3}) {
         GatewayProcess gateway;
-        if (!startGateway(gateway, {}))
+        if (!startGateway(gateway, limits))
             return;
         Client client(gateway);
         const long idleMb = statusKb(gateway, "VmRSS:") / 1024;
@@ -459,6 +480,35 @@ void decode() {
             answers.front().c_str());
         stopAndReport(gateway);
     }
+    // A page whose text is twelve times larger than it needs: read as the page itself is.
+    QImage page(QStringLiteral(SCANVO_OCR_PAGES_DIR "/sans-mixed.png"));
+    QByteArray largeBytes;
+    QBuffer buffer(&largeBytes);
+    buffer.open(QIODevice::WriteOnly);
+    page.scaled(page.size() * 12, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(&buffer, "PNG");
+    QFile small(QStringLiteral(SCANVO_OCR_PAGES_DIR "/sans-mixed.png"));
+    small.open(QIODevice::ReadOnly);
+    const std::string smallBytes = small.readAll().toStdString();
+    GatewayProcess gateway;
+    if (!startGateway(gateway, limits))
+        return;
+    Client client(gateway);
+    const auto read = [&](const std::string& bytes, const std::string& source) {
+        const auto [uuid, token] = client.newInstallation(source);
+        const Reply stored = client.upload(source, uuid, token, bytes);
+        const auto start = Clock::now();
+        const Reply converted = client.convert(source, uuid, token, jsonText(stored.body, "message"));
+        return std::make_pair(jsonText(converted.body, "Status"), secondsSince(start));
+    };
+    const auto [smallText, smallSeconds] = read(smallBytes, "127.0.3.1");
+    const auto [largeText, largeSeconds] = read(largeBytes.toStdString(), "127.0.3.2");
+    std::printf("  sans-mixed.png %dx%d (%.1f s) and 12 times larger, %dx%d, %lld KB (%.1f s): peak %.0f MB; "
+                "texts %s (%d edits in %zu characters)\n",
+                page.width(), page.height(), smallSeconds, page.width() * 12, page.height() * 12,
+                static_cast<long long>(largeBytes.size() / 1024), largeSeconds, peakMb(gateway),
+                smallText == largeText ? "the same" : "differ", editDistance(smallText, largeText),
+                smallText.size());
+    stopAndReport(gateway);
 }
 
 // A signed chunked upload trickled at 1 KB/s, then 700 slow connections from one address.
@@ -591,7 +641,8 @@ void cooldown() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv); // QImage for the large page
+
     QStringList only;
     const QStringList arguments = app.arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
@@ -601,6 +652,8 @@ int main(int argc, char** argv) {
             only = arguments[i + 1].split(u',');
         else if (arguments[i] == u"--workers"_s)
             g_workers = std::max(1, arguments[i + 1].toInt());
+        else if (arguments[i] == u"--decode-budget"_s)
+            g_decodeBudget = arguments[i + 1].toLongLong();
     }
     const std::vector<std::pair<QString, std::function<void()>>> scenarios = {
         {u"identities"_s, identities},

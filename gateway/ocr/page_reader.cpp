@@ -314,14 +314,27 @@ PageText PageReader::read(const unsigned char* bytes, std::size_t size) {
         result.error = "empty picture";
         return result;
     }
-    keepEngineSingleThreaded();
-
     PixPtr original(pixReadMem(bytes, size));
     if (!original) {
         result.error = "the picture could not be decoded";
         return result;
     }
-    PreparedPage prepared = m_impl->preparer.prepare(original.get());
+    return read(std::move(original));
+}
+
+PageText PageReader::read(PixPtr picture) {
+    PageText result;
+    if (!m_impl->ready) {
+        result.error = m_impl->loadError;
+        return result;
+    }
+    if (!picture) {
+        result.error = "the picture could not be decoded";
+        return result;
+    }
+    keepEngineSingleThreaded();
+    PreparedPage prepared = m_impl->preparer.prepare(picture.get());
+    picture.reset();
     if (!prepared.pix) {
         result.error = "the picture could not be prepared for recognition";
         return result;

@@ -77,6 +77,8 @@ public:
 
     // `bytes` is an encoded picture (PNG, JPEG, ...).
     PageText read(const unsigned char* bytes, std::size_t size);
+    // A picture decoded already; it is let go once prepared, before the engine reads the page.
+    PageText read(PixPtr picture);
 
 private:
     struct Impl;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -143,6 +144,7 @@ void applyFile(const nlohmann::json& file, GatewayConfig& config, std::string& k
         take(l, "maxUploadBytes", limits.maxUploadBytes);
         take(l, "maxFormFieldBytes", limits.maxFormFieldBytes);
         take(l, "maxPixels", limits.maxPixels);
+        take(l, "decodeMemoryBytes", limits.decodeMemoryBytes);
         take(l, "queueCapacity", limits.queueCapacity);
         takeDuration(l, "queueWaitMs", limits.queueWait);
         takeDuration(l, "recognitionMs", limits.recognition);
@@ -188,6 +190,7 @@ void limitsUsage(std::ostringstream& out) {
     line("maxUploadBytes", std::to_string(d.maxUploadBytes), "largest upload");
     line("maxFormFieldBytes", std::to_string(d.maxFormFieldBytes), "largest text field");
     line("maxPixels", std::to_string(d.maxPixels), "largest picture, width x height");
+    line("decodeMemoryBytes", "0", "memory for decoding, all workers together (0: half of this machine's)");
     line("queueCapacity", std::to_string(d.queueCapacity), "conversions waiting for a worker");
     line("queueWaitMs", std::to_string(d.queueWait.count()), "longest wait for a worker");
     line("recognitionMs", std::to_string(d.recognition.count()), "longest recognition");
@@ -396,6 +399,14 @@ ConfigResult loadConfig(const std::vector<std::string>& arguments) {
         config.dataDir = SCANVO_GATEWAY_DEFAULT_DATA_DIR;
     if (config.workers == 0)
         config.workers = std::max(1u, std::thread::hardware_concurrency());
+    if (config.limits.decodeMemoryBytes == 0) {
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        config.limits.decodeMemoryBytes =
+            pages > 0 && pageSize > 0
+                ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2
+                : 2ull << 30;
+    }
     return result;
 }
 

@@ -13,9 +13,12 @@
 namespace scanvo::gateway {
 
 struct Limits {
-    std::uint64_t maxUploadBytes = 64ull << 20;  // the client uploads full-size PNG
-    std::uint64_t maxFormFieldBytes = 4096;      // any text field
-    std::uint64_t maxPixels = 100'000'000;       // width × height, read before decoding
+    std::uint64_t maxUploadBytes = 64ull << 20; // the client uploads full-size PNG
+    std::uint64_t maxFormFieldBytes = 4096;     // any text field
+    std::uint64_t maxPixels = 100'000'000;      // width × height, read before decoding
+    // Memory for decoding and reading pictures, all workers together (0: half of this
+    // machine's memory). Each worker decodes into its share; larger pictures are scaled down.
+    std::uint64_t decodeMemoryBytes = 0;
     std::size_t queueCapacity = 64;              // jobs waiting for a worker
     std::chrono::milliseconds queueWait{60'000}; // longest wait for a worker
     std::chrono::milliseconds recognition{120'000};

@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
         return fail(error);
 
     OcrPool ocr({config.workers, config.limits.queueCapacity, config.limits.queueWait,
-                 config.limits.recognition, config.limits.maxPixels, config.ocr});
+                 config.limits.recognition, config.limits.maxPixels, config.limits.decodeMemoryBytes,
+                 config.ocr});
     if (!ocr.start(error))
         return fail(error);
 
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
 
     std::cout << "scanvo-gateway listening on " << origin << std::endl;
     std::cerr << "scanvo-gateway: " << config.workers << " recognition worker(s), spool " << config.spoolDir
-              << std::endl;
+              << ", " << (config.limits.decodeMemoryBytes >> 20) << " MiB for decoding: pictures over "
+              << ocr.pixelsPerWorker() / 1'000'000 << " Mpx are scaled down while decoded" << std::endl;
 
     // Wait for SIGINT or SIGTERM; sweep stale uploads meanwhile, often enough that none stays
     // much past its age (a quarter of it, between a second and a minute).

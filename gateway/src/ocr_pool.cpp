@@ -1,6 +1,7 @@
 #include "ocr_pool.h"
 
 #include "ocr/page_reader.h"
+#include "picture_decoder.h"
 
 #include <leptonica/allheaders.h>
 
@@ -37,8 +38,24 @@ bool blank(const std::string& text) {
 
 } // namespace
 
+namespace {
+
+// The workers' readers never prepare a page larger than a worker's share allows.
+OcrPool::Options withinShare(OcrPool::Options options) {
+    const std::uint64_t share = options.memoryBudget / std::max(1u, options.workers);
+    auto& prepared = options.ocr.preparation.maxPreparedPixels;
+    prepared = std::min<std::int64_t>(prepared, static_cast<std::int64_t>(share / OcrPool::bytesPerPixel));
+    return options;
+}
+
+} // namespace
+
 OcrPool::OcrPool(Options options)
-    : m_options(std::move(options)) {}
+    : m_options(withinShare(std::move(options))) {}
+
+std::uint64_t OcrPool::pixelsPerWorker() const {
+    return m_options.memoryBudget / std::max(1u, m_options.workers) / bytesPerPixel;
+}
 
 OcrPool::~OcrPool() {
     stop();
@@ -189,15 +206,15 @@ OcrOutcome OcrPool::recognise(WorkerReader& reader, const std::string& path) con
     std::vector<unsigned char> bytes;
     if (!readWholeFile(path, bytes))
         return {false, {}, "the upload could not be read"};
-    // The size is read from the header so that a small file cannot make us decode a
-    // picture of unbounded dimensions.
-    l_int32 format = 0, width = 0, height = 0, bps = 0, spp = 0, colormap = 0;
-    if (pixReadHeaderMem(bytes.data(), bytes.size(), &format, &width, &height, &bps, &spp, &colormap) != 0 ||
-        width <= 0 || height <= 0)
-        return {false, {}, "not a picture"};
-    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > m_options.maxPixels)
-        return {false, {}, "too many pixels"};
-    ocr::PageText page = reader.reader.read(bytes.data(), bytes.size());
+    // The file's bytes count against the worker's share while the picture is decoded.
+    const std::uint64_t share = m_options.memoryBudget / std::max(1u, m_options.workers);
+    const std::uint64_t forPixels = share > bytes.size() ? share - bytes.size() : 0;
+    DecodedPicture picture =
+        decodePicture(bytes.data(), bytes.size(), forPixels / bytesPerPixel, m_options.maxPixels);
+    std::vector<unsigned char>().swap(bytes);
+    if (!picture.pix)
+        return {false, {}, picture.error};
+    ocr::PageText page = reader.reader.read(std::move(picture.pix));
     if (!page.ok || blank(page.text))
         return {false, {}, page.error.empty() ? "no text found" : page.error};
     return {true, std::move(page.text), {}};

@@ -35,9 +35,17 @@ public:
         std::size_t queueCapacity = 16;
         std::chrono::milliseconds queueWait{60'000};
         std::chrono::milliseconds recognition{120'000};
-        std::uint64_t maxPixels = 100'000'000;
+        std::uint64_t maxPixels = 100'000'000; // what a picture may declare
+        // Memory for decoding and reading pictures, all workers together. Each worker keeps to
+        // its share: a picture is decoded into at most pixelsPerWorker() pixels (scaled down
+        // while decoding when it is larger), and a page is never prepared larger than that.
+        std::uint64_t memoryBudget = 4ull << 30;
         ocr::ReaderOptions ocr;
     };
+    // What reading one pixel costs, from the decoded picture to the engine's own copies, as
+    // measured on large pages (bench/gateway's attack tool, scenario "decode").
+    static constexpr std::uint64_t bytesPerPixel = 16;
+    std::uint64_t pixelsPerWorker() const;
     using Done = std::function<void(const OcrOutcome&)>;
 
     explicit OcrPool(Options options);

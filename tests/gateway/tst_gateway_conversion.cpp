@@ -67,6 +67,18 @@ QByteArray largePage() {
     return png;
 }
 
+// The page four times larger, in the given format.
+QByteArray enlargedPage(const QByteArray& page, const char* format) {
+    const QImage image = QImage::fromData(page).convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) ||
+        !image.scaled(image.size() * 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+             .save(&buffer, format, 95))
+        return {};
+    return bytes;
+}
+
 QJsonObject limits(const QJsonObject& values) {
     return QJsonObject{{u"limits"_s, values}};
 }
@@ -219,6 +231,47 @@ private slots:
         QVERIFY(gateway.stop());
         QVERIFY2(gateway.log().contains("ConvertFile 200") && gateway.log().contains(reason),
                  gateway.log().right(300).constData());
+    }
+
+    // A worker decodes into its share of the memory budget (here about 3 Mpx): a picture far
+    // larger than its text needs is scaled down while decoded and read, one that cannot be
+    // scaled while decoded is refused rather than decoded whole.
+    void largePictures_data() {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("PNG") << "PNG"_ba << true;
+        QTest::newRow("JPEG") << "JPEG"_ba << true;
+        QTest::newRow("TIFF") << "TIFF"_ba << false;
+    }
+    void largePictures() {
+        QFETCH(QByteArray, format);
+        QFETCH(bool, read);
+        const QByteArray bytes = enlargedPage(m_page, format.constData());
+        QVERIFY(!bytes.isEmpty());
+        GatewayProcess gateway;
+        GatewayProcess::Options options;
+        options.config = limits({{u"decodeMemoryBytes"_s, 48 << 20}});
+        QVERIFY2(gateway.start(options), qPrintable(gateway.errorString()));
+        GatewayTestClient client(gateway);
+        const auto [uuid, token] = client.newInstallation();
+        const QString name = client.uploadFile(uuid, token, bytes).json().value(u"message"_s).toString();
+        const QString text = client.convertFile(uuid, token, name).json().value(u"Status"_s).toString();
+        QVERIFY(gateway.stop());
+        if (!read) {
+            QCOMPARE(text, u"ConvertError"_s);
+            QVERIFY2(gateway.log().contains("memory budget"), gateway.log().right(300).constData());
+            return;
+        }
+        QVERIFY(text != u"ConvertError"_s);
+        const QStringList got = normalised(text).split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+        const QSet<QString> found(got.begin(), got.end());
+        const QStringList expected =
+            normalised(m_pageText).split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+        QStringList missing;
+        for (const QString& word : expected)
+            if (!found.contains(word))
+                missing << word;
+        QVERIFY2(missing.size() * 5 <= expected.size(), qPrintable(u"missing: "_s + missing.join(u' ')));
     }
 
     // One worker and no queue: a second conversion while the first runs is refused at once,

@@ -2,12 +2,15 @@
 // store with explicit clocks, the signature check, the startup data file.
 #include "gateway_config.h"
 #include "memory_session_store.h"
+#include "picture_decoder.h"
 #include "request_signature.h"
 #include "spool_folder.h"
 #include "startup_data.h"
 #include "support/test_main.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <sodium.h>
@@ -38,6 +41,8 @@ private slots:
     void spoolAccounting();
     void listenName_data();
     void listenName();
+    void decodeWithinPixels_data();
+    void decodeWithinPixels();
 };
 
 void TestGatewayPieces::initTestCase() {
@@ -374,6 +379,73 @@ void TestGatewayPieces::listenName() {
     QCOMPARE(QString::fromStdString(address), chosen);
     if (chosen.isEmpty())
         QVERIFY2(QString::fromStdString(error).contains(u"give a numeric address"_s), error.c_str());
+}
+
+// A picture of 64 x 48 pixels: grey squares of 0 and 255 (a checkerboard), or colour.
+static QByteArray picture(const char* format, bool grey) {
+    QImage image(64, 48, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, grey ? ((x + y) % 2 ? 0xffffffffu : 0xff000000u) : qRgb(200, 100, 50));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 100);
+    return bytes;
+}
+
+// Within the pixels allowed a picture is decoded as it is; past them it is scaled down while
+// decoded (PNG by whole factors, JPEG by 2, 4 or 8), or refused where that cannot be done.
+void TestGatewayPieces::decodeWithinPixels_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("maxPixels");
+    QTest::addColumn<int>("reduction"); // 0: refused
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("value"); // of the first pixel, grey or red; -1: not looked at
+    const QByteArray greyPng = picture("PNG", true);
+    const QByteArray colourPng = picture("PNG", false);
+    QTest::newRow("PNG within") << greyPng << 64 * 48 << 1 << 64 << 48 << 0;
+    QTest::newRow("grey PNG halved") << greyPng << 64 * 48 / 4 << 2 << 32 << 24 << 128;
+    QTest::newRow("colour PNG by three") << colourPng << 22 * 16 << 3 << 22 << 16 << 200;
+    QTest::newRow("grey PNG by five, edges partial") << greyPng << 13 * 10 << 5 << 13 << 10 << -1;
+    QTest::newRow("JPEG by the decoder's quarter")
+        << picture("JPEG", false) << 64 * 48 / 9 << 4 << 16 << 12 << -1;
+    QTest::newRow("TIFF within") << picture("TIFF", false) << 64 * 48 << 1 << 64 << 48 << 200;
+    QTest::newRow("TIFF too large") << picture("TIFF", false) << 64 * 48 / 4 << 0 << 0 << 0 << -1;
+    QTest::newRow("declared past the bound") << greyPng << -1 << 0 << 0 << 0 << -1;
+    QTest::newRow("not a picture") << QByteArray("GIF89a but not really") << 1000 << 0 << 0 << 0 << -1;
+}
+
+void TestGatewayPieces::decodeWithinPixels() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, maxPixels);
+    QFETCH(int, reduction);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, value);
+    QVERIFY(!bytes.isEmpty());
+    // -1: the file declares more than may be declared at all.
+    const std::uint64_t declaredBound = maxPixels < 0 ? 64 * 48 - 1 : 100'000'000;
+    const DecodedPicture decoded =
+        decodePicture(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()),
+                      std::uint64_t(std::max(maxPixels, 1)), declaredBound);
+    if (reduction == 0) {
+        QVERIFY(!decoded.pix);
+        QVERIFY(!decoded.error.empty());
+        return;
+    }
+    QVERIFY2(decoded.pix, decoded.error.c_str());
+    QCOMPARE(decoded.reduction, reduction);
+    QCOMPARE(int(pixGetWidth(decoded.pix.get())), width);
+    QCOMPARE(int(pixGetHeight(decoded.pix.get())), height);
+    if (value < 0)
+        return;
+    l_uint32 pixel = 0;
+    QCOMPARE(pixGetPixel(decoded.pix.get(), 0, 0, &pixel), 0);
+    const int first =
+        pixGetDepth(decoded.pix.get()) == 8 ? int(pixel) : int(GET_DATA_BYTE(&pixel, COLOR_RED));
+    QCOMPARE(first, value);
 }
 
 SCANVO_TEST_MAIN(TestGatewayPieces)
