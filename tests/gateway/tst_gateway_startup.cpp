@@ -297,7 +297,10 @@ private slots:
              {u"maxUploadBytes = 67108864"_s, u"maxInstallations = 100000"_s,
               u"newInstallationsPerAddress = {\"amount\": 60, \"periodSeconds\": 3600}"_s,
               u"conversionsPerAddress = {\"amount\": 60, \"periodSeconds\": 600}"_s,
-              u"installationInUseAfterConversionSeconds = 86400"_s})
+              u"installationInUseAfterConversionSeconds = 86400"_s,
+              u"uploadBytesPerAddress = {\"amount\": 268435456, \"periodSeconds\": 600}"_s,
+              u"perIpConnectionLimit = 32"_s, u"requestTimeLimitSeconds = 300"_s,
+              u"uploadMaxAgeSeconds = 300"_s, u"decodeMemoryBytes = 0"_s})
             QVERIFY2(help.contains(limit), qPrintable(limit));
     }
 
