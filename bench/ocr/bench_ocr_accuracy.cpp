@@ -2,10 +2,12 @@
 // gateway's reader on the same pages, in one run, the reader before and after each step of its
 // pipeline, beside every fixed combination of model and scale.
 //
-//   scanvo-bench-ocr-accuracy [--pages DIR] [--jobs N] [--options JSON] [--show]
+//   scanvo-bench-ocr-accuracy [--pages DIR | --set DIR] [--jobs N] [--only TEXT] [--options JSON] [--show]
 //
-// --options reads the pages once with the reader's defaults changed by JSON (the "ocr" keys of
-// the gateway's configuration), for trying a setting; --show prints what was read.
+// --pages reads a folder of committed pages (default tests/fixtures/ocr); --set an evaluation set
+// made by scripts/make-ocr-set (its measure/ or learn/ folder). --only keeps the rows whose label
+// holds TEXT. --options reads the pages once with the reader's defaults changed by JSON (the "ocr"
+// keys of the gateway's configuration), for trying a setting; --show prints what was read.
 #include "eval/char_error_rate.h"
 #include "ocr/page_reader.h"
 #include "ocr/pix_ptr.h"
@@ -18,12 +20,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -151,11 +155,18 @@ void addPipelineRows(std::vector<Row>& rows) {
     add("first reading with " + full.primaryModel,
         [&](ReaderOptions& o) { o.primaryModel = full.primaryModel; });
     add("missed lines read alone", [](ReaderOptions& o) { o.recoverMissedLines = true; });
-    add("second reading of unsure lines and words", [](ReaderOptions& o) { o.secondReading = true; });
+    add("second reading of unsure lines and words", [](ReaderOptions& o) {
+        o.secondReading = true;
+        o.latinRuns = false;
+    });
+    add("Latin runs read with eng", [](ReaderOptions& o) { o.latinRuns = true; });
+    add("unsure pages prepared and read again", [](ReaderOptions& o) { o.retryUnsurePages = true; });
     add("no bidi controls", [](ReaderOptions& o) { o.cleanup.removeBidiControls = true; });
     add("Persian letters", [](ReaderOptions& o) { o.cleanup.persianLetters = true; });
     add("Persian digits", [](ReaderOptions& o) { o.cleanup.persianDigits = true; });
-    add("heh with hamza (= the defaults)", [](ReaderOptions& o) { o.cleanup.hehWithHamza = true; });
+    add("heh with hamza", [](ReaderOptions& o) { o.cleanup.hehWithHamza = true; });
+    add("Persian punctuation (= the defaults)",
+        [](ReaderOptions& o) { o.cleanup.persianPunctuation = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -171,10 +182,13 @@ void addPipelineRows(std::vector<Row>& rows) {
     variant("without reading order", [](ReaderOptions& o) { o.logicalLineOrder = false; });
     variant("without missed lines", [](ReaderOptions& o) { o.recoverMissedLines = false; });
     variant("without second reading", [](ReaderOptions& o) { o.secondReading = false; });
+    variant("without Latin runs", [](ReaderOptions& o) { o.latinRuns = false; });
+    variant("without reading unsure pages again", [](ReaderOptions& o) { o.retryUnsurePages = false; });
     variant("with first reading fas+eng", [](ReaderOptions& o) { o.primaryModel = "fas+eng"; });
     variant("without Persian letters", [](ReaderOptions& o) { o.cleanup.persianLetters = false; });
     variant("without Persian digits", [](ReaderOptions& o) { o.cleanup.persianDigits = false; });
     variant("without heh with hamza", [](ReaderOptions& o) { o.cleanup.hehWithHamza = false; });
+    variant("without Persian punctuation", [](ReaderOptions& o) { o.cleanup.persianPunctuation = false; });
     variant("with ZWNJ after mi/nemi", [](ReaderOptions& o) { o.cleanup.zwnjAfterVerbPrefix = true; });
     variant("with ZWNJ before ha", [](ReaderOptions& o) { o.cleanup.zwnjBeforePluralSuffix = true; });
 }
@@ -192,63 +206,146 @@ void runRows(std::vector<Row>& rows, const std::vector<TestPage>& pages, unsigne
         thread.join();
 }
 
+std::vector<std::string> kindsOf(const std::vector<TestPage>& pages) {
+    std::vector<std::string> kinds;
+    for (const char* kind : {"page", "photograph", "screen", "mixed"}) {
+        if (std::any_of(pages.begin(), pages.end(), [&](const TestPage& page) { return page.kind == kind; }))
+            kinds.emplace_back(kind);
+    }
+    return kinds;
+}
+
+double percent(const eval::ErrorCount& count) {
+    return count.truthLength == 0 ? 0.0 : 100.0 * double(count.edits) / double(count.truthLength);
+}
+
+void add(eval::ErrorCount& total, const eval::ErrorCount& count) {
+    total.edits += count.edits;
+    total.truthLength += count.truthLength;
+}
+
+// One column per kind of picture: the errors of all its pictures over all their characters.
 void printTable(const std::vector<Row>& rows, const std::vector<TestPage>& pages, bool show) {
+    const std::vector<std::string> kinds = kindsOf(pages);
     std::printf("| reading |");
-    for (const TestPage& page : pages)
-        std::printf(" %s |", page.name.c_str());
+    for (const std::string& kind : kinds)
+        std::printf(" %s |", kind.c_str());
     std::printf(" total | total, U+200C counted |\n|---|");
-    for (std::size_t i = 0; i < pages.size() + 2; ++i)
+    for (std::size_t i = 0; i < kinds.size() + 2; ++i)
         std::printf("---:|");
     std::printf("\n");
     for (const Row& row : rows) {
         std::printf("| %s |", row.label.c_str());
         eval::ErrorCount total;
         eval::ErrorCount totalZwnj;
-        for (std::size_t p = 0; p < pages.size(); ++p) {
-            const eval::ErrorCount count = eval::countErrors(pages[p].truth, row.texts[p]);
-            const eval::ErrorCount zwnj = eval::countErrors(pages[p].truth, row.texts[p], true);
-            total.edits += count.edits;
-            total.truthLength += count.truthLength;
-            totalZwnj.edits += zwnj.edits;
-            totalZwnj.truthLength += zwnj.truthLength;
-            std::printf(" %.1f %% |", 100.0 * double(count.edits) / double(count.truthLength));
+        for (const std::string& kind : kinds) {
+            eval::ErrorCount ofKind;
+            for (std::size_t p = 0; p < pages.size(); ++p) {
+                if (pages[p].kind != kind)
+                    continue;
+                const eval::ErrorCount count = eval::countErrors(pages[p].truth, row.texts[p]);
+                add(ofKind, count);
+                add(total, count);
+                add(totalZwnj, eval::countErrors(pages[p].truth, row.texts[p], true));
+            }
+            std::printf(" %.2f %% |", percent(ofKind));
         }
-        std::printf(" %.1f %% | %.1f %% |\n", 100.0 * double(total.edits) / double(total.truthLength),
-                    100.0 * double(totalZwnj.edits) / double(totalZwnj.truthLength));
+        std::printf(" %.2f %% | %.2f %% |\n", percent(total), percent(totalZwnj));
     }
     if (!show)
         return;
     for (const Row& row : rows) {
-        for (std::size_t p = 0; p < pages.size(); ++p)
-            std::printf("\n== %s / %s\n%s\n", row.label.c_str(), pages[p].name.c_str(), row.texts[p].c_str());
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            std::printf("\n== %s / %s (%.1f %%)\n%s\n", row.label.c_str(), pages[p].name.c_str(),
+                        percent(eval::countErrors(pages[p].truth, row.texts[p])), row.texts[p].c_str());
+        }
     }
+}
+
+// What the preparation measured and did to each picture.
+void printPreparation(const std::vector<TestPage>& pages) {
+    const scanvo::ocr::PagePreparer preparer{scanvo::ocr::PreparationSteps{}};
+    for (const TestPage& page : pages) {
+        PixPtr pix(pixReadMem(reinterpret_cast<const l_uint8*>(page.bytes.data()), page.bytes.size()));
+        const scanvo::ocr::PreparedPage prepared = preparer.prepare(pix.get());
+        std::printf("%s: x-height %.1f, scale %.2f, tilt %.2f, light evened %d\n", page.name.c_str(),
+                    prepared.xHeight, prepared.scale, prepared.skewDegrees, prepared.lightEvened ? 1 : 0);
+    }
+}
+
+// What was read: pictures and lines of each kind, the typefaces and sizes.
+void printSetSize(const std::vector<TestPage>& pages, const std::string& folder) {
+    std::size_t lines = 0;
+    for (const TestPage& page : pages)
+        lines += static_cast<std::size_t>(std::count(page.truth.begin(), page.truth.end(), '\n'));
+    std::printf("%zu pictures, %zu lines, from %s\n", pages.size(), lines, folder.c_str());
+    for (const std::string& kind : kindsOf(pages)) {
+        std::size_t pictures = 0;
+        std::size_t kindLines = 0;
+        for (const TestPage& page : pages) {
+            if (page.kind == kind) {
+                ++pictures;
+                kindLines += static_cast<std::size_t>(std::count(page.truth.begin(), page.truth.end(), '\n'));
+            }
+        }
+        std::printf("  %s: %zu pictures, %zu lines\n", kind.c_str(), pictures, kindLines);
+    }
+    std::set<std::string> typefaces;
+    std::set<int> sizes;
+    for (const TestPage& page : pages) {
+        if (!page.typeface.empty())
+            typefaces.insert(page.typeface);
+        if (page.pixelSize > 0)
+            sizes.insert(page.pixelSize);
+    }
+    if (!typefaces.empty()) {
+        std::printf("  %zu typefaces:", typefaces.size());
+        for (const std::string& typeface : typefaces)
+            std::printf(" %s;", typeface.c_str());
+        std::printf(" sizes %d-%d px\n", *sizes.begin(), *sizes.rbegin());
+    }
+    std::printf("\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::string pagesDir = SCANVO_OCR_PAGES_DIR;
-    unsigned jobs = std::max(1u, std::min(6u, std::thread::hardware_concurrency()));
+    unsigned jobs = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
     std::string optionsJson;
+    std::string setDir;
+    std::string only;
     bool show = false;
+    bool preparation = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--pages" && i + 1 < argc)
             pagesDir = argv[++i];
+        else if (arg == "--set" && i + 1 < argc)
+            setDir = argv[++i];
+        else if (arg == "--only" && i + 1 < argc)
+            only = argv[++i];
         else if (arg == "--jobs" && i + 1 < argc)
             jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         else if (arg == "--options" && i + 1 < argc)
             optionsJson = argv[++i];
         else if (arg == "--show")
             show = true;
+        else if (arg == "--preparation")
+            preparation = true;
         else {
-            std::fprintf(stderr, "usage: %s [--pages DIR] [--jobs N] [--options JSON] [--show]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--pages DIR | --set DIR] [--jobs N] [--only TEXT] [--options JSON] "
+                         "[--show] [--preparation]\n",
+                         argv[0]);
             return 2;
         }
     }
-    const std::vector<TestPage> pages = scanvo::ocr::bench::loadPages(pagesDir);
+    const std::string folder = setDir.empty() ? pagesDir : setDir;
+    const std::vector<TestPage> pages =
+        setDir.empty() ? scanvo::ocr::bench::loadPages(pagesDir) : scanvo::ocr::bench::loadSet(setDir);
     if (pages.empty()) {
-        std::fprintf(stderr, "no test pages in %s\n", pagesDir.c_str());
+        std::fprintf(stderr, "no test pages in %s\n", folder.c_str());
         return 1;
     }
     const fs::path work = fs::temp_directory_path() / ("scanvo-bench-ocr-" + std::to_string(getpid()));
@@ -267,6 +364,15 @@ int main(int argc, char** argv) {
                     cliRow(std::string("fixed: CLI ") + model + " at " + std::to_string(percent) + " %",
                            model, percent, work));
         }
+        // A plain reading at the scale of the text's x-height: what the photograph path must beat.
+        for (const char* model : {"fas", "fas+eng"}) {
+            ReaderOptions options = ReaderOptions::plain();
+            options.primaryModel = model;
+            options.preparation.grey = true;
+            options.preparation.scaleToTextSize = true;
+            rows.push_back(
+                gatewayRow(std::string("fixed: plain ") + model + " at the x-height scale", options));
+        }
         // The same fixed choices inside the gateway: every other step on, but one model for every
         // line and one scale for every page.
         for (const char* model : {"fas", "Arabic", "fas+eng", "fas+Arabic"}) {
@@ -280,6 +386,14 @@ int main(int argc, char** argv) {
                                           options));
             }
         }
+    }
+    if (!only.empty()) {
+        std::erase_if(rows, [&](const Row& row) { return row.label.find(only) == std::string::npos; });
+    }
+    printSetSize(pages, folder);
+    if (preparation) {
+        printPreparation(pages);
+        return 0;
     }
     runRows(rows, pages, jobs);
     printTable(rows, pages, show);

@@ -37,12 +37,13 @@ std::vector<Run> splitRuns(const std::vector<RecognisedWord>& words) {
 
 } // namespace
 
-std::string assembleLine(const std::vector<RecognisedWord>& words, bool engineLeftToRight) {
+std::string assembleLine(const std::vector<RecognisedWord>& words, bool engineLeftToRight,
+                         TextDirection lineDirection) {
     std::vector<Run> runs = splitRuns(words);
     std::u32string all;
     for (const RecognisedWord& word : words)
         all += decodeUtf8(word.text);
-    const TextDirection line = directionOf(all);
+    const TextDirection line = lineDirection != TextDirection::Neutral ? lineDirection : directionOf(all);
     const bool lineLeftToRight = line != TextDirection::RightToLeft;
     if (line != TextDirection::Neutral && lineLeftToRight != engineLeftToRight)
         std::reverse(runs.begin(), runs.end());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ocr/utf8.h"
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@ struct RecognisedWord {
     std::string text;                             // UTF-8
     float confidence = 0;                         // 0-100
     int left = 0, top = 0, right = 0, bottom = 0; // on the page; rough for words with U+200C
+    // The Latin model read letters here (and read the word, or was not sure enough to): the
+    // word's digits, if any, are no Persian number.
+    bool latinLetters = false;
 };
 
 // Puts the words of one line in the order its reader reads them. The engine gives them in
@@ -17,6 +22,9 @@ struct RecognisedWord {
 // both scripts, so a Persian line with a Latin word in it can come out with its runs of each
 // direction in left-to-right order (and the other way round). Within a run the engine's order is
 // right. `engineLeftToRight` is the direction the engine read the line's paragraph in.
-std::string assembleLine(const std::vector<RecognisedWord>& words, bool engineLeftToRight);
+// `lineDirection` is the line's own direction where the caller knows it better than the letters
+// of its words tell (Neutral: judged from them).
+std::string assembleLine(const std::vector<RecognisedWord>& words, bool engineLeftToRight,
+                         TextDirection lineDirection = TextDirection::Neutral);
 
 } // namespace scanvo::ocr

@@ -19,6 +19,9 @@ struct RecognisedLine {
     bool engineLeftToRight = true; // the direction the engine gave the line's paragraph
     float confidence = 0;          // the words' confidences, weighted by their length
     std::string model;             // which engine read it
+    // Known to read right to left though its words may hold more Latin letters than Persian
+    // ones: Latin runs were read into a line the first model read as Persian.
+    bool rightToLeft = false;
 };
 
 // One Tesseract engine with one model (or one "a+b" combination), loaded once and reused for

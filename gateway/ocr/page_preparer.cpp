@@ -90,12 +90,14 @@ double PagePreparer::measureXHeight(Pix* binary) {
     return heights[heights.size() / 2];
 }
 
-double PagePreparer::scaleFor(double xHeight, Pix* grey) const {
+double PagePreparer::scaleFor(double xHeight, Pix* grey, double factor) const {
     double scale = 1.0;
     if (m_steps.fixedScalePercent > 0)
-        scale = m_steps.fixedScalePercent / 100.0;
+        scale = m_steps.fixedScalePercent / 100.0 * factor;
     else if (m_steps.scaleToTextSize && xHeight > 0)
-        scale = std::clamp(m_steps.targetXHeight / xHeight, m_steps.minScale, m_steps.maxScale);
+        scale = std::clamp(factor * m_steps.targetXHeight / xHeight, m_steps.minScale, m_steps.maxScale);
+    else
+        scale = factor;
     const double pixels = double(pixGetWidth(grey)) * double(pixGetHeight(grey));
     if (pixels * scale * scale > double(m_steps.maxPreparedPixels))
         scale = std::sqrt(double(m_steps.maxPreparedPixels) / pixels);
@@ -103,10 +105,10 @@ double PagePreparer::scaleFor(double xHeight, Pix* grey) const {
     return std::abs(scale - 1.0) < 0.05 ? 1.0 : scale;
 }
 
-PreparedPage PagePreparer::prepare(Pix* original) const {
+PreparedPage PagePreparer::prepare(Pix* original, const PreparationVariant& variant) const {
     PreparedPage page;
     const bool anyStep = m_steps.grey || m_steps.scaleToTextSize || m_steps.deskew || m_steps.evenLight ||
-                         m_steps.fixedScalePercent > 0;
+                         m_steps.fixedScalePercent > 0 || variant.scaleFactor != 1.0;
     if (!anyStep) {
         page.pix.reset(pixClone(original));
         return page;
@@ -130,7 +132,7 @@ PreparedPage PagePreparer::prepare(Pix* original) const {
     PixPtr work =
         page.lightEvened ? std::move(even) : (m_steps.grey ? std::move(grey) : PixPtr(pixClone(original)));
 
-    page.scale = scaleFor(page.xHeight, work.get());
+    page.scale = scaleFor(page.xHeight, work.get(), variant.scaleFactor);
     if (page.scale != 1.0) {
         PixPtr scaled(
             pixScale(work.get(), static_cast<l_float32>(page.scale), static_cast<l_float32>(page.scale)));
@@ -160,10 +162,12 @@ PreparedPage PagePreparer::prepare(Pix* original) const {
         }
     }
 
-    if (page.lightEvened && m_steps.binarise) {
+    if (page.lightEvened && m_steps.binarise && variant.binarise) {
         PixPtr binary = binarised(work.get());
-        if (binary)
+        if (binary) {
             work = std::move(binary);
+            page.binarised = true;
+        }
     }
     page.pix = std::move(work);
     return page;

@@ -23,6 +23,13 @@ struct PreparationSteps {
     std::int64_t maxPreparedPixels = 60'000'000; // a scale never makes the page larger than this
 };
 
+// Another preparation of the same picture, for a second try: the measured scale times
+// scaleFactor, and thresholding (where the light was evened) on or off.
+struct PreparationVariant {
+    double scaleFactor = 1.0;
+    bool binarise = true;
+};
+
 // What the preparation found, for the log and the benchmark.
 struct PreparedPage {
     PixPtr pix;
@@ -30,6 +37,7 @@ struct PreparedPage {
     double scale = 1.0;
     double skewDegrees = 0; // the tilt corrected
     bool lightEvened = false;
+    bool binarised = false;
 };
 
 class PagePreparer {
@@ -38,13 +46,13 @@ public:
         : m_steps(steps) {}
 
     // Null pix in the result when Leptonica could not handle the picture.
-    PreparedPage prepare(Pix* original) const;
+    PreparedPage prepare(Pix* original, const PreparationVariant& variant = {}) const;
 
     // The median height of the letter-sized ink blobs of a black-on-white binary picture.
     static double measureXHeight(Pix* binary);
 
 private:
-    double scaleFor(double xHeight, Pix* grey) const;
+    double scaleFor(double xHeight, Pix* grey, double factor) const;
 
     PreparationSteps m_steps;
 };

@@ -119,11 +119,19 @@ struct PageReader::Impl {
     explicit Impl(const ReaderOptions& o)
         : options(o)
         , preparer(o.preparation)
-        , cleaner(o.cleanup) {}
+        , cleaner(o.cleanup)
+        , wordsCleaner(withoutLineDigits(o.cleanup)) {}
+
+    // Where the reader has the words, it puts the digits in Persian word by word itself.
+    static CleanupRules withoutLineDigits(CleanupRules rules) {
+        rules.persianDigits = false;
+        return rules;
+    }
 
     ReaderOptions options;
     PagePreparer preparer;
     TextCleaner cleaner;
+    TextCleaner wordsCleaner;
     std::unique_ptr<ModelEngine> primary;
     std::vector<std::unique_ptr<ModelEngine>> second;
     bool ready = false;
@@ -133,7 +141,7 @@ struct PageReader::Impl {
         primary = std::make_unique<ModelEngine>(options.primaryModel, options.tessdataDir);
         if (!primary->ready())
             return failedToLoad(options.primaryModel);
-        if (!options.secondReading)
+        if (!options.secondReading && !options.latinRuns)
             return true;
         for (const std::string& model : options.secondReadingModels) {
             if (model == options.primaryModel)
@@ -213,6 +221,74 @@ struct PageReader::Impl {
         return best;
     }
 
+    // Each Latin run of a right-to-left line read again by the Latin model, as one line inside
+    // the run's box; its words replace the run's where its reading is preferred. Where the Latin
+    // model reads letters but is not sure enough, the words stay and are marked: their digits
+    // are no Persian number.
+    void readLatinRuns(RecognisedLine& line, Pix* page, ModelEngine& latin) {
+        if (line.model == latin.model() ||
+            (!line.rightToLeft &&
+             directionOf(decodeUtf8(wordsAsGiven(line.words))) != TextDirection::RightToLeft))
+            return;
+        const std::vector<WordRun> runs = findLatinRuns(line.words);
+        const int pageWidth = static_cast<int>(pixGetWidth(page));
+        const int pageHeight = static_cast<int>(pixGetHeight(page));
+        // From the last run back, so that the indices of the earlier ones stay right.
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+            const auto first = line.words.begin() + static_cast<std::ptrdiff_t>(run->begin);
+            const auto last = line.words.begin() + static_cast<std::ptrdiff_t>(run->end);
+            const std::vector<RecognisedWord> persian(first, last);
+            int left = pageWidth, top = pageHeight, right = 0, bottom = 0;
+            for (const RecognisedWord& word : persian) {
+                left = std::min(left, word.left);
+                top = std::min(top, word.top);
+                right = std::max(right, word.right);
+                bottom = std::max(bottom, word.bottom);
+            }
+            const int height = std::max(1, bottom - top);
+            left = std::max(0, left - height / 4);
+            top = std::max(0, top - height / 4);
+            right = std::min(pageWidth, right + height / 4);
+            bottom = std::min(pageHeight, bottom + height / 4);
+            if (right <= left || bottom <= top)
+                continue;
+            giveSecondThePage(page);
+            RecognisedLine reading = latin.readLine(left, top, right - left, bottom - top);
+            if (preferLatinReading(persian, reading.words, options.latinRule)) {
+                for (RecognisedWord& word : reading.words)
+                    word.latinLetters = true;
+                line.words.erase(first, last);
+                line.words.insert(line.words.begin() + static_cast<std::ptrdiff_t>(run->begin),
+                                  reading.words.begin(), reading.words.end());
+            } else if (!isPersianNumberRun(persian) && readsAsLetters(wordsAsGiven(reading.words))) {
+                for (auto word = first; word != last; ++word)
+                    word->latinLetters = true;
+            }
+        }
+    }
+
+    // Arabic-Indic digits a Persian-script model read inside a right-to-left line, as Persian
+    // digits; never in a word the Latin model reads as letters.
+    void persianDigits(RecognisedLine& line) const {
+        const bool rightToLeft = line.rightToLeft || directionOf(decodeUtf8(wordsAsGiven(line.words))) ==
+                                                         TextDirection::RightToLeft;
+        if (line.model == "eng" || !rightToLeft)
+            return;
+        for (RecognisedWord& word : line.words) {
+            if (!word.latinLetters)
+                word.text = encodeUtf8(TextCleaner::withPersianDigits(decodeUtf8(word.text)));
+        }
+    }
+
+    bool secondHasPage = false;
+    void giveSecondThePage(Pix* page) {
+        if (!secondHasPage) {
+            for (auto& engine : second)
+                engine->setPage(page);
+            secondHasPage = true;
+        }
+    }
+
     // Lines the layout dropped, read alone by the first model; kept where it is sure enough that
     // the band held text and not a picture or a smudge.
     void recoverMissedLines(std::vector<RecognisedLine>& lines, Pix* page) {
@@ -238,53 +314,111 @@ struct PageReader::Impl {
         }
     }
 
-    std::vector<PageLine> recognise(Pix* page) {
+    bool readsWords() const {
+        return options.logicalLineOrder || options.secondReading || options.recoverMissedLines ||
+               options.latinRuns;
+    }
+
+    // A page's lines, cleaned, and how much of it the engine is sure of: the evidence that
+    // chooses among preparations.
+    struct Reading {
+        std::vector<PageLine> lines;
+        double sureCharacters = 0; // characters weighted by their words' confidence
+        double confidence = 100;   // the same per character; 100 where unknown
+    };
+
+    Reading recognise(Pix* page) {
         primary->setPage(page);
-        if (!options.logicalLineOrder && !options.secondReading && !options.recoverMissedLines) {
+        if (!readsWords()) {
             std::vector<PageLine> plain = splitLines(primary->readPlainText());
             primary->clear();
-            return plain;
+            for (PageLine& line : plain)
+                line.text = cleaner.clean(line.text);
+            return {std::move(plain)};
         }
         std::vector<RecognisedLine> lines = primary->readLines();
         if (options.recoverMissedLines)
             recoverMissedLines(lines, page);
         primary->clear();
-        if (options.secondReading && !second.empty()) {
-            bool secondHasPage = false;
-            auto giveSecondThePage = [&] {
-                if (!secondHasPage) {
-                    for (auto& engine : second)
-                        engine->setPage(page);
-                    secondHasPage = true;
-                }
-            };
-            for (RecognisedLine& line : lines) {
+        secondHasPage = false;
+        ModelEngine* latin = enginesFor(true).empty() ? nullptr : enginesFor(true).front();
+        for (RecognisedLine& line : lines) {
+            // The Persian model reads Latin words as digits, which have no direction: its letters
+            // tell the line's direction better than those of any later reading.
+            const bool persianLine = options.latinRuns && directionOf(decodeUtf8(wordsAsGiven(line.words))) ==
+                                                              TextDirection::RightToLeft;
+            if (options.secondReading && !second.empty()) {
                 if (line.confidence < options.sureConfidence) {
-                    giveSecondThePage();
+                    giveSecondThePage(page);
                     line = reread(line, page);
                 }
                 for (RecognisedWord& word : line.words) {
-                    if (word.confidence < options.sureWordConfidence && mayBeLatinWord(word.text) &&
-                        !isPlainNumber(word.text)) {
-                        giveSecondThePage();
+                    if (!options.latinRuns && word.confidence < options.sureWordConfidence &&
+                        mayBeLatinWord(word.text) && !isPlainNumber(word.text)) {
+                        giveSecondThePage(page);
                         word = rereadWord(word, page);
                     }
                 }
             }
-            if (secondHasPage) {
-                for (auto& engine : second)
-                    engine->clear();
+            if (options.latinRuns && latin) {
+                line.rightToLeft = persianLine && line.model != latin->model();
+                readLatinRuns(line, page, *latin);
             }
+            if (options.cleanup.persianDigits)
+                persianDigits(line);
+        }
+        if (secondHasPage) {
+            for (auto& engine : second)
+                engine->clear();
         }
         std::vector<PageLine> read;
+        double characters = 0;
+        double sure = 0;
         for (RecognisedLine& line : lines) {
             if (line.confidence < options.minLineConfidence)
                 continue;
-            read.push_back({options.logicalLineOrder ? assembleLine(line.words, line.engineLeftToRight)
-                                                     : wordsAsGiven(line.words),
-                            line.confidence});
+            const std::string text =
+                options.logicalLineOrder
+                    ? assembleLine(line.words, line.engineLeftToRight,
+                                   line.rightToLeft ? TextDirection::RightToLeft : TextDirection::Neutral)
+                    : wordsAsGiven(line.words);
+            read.push_back({wordsCleaner.clean(text), line.confidence});
+            for (const RecognisedWord& word : line.words) {
+                const double length = static_cast<double>(decodeUtf8(word.text).size());
+                characters += length;
+                sure += length * word.confidence / 100.0;
+            }
         }
-        return read;
+        return {std::move(read), sure, characters > 0 ? 100.0 * sure / characters : 0.0};
+    }
+
+    // The page read as prepared; where the engine is unsure of that reading, read again with the
+    // other preparations (finer and coarser scales, grey instead of black and white), and the
+    // reading the engine is sure of most characters of kept.
+    Reading readPrepared(Pix* original, const PreparedPage& prepared) {
+        Reading best = recognise(prepared.pix.get());
+        if (!options.retryUnsurePages || !readsWords() || best.confidence >= options.unsurePageConfidence)
+            return best;
+        for (const PreparationVariant& variant : retryVariants(prepared)) {
+            const PreparedPage again = preparer.prepare(original, variant);
+            if (!again.pix)
+                continue;
+            Reading reading = recognise(again.pix.get());
+            if (reading.sureCharacters > best.sureCharacters)
+                best = std::move(reading);
+            if (best.confidence >= options.unsurePageConfidence)
+                break;
+        }
+        return best;
+    }
+
+    std::vector<PreparationVariant> retryVariants(const PreparedPage& prepared) const {
+        std::vector<PreparationVariant> variants;
+        if (prepared.binarised)
+            variants.push_back({1.0, false});
+        variants.push_back({options.retryScaleUp, true});
+        variants.push_back({options.retryScaleDown, true});
+        return variants;
     }
 };
 
@@ -339,8 +473,8 @@ PageText PageReader::read(PixPtr picture) {
         result.error = "the picture could not be prepared for recognition";
         return result;
     }
-    for (PageLine& line : m_impl->recognise(prepared.pix.get())) {
-        line.text = std::string(trimmed(m_impl->cleaner.clean(line.text)));
+    for (PageLine& line : m_impl->readPrepared(original.get(), prepared).lines) {
+        line.text = std::string(trimmed(line.text));
         if (line.text.empty())
             continue;
         if (!result.text.empty())

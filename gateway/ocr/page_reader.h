@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ocr/latin_runs.h"
 #include "ocr/page_preparer.h"
 #include "ocr/text_cleaner.h"
 
@@ -30,11 +31,29 @@ struct ReaderOptions {
     // Lines still below this confidence after every reading are left out: on a photograph of a
     // blank or patterned surface the engine reads noise as short lines of letters.
     float minLineConfidence = 50.0f;
+    // Latin runs: in a right-to-left line, neighbouring words that the first model did not read
+    // as Persian letters (Latin words come out of it as digits and bars) are read again together
+    // with "eng", and its reading replaces theirs when it reads letters and is sure enough for
+    // what the first model made of them (latinRule). Takes the place of the word-by-word second
+    // reading of sureWordConfidence.
+    bool latinRuns = true;
+    LatinRunRule latinRule;
     // Bands of ink that no found line covers read alone, kept at this confidence or more.
     bool recoverMissedLines = true;
     float missedLineConfidence = 60.0f;
     // Words put in the order a reader reads the line, from where they sit on it.
     bool logicalLineOrder = true;
+
+    // Where the engine's mean confidence in a page's reading is under unsurePageConfidence, the
+    // page is prepared again (grey where it was thresholded, the scale times retryScaleUp and
+    // retryScaleDown) and read again; the reading with the most characters the engine is sure
+    // of is kept. On a blurred photograph a few percent of scale or a threshold decide whether
+    // the engine finds any line at all.
+    // The values were chosen on the evaluation set's learning part.
+    bool retryUnsurePages = true;
+    float unsurePageConfidence = 75.0f;
+    double retryScaleUp = 1.25;
+    double retryScaleDown = 0.8;
 
     PreparationSteps preparation;
     CleanupRules cleanup;

@@ -63,12 +63,14 @@ ReaderOptions ReaderOptions::plain() {
     options.secondReading = false;
     options.logicalLineOrder = false;
     options.recoverMissedLines = false;
+    options.latinRuns = false;
+    options.retryUnsurePages = false;
     options.preparation.grey = false;
     options.preparation.scaleToTextSize = false;
     options.preparation.deskew = false;
     options.preparation.evenLight = false;
     options.preparation.binarise = false;
-    options.cleanup = CleanupRules{false, false, false, false, false, false};
+    options.cleanup = CleanupRules{false, false, false, false, false, false, false};
     return options;
 }
 
@@ -89,6 +91,14 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "sureWordConfidence", options.sureWordConfidence, 0, 100);
     take(section, "minLineConfidence", options.minLineConfidence, 0, 100);
     take(section, "logicalLineOrder", options.logicalLineOrder);
+    take(section, "latinRuns", options.latinRuns);
+    take(section, "retryUnsurePages", options.retryUnsurePages);
+    take(section, "unsurePageConfidence", options.unsurePageConfidence, 0, 100);
+    take(section, "retryScaleUp", options.retryScaleUp, 1, 4);
+    take(section, "retryScaleDown", options.retryScaleDown, 0.25, 1);
+    take(section, "latinOverLatinLike", options.latinRule.overLatinLike, 0, 101);
+    take(section, "latinOverAsciiNumber", options.latinRule.overAsciiNumber, 0, 101);
+    take(section, "latinOverPersianNumber", options.latinRule.overPersianNumber, 0, 101);
     take(section, "recoverMissedLines", options.recoverMissedLines);
     take(section, "missedLineConfidence", options.missedLineConfidence, 0, 100);
 
@@ -113,6 +123,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "hehWithHamza", rules.hehWithHamza);
     take(section, "zwnjAfterVerbPrefix", rules.zwnjAfterVerbPrefix);
     take(section, "zwnjBeforePluralSuffix", rules.zwnjBeforePluralSuffix);
+    take(section, "persianPunctuation", rules.persianPunctuation);
     return options;
 }
 

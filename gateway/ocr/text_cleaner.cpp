@@ -2,6 +2,7 @@
 
 #include "ocr/utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace {
 constexpr char32_t kZwnj = 0x200C;
 constexpr char32_t kHeh = 0x0647;
 constexpr char32_t kHamzaAbove = 0x0654;
+constexpr char32_t kDammatan = 0x064C;
 
 bool isBidiControl(char32_t c) {
     return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
@@ -28,13 +30,40 @@ std::u32string withoutBidiControls(const std::u32string& line) {
     return out;
 }
 
-void toPersianLetters(std::u32string& line) {
-    for (char32_t& c : line) {
-        if (c == 0x064A || c == 0x0649)
-            c = 0x06CC;
-        else if (c == 0x0643)
-            c = 0x06A9;
+// The letter forms the engine's Arabic-script models give for the ones Persian writes.
+struct FormMapping {
+    char32_t from;
+    std::u32string_view to;
+};
+
+constexpr std::array<FormMapping, 6> kPersianLetters = {{
+    {0x064A, U"\u06CC"}, // Arabic yeh
+    {0x0649, U"\u06CC"}, // alef maksura
+    {0x0643, U"\u06A9"}, // Arabic kaf
+    {0x06BE, U"\u0647"}, // heh doachashmee, the Urdu two-eyed heh
+    {0x06C1, U"\u0647"}, // heh goal
+    {0x06D5, U"\u0647"}, // ae
+}};
+
+constexpr std::array<FormMapping, 3> kHehWithHamza = {{
+    {0x0629, U"\u0647\u0654"}, // teh marbuta
+    {0x06C0, U"\u0647\u0654"}, // heh with yeh above, one code point
+    {0x06C2, U"\u0647\u0654"}, // heh goal with hamza above
+}};
+
+template <std::size_t N>
+std::u32string mapped(const std::u32string& line, const std::array<FormMapping, N>& table) {
+    std::u32string out;
+    out.reserve(line.size() + 4);
+    for (char32_t c : line) {
+        const auto it =
+            std::find_if(table.begin(), table.end(), [c](const FormMapping& m) { return m.from == c; });
+        if (it == table.end())
+            out += c;
+        else
+            out += it->to;
     }
+    return out;
 }
 
 void toPersianDigits(std::u32string& line) {
@@ -44,18 +73,28 @@ void toPersianDigits(std::u32string& line) {
     }
 }
 
+// The hamza of the ezafe read as a dammatan (U+064C) on the heh: Persian never writes that one
+// on a heh.
 std::u32string withHehHamza(const std::u32string& line) {
-    std::u32string out;
-    out.reserve(line.size() + 4);
-    for (char32_t c : line) {
-        if (c == 0x0629 || c == 0x06C0) {
-            out += kHeh;
-            out += kHamzaAbove;
-        } else {
-            out += c;
-        }
+    std::u32string out = mapped(line, kHehWithHamza);
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        if (out[i] == kDammatan && out[i - 1] == kHeh)
+            out[i] = kHamzaAbove;
     }
     return out;
+}
+
+void toPersianPunctuation(std::u32string& line) {
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        if (!isArabicScriptLetter(line[i - 1]))
+            continue;
+        if (line[i] == U',')
+            line[i] = 0x060C;
+        else if (line[i] == U';')
+            line[i] = 0x061B;
+        else if (line[i] == U'?')
+            line[i] = 0x061F;
+    }
 }
 
 // A word, as the rules see it: a run of anything but blanks.
@@ -144,13 +183,21 @@ void restoreZwnj(std::vector<Token>& tokens, bool afterPrefix, bool beforeSuffix
 
 } // namespace
 
+std::u32string TextCleaner::withPersianDigits(std::u32string text) {
+    toPersianDigits(text);
+    return text;
+}
+
 std::u32string TextCleaner::cleanLine(std::u32string line) const {
     if (m_rules.removeBidiControls)
         line = withoutBidiControls(line);
     if (m_rules.persianLetters)
-        toPersianLetters(line);
-    if (m_rules.persianDigits && directionOf(line) == TextDirection::RightToLeft)
+        line = mapped(line, kPersianLetters);
+    const bool rightToLeft = directionOf(line) == TextDirection::RightToLeft;
+    if (m_rules.persianDigits && rightToLeft)
         toPersianDigits(line);
+    if (m_rules.persianPunctuation && rightToLeft)
+        toPersianPunctuation(line);
     if (m_rules.hehWithHamza)
         line = withHehHamza(line);
     if (m_rules.zwnjAfterVerbPrefix || m_rules.zwnjBeforePluralSuffix) {

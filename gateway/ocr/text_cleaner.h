@@ -10,11 +10,13 @@ struct CleanupRules {
     // U+200E, U+200F, U+061C, U+202A–U+202E, U+2066–U+2069: the engine wraps runs in them, and
     // they only make the text hard to edit.
     bool removeBidiControls = true;
-    // ي and ى to ی, ك to ک: the engine's Arabic-script models give the Arabic letters.
+    // ي and ى to ی, ك to ک, ھ ہ ە to ه: the engine's Arabic-script models give the Arabic and
+    // Urdu letters.
     bool persianLetters = true;
     // ٠–٩ to ۰–۹ on lines that read right to left.
     bool persianDigits = true;
-    // ة and ۀ to هٔ (ه with hamza above), the way Persian writes the ezafe after a final ه.
+    // ة, ۀ and ۂ to هٔ (ه with hamza above), the way Persian writes the ezafe after a final ه; a
+    // dammatan on ه (how the engine reads that hamza) too.
     bool hehWithHamza = true;
     // "می" or "نمی" written apart from the verb joined to it with U+200C, and the plural "ها"
     // (and "های", "هایی", ...) written apart joined to its word. Off unless configured: the
@@ -22,6 +24,9 @@ struct CleanupRules {
     // picture itself has a space ("نمی باشد", "تبدیل ها"), and were wrong each time.
     bool zwnjAfterVerbPrefix = false;
     bool zwnjBeforePluralSuffix = false;
+    // "," ";" "?" right after a Persian word of a right-to-left line as "،" "؛" "؟": the engine's
+    // Persian model gives the Latin marks for the Persian ones, which look the same turned.
+    bool persianPunctuation = true;
 };
 
 // Applies the rules that are on to recognised text, line by line ("\n" separated).
@@ -32,6 +37,9 @@ public:
 
     std::string clean(std::string_view text) const;
     std::u32string cleanLine(std::u32string line) const;
+
+    // Arabic-Indic digits as Persian ones.
+    static std::u32string withPersianDigits(std::u32string text);
 
 private:
     CleanupRules m_rules;

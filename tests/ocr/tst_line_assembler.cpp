@@ -43,6 +43,18 @@ private slots:
             words.push_back({word.toStdString(), 90.0f});
         QCOMPARE(QString::fromStdString(scanvo::ocr::assembleLine(words, engineLeftToRight)), expected);
     }
+
+    // A Persian line whose Latin words hold more letters than its Persian ones ("تصویر TIFF و
+    // PNM"): its letters would call it left to right, the reader knows better.
+    void keepsGivenDirection() {
+        std::vector<RecognisedWord> words;
+        for (const QString& word : {u"تصویر"_s, u"TIFF"_s, u"و"_s, u"PNM"_s})
+            words.push_back({word.toStdString(), 90.0f});
+        QCOMPARE(QString::fromStdString(scanvo::ocr::assembleLine(words, false)), u"PNM و TIFF تصویر"_s);
+        QCOMPARE(QString::fromStdString(
+                     scanvo::ocr::assembleLine(words, false, scanvo::ocr::TextDirection::RightToLeft)),
+                 u"تصویر TIFF و PNM"_s);
+    }
 };
 
 SCANVO_TEST_MAIN(TestLineAssembler)

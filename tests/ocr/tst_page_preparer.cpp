@@ -98,6 +98,37 @@ private slots:
         QCOMPARE(pixGetDepth(prepared.pix.get()), evened ? 1 : 8);
     }
 
+    // The second tries of an unsure page: the measured scale times the factor, and a
+    // photograph left grey instead of thresholded.
+    void preparesVariants_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<bool>("binarise");
+        QTest::addColumn<bool>("binarised");
+        QTest::newRow("photograph, finer") << u"photo-sans"_s << 1.25 << true << true;
+        QTest::newRow("photograph, coarser") << u"photo-sans"_s << 0.8 << true << true;
+        QTest::newRow("photograph left grey") << u"photo-sans"_s << 1.0 << false << false;
+        QTest::newRow("clean page, finer, never thresholded") << u"clean-naskh"_s << 1.25 << true << false;
+    }
+    void preparesVariants() {
+        QFETCH(QString, page);
+        QFETCH(double, factor);
+        QFETCH(bool, binarise);
+        QFETCH(bool, binarised);
+        PixPtr original = loadPage(page);
+        const PagePreparer preparer{PreparationSteps{}};
+        const PreparedPage first = preparer.prepare(original.get());
+        const PreparedPage again = preparer.prepare(original.get(), {factor, binarise});
+        QVERIFY(again.pix);
+        QCOMPARE(again.xHeight, first.xHeight);
+        QVERIFY2(std::abs(again.scale - first.scale * factor) < 0.01,
+                 qPrintable(u"%1 then %2"_s.arg(first.scale).arg(again.scale)));
+        QCOMPARE(again.binarised, binarised);
+        QCOMPARE(int(pixGetDepth(again.pix.get())), binarised ? 1 : 8);
+        const double width = pixGetWidth(original.get()) * again.scale;
+        QVERIFY(std::abs(double(pixGetWidth(again.pix.get())) - width) < width * 0.1);
+    }
+
     void neverGrowsPastThePixelLimit() {
         PixPtr original = loadPage(u"clean-naskh"_s);
         PreparationSteps steps;

@@ -5,8 +5,11 @@
 #include "support/test_paths.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -50,6 +53,30 @@ private:
             }
         }
         return image;
+    }
+
+    // One line drawn by Qt as an interface draws it, white around it; kept under the build
+    // folder's screenshots for a person to look at.
+    static QByteArray linePicture(const QString& name, const QString& line, const QString& fontFile,
+                                  int pixelSize) {
+        const int id = QFontDatabase::addApplicationFont(fontFile);
+        if (id < 0)
+            qFatal("missing typeface %s", qPrintable(fontFile));
+        QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
+        font.setPixelSize(pixelSize);
+        const QFontMetrics metrics(font);
+        QImage image(metrics.horizontalAdvance(line) + 4 * pixelSize, 4 * pixelSize, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(QColor(25, 25, 25));
+            painter.setLayoutDirection(line.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+            painter.drawText(image.rect(), Qt::AlignCenter, line);
+        }
+        QDir().mkpath(scanvo::test::screenshotDir() + u"/ocr"_s);
+        image.save(scanvo::test::screenshotDir() + u"/ocr/"_s + name + u".png"_s);
+        return encoded(image, "PNG");
     }
 
     std::unique_ptr<PageReader> m_reader;
@@ -112,6 +139,69 @@ private slots:
             }
         }
         QCOMPARE(lineTexts.join(u'\n'), text);
+    }
+
+    // Latin words inside Persian lines come out as Latin words, never as digits; numbers stay
+    // numbers, in Persian digits where the line is Persian. The words each line must hold, and
+    // digits it must not (what the Persian model makes of the Latin words).
+    void readsLatinWordsAndNumbers_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("fontFile");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<QStringList>("expectedWords");
+        const QString sans = u"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"_s;
+        const QString naskh = u"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"_s;
+        const QString dejavu = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
+        QTest::newRow("latin-file-types")
+            << u"تصویر TIFF و PNM باز نشد"_s << sans << 15 << QStringList{u"TIFF و PNM"_s};
+        QTest::newRow("latin-with-number")
+            << u"بیت بر کانال PNG تبدیل‌شده، ۸ نیست."_s << naskh << 16
+            << QStringList{u"PNG"_s, u"۸"_s};
+        QTest::newRow("latin-two-words")
+            << u"خطای غیرمنتظرهٔ D-BUS در BSD رخ داد"_s << dejavu << 14 << QStringList{u"D-BUS"_s, u"BSD"_s};
+        QTest::newRow("digits-arabic-indic-to-persian")
+            << u"از ٩ تا ١٧ روز"_s << sans << 16 << QStringList{u"۹"_s, u"۱۷"_s};
+        QTest::newRow("digits-persian-stay")
+            << u"برای ورود کد ۱۴۰۳ را بزنید"_s << sans << 16 << QStringList{u"۱۴۰۳"_s};
+        QTest::newRow("digits-latin-line-keeps-ascii")
+            << u"Version 21 is ready"_s << sans << 15 << QStringList{u"21"_s};
+    }
+    void readsLatinWordsAndNumbers() {
+        QFETCH(QString, line);
+        QFETCH(QString, fontFile);
+        QFETCH(int, pixelSize);
+        QFETCH(QStringList, expectedWords);
+        const PageText result = readBytes(
+            *m_reader, linePicture(QString::fromUtf8(QTest::currentDataTag()), line, fontFile, pixelSize));
+        QVERIFY2(result.ok, result.error.c_str());
+        const QString text = QString::fromStdString(result.text);
+        const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+        for (const QString& expected : expectedWords)
+            QVERIFY2(words.contains(expected) || text.contains(expected), qPrintable(text));
+        // Every digit of the answer belongs to a number of the line.
+        static const QRegularExpression number(u"[0-9\u0660-\u0669\u06F0-\u06F9]+"_s);
+        auto found = number.globalMatch(text);
+        while (found.hasNext()) {
+            const QString digits = found.next().captured(0);
+            QVERIFY2(line.contains(digits) || expectedWords.contains(digits), qPrintable(text));
+        }
+    }
+
+    // A blurred phone picture of 13 px text (from the evaluation set's learning part): at the
+    // measured scale the engine is unsure and misreads a third of it; prepared again, it reads it.
+    void readsUnsurePhotographAgain() {
+        const QByteArray photo = readFixture(u"photo-blurred-dejavu.jpg"_s);
+        const std::string truth = readFixture(u"photo-blurred-dejavu.txt"_s).toStdString();
+        ReaderOptions once;
+        once.retryUnsurePages = false;
+        PageReader onceReader(once);
+        const PageText first = readBytes(onceReader, photo);
+        const double firstRate = scanvo::ocr::eval::charErrorRate(truth, first.text);
+        const PageText again = readBytes(*m_reader, photo);
+        const double againRate = scanvo::ocr::eval::charErrorRate(truth, again.text);
+        qInfo("read once %.3f, read again %.3f", firstRate, againRate);
+        QVERIFY2(firstRate > 0.15, first.text.c_str());
+        QVERIFY2(againRate <= 0.05, again.text.c_str());
     }
 
     // The picture's own spaces stay; only the U+200C the picture shows is in the text.

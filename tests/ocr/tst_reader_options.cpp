@@ -19,7 +19,7 @@ private slots:
             const ReaderOptions defaults;
             QCOMPARE(options.primaryModel, defaults.primaryModel);
             QCOMPARE(options.secondReadingModels, defaults.secondReadingModels);
-            QVERIFY(options.secondReading && options.logicalLineOrder);
+            QVERIFY(options.secondReading && options.logicalLineOrder && options.latinRuns);
             QVERIFY(options.preparation.grey && options.preparation.scaleToTextSize &&
                     options.preparation.deskew && options.preparation.evenLight &&
                     options.preparation.binarise);
@@ -33,7 +33,8 @@ private slots:
         const ReaderOptions options = ReaderOptions::fromJson(nlohmann::json::parse(R"({
             "tessdataDir": "/opt/models", "primaryModel": "fas+eng", "secondReadingModels": ["eng"],
             "sureConfidence": 60, "targetXHeight": 24.5, "maxPreparedPixels": 1000000,
-            "deskew": false, "zwnjBeforePluralSuffix": true, "persianDigits": false })"));
+            "deskew": false, "zwnjBeforePluralSuffix": true, "persianDigits": false,
+            "latinRuns": false, "latinOverPersianNumber": 90 })"));
         QCOMPARE(options.tessdataDir, std::string("/opt/models"));
         QCOMPARE(options.primaryModel, std::string("fas+eng"));
         QCOMPARE(options.secondReadingModels, std::vector<std::string>{"eng"});
@@ -45,6 +46,9 @@ private slots:
         QVERIFY(!options.cleanup.zwnjAfterVerbPrefix);
         QVERIFY(!options.cleanup.persianDigits);
         QVERIFY(options.cleanup.persianLetters);
+        QVERIFY(!options.latinRuns);
+        QCOMPARE(options.latinRule.overPersianNumber, 90.0f);
+        QCOMPARE(options.latinRule.overLatinLike, scanvo::ocr::LatinRunRule{}.overLatinLike);
     }
 
     void refusesMistakes_data() {
@@ -62,6 +66,8 @@ private slots:
                                           << "secondReadingModels";
         QTest::newRow("empty primary model") << R"({"primaryModel": ""})"
                                              << "primaryModel";
+        QTest::newRow("Latin bar past 101") << R"({"latinOverLatinLike": 150})"
+                                            << "latinOverLatinLike";
         QTest::newRow("section not an object") << R"([1, 2])"
                                                << "ocr";
     }

@@ -11,7 +11,7 @@ namespace {
 const QString zwnj = QString(QChar(0x200C));
 
 CleanupRules only(const QString& rule) {
-    CleanupRules rules{false, false, false, false, false, false};
+    CleanupRules rules{false, false, false, false, false, false, false};
     if (rule == u"bidi")
         rules.removeBidiControls = true;
     else if (rule == u"letters")
@@ -24,8 +24,10 @@ CleanupRules only(const QString& rule) {
         rules.zwnjAfterVerbPrefix = true;
     else if (rule == u"plural")
         rules.zwnjBeforePluralSuffix = true;
+    else if (rule == u"punctuation")
+        rules.persianPunctuation = true;
     else if (rule == u"all")
-        rules = CleanupRules{true, true, true, true, true, true};
+        rules = CleanupRules{true, true, true, true, true, true, true};
     return rules;
 }
 
@@ -96,9 +98,57 @@ private slots:
         QCOMPARE(QString::fromStdString(cleaner.clean(input.toStdString())), expected);
     }
 
+    // The normalisation table: every form the engine's models give, in a word, and what the
+    // answer holds instead.
+    void normalisesLetterForm_data() {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Arabic yeh U+064A") << u"letters"_s << u"\u0645\u064A\u0632"_s << u"میز"_s;
+        QTest::newRow("alef maksura U+0649")
+            << u"letters"_s << u"\u0645\u0635\u0637\u0641\u0649"_s << u"مصطفی"_s;
+        QTest::newRow("Arabic kaf U+0643") << u"letters"_s << u"\u0643\u062A\u0627\u0628"_s << u"کتاب"_s;
+        QTest::newRow("heh doachashmee U+06BE") << u"letters"_s << u"\u0646\u0627\u0645\u06BE"_s << u"نامه"_s;
+        QTest::newRow("heh goal U+06C1") << u"letters"_s << u"\u06C1\u0645\u0647"_s << u"همه"_s;
+        QTest::newRow("ae U+06D5") << u"letters"_s << u"\u062E\u0627\u0646\u06D5"_s << u"خانه"_s;
+        QTest::newRow("teh marbuta U+0629") << u"hamza"_s << u"\u0646\u0627\u0645\u0629"_s << u"نامه\u0654"_s;
+        QTest::newRow("heh with yeh above U+06C0")
+            << u"hamza"_s << u"\u0646\u0627\u0645\u06C0"_s << u"نامه\u0654"_s;
+        QTest::newRow("heh goal with hamza U+06C2")
+            << u"hamza"_s << u"\u0646\u0627\u0645\u06C2"_s << u"نامه\u0654"_s;
+        QTest::newRow("dammatan on heh")
+            << u"hamza"_s << u"\u0646\u0627\u0645\u0647\u064C \u0634\u0645\u0627"_s << u"نامه\u0654 شما"_s;
+        QTest::newRow("dammatan elsewhere stays")
+            << u"hamza"_s << u"\u0643\u062A\u0627\u0628\u064C"_s << u"\u0643\u062A\u0627\u0628\u064C"_s;
+        QTest::newRow("fathatan of a Persian adverb stays") << u"all"_s << u"لطفاً"_s << u"لطفاً"_s;
+        QTest::newRow("heh with hamza already Persian stays")
+            << u"all"_s << u"نامه\u0654"_s << u"نامه\u0654"_s;
+        QTest::newRow("Arabic-Indic digits on a Persian line")
+            << u"digits"_s << u"\u0660\u0661\u0662\u0663\u0664 \u0665\u0666\u0667\u0668\u0669 روز"_s
+            << u"۰۱۲۳۴ ۵۶۷۸۹ روز"_s;
+        QTest::newRow("Persian digits stay") << u"digits"_s << u"۱۴۰۳ روز"_s << u"۱۴۰۳ روز"_s;
+        QTest::newRow("comma after a Persian word")
+            << u"punctuation"_s << u"بولیویا, چند ایالتی"_s << u"بولیویا، چند ایالتی"_s;
+        QTest::newRow("semicolon and question mark")
+            << u"punctuation"_s << u"نه; آیا می‌دانید?"_s
+            << u"نه؛ آیا می‌دانید؟"_s;
+        QTest::newRow("comma between Latin words of a Persian line stays")
+            << u"punctuation"_s << u"پرونده‌های PNG, JPEG"_s
+            << u"پرونده‌های PNG, JPEG"_s;
+        QTest::newRow("comma of a Latin line stays")
+            << u"punctuation"_s << u"Open, then read"_s << u"Open, then read"_s;
+    }
+    void normalisesLetterForm() {
+        QFETCH(QString, rule);
+        QFETCH(QString, engine);
+        QFETCH(QString, expected);
+        const TextCleaner cleaner(only(rule));
+        QCOMPARE(QString::fromStdString(cleaner.clean(engine.toStdString())), expected);
+    }
+
     // Lines are cleaned one by one: the direction of one line does not decide another's digits.
     void cleansLineByLine() {
-        const TextCleaner cleaner(CleanupRules{true, true, true, true, true, true});
+        const TextCleaner cleaner(CleanupRules{true, true, true, true, true, true, true});
         const QString text = u"Chapter ٣\nفصل ٣\n\nمي"_s;
         QCOMPARE(QString::fromStdString(cleaner.clean(text.toStdString())), u"Chapter ٣\nفصل ۳\n\nمی"_s);
     }

@@ -1,0 +1,141 @@
+#include "ocr/latin_runs.h"
+
+#include "ocr/utf8.h"
+
+#include <algorithm>
+
+namespace scanvo::ocr {
+
+namespace {
+
+bool isAsciiDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
+
+bool isPersianOrArabicDigit(char32_t c) {
+    return (c >= 0x06F0 && c <= 0x06F9) || (c >= 0x0660 && c <= 0x0669);
+}
+
+float thresholdFor(PersianReading reading, const LatinRunRule& rule) {
+    switch (reading) {
+    case PersianReading::LatinLike:
+        return rule.overLatinLike;
+    case PersianReading::AsciiNumber:
+        return rule.overAsciiNumber;
+    case PersianReading::PersianNumber:
+        return rule.overPersianNumber;
+    case PersianReading::Letters:
+        break;
+    }
+    return 101; // never
+}
+
+std::size_t digitCount(std::string_view utf8) {
+    const std::u32string text = decodeUtf8(utf8);
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char32_t c) { return isAsciiDigit(c) || isPersianOrArabicDigit(c); }));
+}
+
+float lengthWeightedConfidence(const std::vector<RecognisedWord>& words) {
+    double weighted = 0;
+    double letters = 0;
+    for (const RecognisedWord& word : words) {
+        const double length = static_cast<double>(decodeUtf8(word.text).size());
+        weighted += word.confidence * length;
+        letters += length;
+    }
+    return letters > 0 ? static_cast<float>(weighted / letters) : 0.0f;
+}
+
+} // namespace
+
+PersianReading classifyPersianReading(std::string_view utf8) {
+    bool latin = false;
+    bool bar = false;
+    bool ascii = false;
+    bool persian = false;
+    bool arabicLetter = false;
+    for (char32_t c : decodeUtf8(utf8)) {
+        if (isLatinLetter(c))
+            latin = true;
+        else if (c == U'|' || c == U'[' || c == U']' || c == U'{' || c == U'}')
+            bar = true;
+        else if (isAsciiDigit(c))
+            ascii = true;
+        else if (isPersianOrArabicDigit(c))
+            persian = true;
+        else if (isArabicScriptLetter(c))
+            arabicLetter = true;
+    }
+    if (latin || bar || (ascii && persian) || (ascii && arabicLetter))
+        return PersianReading::LatinLike;
+    if (arabicLetter || (!ascii && !persian))
+        return PersianReading::Letters;
+    return ascii ? PersianReading::AsciiNumber : PersianReading::PersianNumber;
+}
+
+bool readsAsLetters(std::string_view utf8) {
+    std::size_t letters = 0;
+    std::size_t digits = 0;
+    std::size_t marks = 0;
+    for (char32_t c : decodeUtf8(utf8)) {
+        if (isLatinLetter(c))
+            ++letters;
+        else if (isAsciiDigit(c) || isPersianOrArabicDigit(c))
+            ++digits;
+        else if (isArabicScriptLetter(c))
+            return false;
+        else if (c != U' ')
+            ++marks;
+    }
+    // One letter among marks (a backslash and "V" for "۱۷") is the Latin model's guess at shapes it does not
+    // know.
+    return letters >= 2 && letters >= digits && letters >= marks;
+}
+
+bool isPersianNumberRun(const std::vector<RecognisedWord>& persian) {
+    return std::all_of(persian.begin(), persian.end(), [](const RecognisedWord& word) {
+        return classifyPersianReading(word.text) == PersianReading::PersianNumber;
+    });
+}
+
+bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::vector<RecognisedWord>& latin,
+                        const LatinRunRule& rule) {
+    if (latin.empty())
+        return false;
+    std::string latinText;
+    for (const RecognisedWord& word : latin)
+        latinText += word.text;
+    if (!readsAsLetters(latinText))
+        return false;
+    float threshold = 101;
+    for (const RecognisedWord& word : persian) {
+        const PersianReading reading = classifyPersianReading(word.text);
+        // One Persian digit looks like a Latin letter ("۸" like "A", "۷" like "V"): the Latin
+        // model's letter says nothing about it.
+        if (reading == PersianReading::PersianNumber && digitCount(word.text) < 2)
+            continue;
+        threshold = std::min(threshold, thresholdFor(reading, rule));
+    }
+    return lengthWeightedConfidence(latin) >= threshold;
+}
+
+std::vector<WordRun> findLatinRuns(const std::vector<RecognisedWord>& words) {
+    std::vector<WordRun> runs;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const PersianReading reading = classifyPersianReading(words[i].text);
+        if (reading == PersianReading::Letters)
+            continue;
+        // A Persian number stands alone: the Latin model is no judge of its neighbours.
+        const bool joins = reading != PersianReading::PersianNumber && !runs.empty() &&
+                           runs.back().end == i &&
+                           classifyPersianReading(words[i - 1].text) != PersianReading::PersianNumber;
+        if (joins)
+            runs.back().end = i + 1;
+        else
+            runs.push_back({i, i + 1});
+    }
+    return runs;
+}
+
+} // namespace scanvo::ocr

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ocr/line_assembler.h"
+
+#include <string_view>
+#include <vector>
+
+namespace scanvo::ocr {
+
+// What the Persian model made of a word of a right-to-left line. It reads a Latin word ("TIFF",
+// "BMP", "pixbuf") as digits of both kinds mixed with Latin letters or bars ("۱11/7", "۸۸/2"),
+// and a true number as digits of one kind.
+enum class PersianReading {
+    Letters,       // Persian letters and punctuation only: a Persian word
+    AsciiNumber,   // ASCII digits of one number ("86", "2.0"): a number, or a Latin word misread
+    PersianNumber, // Persian or Arabic-Indic digits of one number ("۱۴۰۳", "۵٫۲")
+    LatinLike,     // Latin letters, bars, or digits of both kinds: a Latin word misread
+};
+PersianReading classifyPersianReading(std::string_view utf8);
+
+// Whether a Latin model's reading is a word of letters (not digits, not stray marks).
+bool readsAsLetters(std::string_view utf8);
+
+// How sure the Latin model must be before its reading replaces the Persian one, by what the
+// Persian model read.
+// Set on the evaluation set's learning part: lower bars let the Latin model's guesses at Persian
+// words and numbers in, higher ones leave misread Latin words as digits.
+struct LatinRunRule {
+    float overLatinLike = 65;     // a reading that already looks like a misread Latin word
+    float overAsciiNumber = 60;   // ASCII digits: the Latin model knows them, its letters are letters
+    float overPersianNumber = 75; // it reads Persian digits as letters, and Latin words as those
+};
+
+// The choice for one run of words: the Latin reading replaces the Persian one when it reads
+// letters and is sure enough for what the Persian model made of the run.
+bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::vector<RecognisedWord>& latin,
+                        const LatinRunRule& rule);
+
+// Whether every word of a run is a number in Persian digits: where the Latin model reading letters
+// says nothing (it reads Persian digits as letters).
+bool isPersianNumberRun(const std::vector<RecognisedWord>& persian);
+
+// Runs of neighbouring words of a right-to-left line that the Persian model did not read as
+// Persian letters: each run a first and a one-past-last index into `words`.
+struct WordRun {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+std::vector<WordRun> findLatinRuns(const std::vector<RecognisedWord>& words);
+
+} // namespace scanvo::ocr

@@ -1,0 +1,115 @@
+// The Latin-run rule's judgements: what the Persian model made of a word, which words form a
+// run, and when the Latin model's reading of a run replaces the Persian one. The readings are
+// ones the engine gave on the evaluation set's pictures.
+#include "ocr/latin_runs.h"
+#include "support/test_main.h"
+
+using namespace Qt::StringLiterals;
+using scanvo::ocr::LatinRunRule;
+using scanvo::ocr::PersianReading;
+using scanvo::ocr::RecognisedWord;
+
+Q_DECLARE_METATYPE(scanvo::ocr::PersianReading)
+
+namespace {
+
+std::vector<RecognisedWord> wordsOf(const QStringList& texts, float confidence) {
+    std::vector<RecognisedWord> words;
+    for (const QString& text : texts) {
+        RecognisedWord word;
+        word.text = text.toStdString();
+        word.confidence = confidence;
+        words.push_back(word);
+    }
+    return words;
+}
+
+} // namespace
+
+class TestLatinRuns : public QObject {
+    Q_OBJECT
+
+private slots:
+    void classifiesPersianReading_data() {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<PersianReading>("expected");
+        QTest::newRow("Persian word") << u"پرونده"_s << PersianReading::Letters;
+        QTest::newRow("Persian word with ZWNJ and punctuation")
+            << u"«نمی\u200Cشود»:"_s << PersianReading::Letters;
+        QTest::newRow("punctuation alone") << u"."_s << PersianReading::Letters;
+        QTest::newRow("Persian number") << u"۱۴۰۳"_s << PersianReading::PersianNumber;
+        QTest::newRow("Persian decimal in brackets") << u"(۵٫۲)"_s << PersianReading::PersianNumber;
+        QTest::newRow("Arabic-Indic number") << u"١٢"_s << PersianReading::PersianNumber;
+        QTest::newRow("ASCII number") << u"86"_s << PersianReading::AsciiNumber;
+        QTest::newRow("ASCII version") << u"2.0"_s << PersianReading::AsciiNumber;
+        // What "MIME", "NAME", "HTTP" came out as.
+        QTest::newRow("digits of both kinds") << u"۱11/7"_s << PersianReading::LatinLike;
+        QTest::newRow("digits of both kinds without marks") << u"۲۹۲7۳"_s << PersianReading::LatinLike;
+        QTest::newRow("ASCII digit inside Persian letters") << u"5لاق"_s << PersianReading::LatinLike;
+        QTest::newRow("a bar") << u"۷|۸"_s << PersianReading::LatinLike;
+        QTest::newRow("Latin letters") << u"pixbuf"_s << PersianReading::LatinLike;
+    }
+    void classifiesPersianReading() {
+        QFETCH(QString, reading);
+        QFETCH(PersianReading, expected);
+        QCOMPARE(scanvo::ocr::classifyPersianReading(reading.toStdString()), expected);
+    }
+
+    void findsRuns_data() {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("expected"); // begin-end pairs
+        QTest::newRow("none in a Persian line") << QStringList{u"تصویر"_s, u"را"_s, u"ببینید"_s} << u""_s;
+        QTest::newRow("one misread word") << QStringList{u"تصویر"_s, u"۸۸/2"_s, u"جعلی"_s} << u"1-2"_s;
+        QTest::newRow("neighbours join")
+            << QStringList{u"خطای"_s, u"۱11/7"_s, u"86"_s, u"رخ"_s, u"داد"_s} << u"1-3"_s;
+        QTest::newRow("apart stay apart") << QStringList{u"۱11/7"_s, u"و"_s, u"5لاق"_s} << u"0-1 2-3"_s;
+        QTest::newRow("a Persian number stands alone")
+            << QStringList{u"PNG"_s, u"۸"_s, u"بیت"_s, u"۱۲"_s, u"۳۴"_s} << u"0-1 1-2 3-4 4-5"_s;
+    }
+    void findsRuns() {
+        QFETCH(QStringList, words);
+        QFETCH(QString, expected);
+        QStringList runs;
+        for (const scanvo::ocr::WordRun& run : scanvo::ocr::findLatinRuns(wordsOf(words, 50)))
+            runs << u"%1-%2"_s.arg(run.begin).arg(run.end);
+        QCOMPARE(runs.join(u' '), expected);
+    }
+
+    void choosesReading_data() {
+        QTest::addColumn<QString>("persian");
+        QTest::addColumn<QString>("latin");
+        QTest::addColumn<float>("latinConfidence");
+        QTest::addColumn<bool>("preferLatin");
+        QTest::newRow("misread word, sure Latin letters") << u"۱11/7"_s << u"MIME"_s << 96.8f << true;
+        QTest::newRow("misread word, Latin reading unsure") << u"5لاق"_s << u"BUS"_s << 40.0f << false;
+        QTest::newRow("ASCII digits, Latin reads letters") << u"86"_s << u"RC"_s << 88.8f << true;
+        QTest::newRow("ASCII digits, Latin reads the digits") << u"21"_s << u"21"_s << 95.0f << false;
+        QTest::newRow("Persian number, Latin letters with low confidence")
+            << u"(۲۱۱۹)"_s << u"(rai)"_s << 18.2f << false;
+        QTest::newRow("Persian number, Latin letters below the bar")
+            << u"۱۴۰۳"_s << u"VY"_s << 70.0f << false;
+        QTest::newRow("one Persian digit, Latin reads its look-alike letter")
+            << u"۸"_s << u"A"_s << 99.0f << false;
+        QTest::newRow("Persian digits of a Latin word, Latin sure")
+            << u"۱۱۴۴"_s << u"TIFF"_s << 99.0f << true;
+        QTest::newRow("Persian number, one Latin letter among marks")
+            << u"١٧"_s << u"\\V"_s << 90.0f << false;
+        QTest::newRow("Latin word with marks") << u"(۸۸/2)"_s << u"(D-BUS)"_s << 90.0f << true;
+        QTest::newRow("Latin reading of marks only") << u"۷|۸"_s << u"\\"_s << 90.0f << false;
+        QTest::newRow("Latin reading empty") << u"۷|۸"_s << u""_s << 0.0f << false;
+        QTest::newRow("more digits than letters") << u"۲۹۲7۳"_s << u"A2024"_s << 90.0f << false;
+    }
+    void choosesReading() {
+        QFETCH(QString, persian);
+        QFETCH(QString, latin);
+        QFETCH(float, latinConfidence);
+        QFETCH(bool, preferLatin);
+        const std::vector<RecognisedWord> latinWords =
+            latin.isEmpty() ? std::vector<RecognisedWord>{} : wordsOf({latin}, latinConfidence);
+        QCOMPARE(scanvo::ocr::preferLatinReading(wordsOf({persian}, 60), latinWords, LatinRunRule{}),
+                 preferLatin);
+    }
+};
+
+SCANVO_TEST_MAIN(TestLatinRuns)
+#include "tst_latin_runs.moc"
