@@ -224,20 +224,53 @@ void add(eval::ErrorCount& total, const eval::ErrorCount& count) {
     total.truthLength += count.truthLength;
 }
 
+// The digits of each word that has any, as ASCII digits: "۱۲" and "12" are the same number.
+std::vector<std::string> numbersOf(const std::string& utf8) {
+    std::vector<std::string> numbers;
+    std::istringstream words(utf8);
+    for (std::string word; words >> word;) {
+        std::string digits;
+        for (char32_t c : eval::comparable(word)) {
+            if (c >= U'0' && c <= U'9')
+                digits += static_cast<char>(c);
+            else if (c >= 0x06F0 && c <= 0x06F9)
+                digits += static_cast<char>('0' + (c - 0x06F0));
+        }
+        if (!digits.empty())
+            numbers.push_back(digits);
+    }
+    return numbers;
+}
+
+// Numbers in a reading that the picture does not hold: what a Latin word read as digits
+// ("TIFF" as "۱۱۴۴") leaves behind, and a misread digit too.
+std::size_t inventedNumbers(const std::string& truth, const std::string& reading) {
+    const std::vector<std::string> real = numbersOf(truth);
+    std::size_t invented = 0;
+    for (const std::string& number : numbersOf(reading)) {
+        if (std::find(real.begin(), real.end(), number) == real.end())
+            ++invented;
+    }
+    return invented;
+}
+
 // One column per kind of picture: the errors of all its pictures over all their characters.
 void printTable(const std::vector<Row>& rows, const std::vector<TestPage>& pages, bool show) {
     const std::vector<std::string> kinds = kindsOf(pages);
     std::printf("| reading |");
     for (const std::string& kind : kinds)
         std::printf(" %s |", kind.c_str());
-    std::printf(" total | total, U+200C counted |\n|---|");
-    for (std::size_t i = 0; i < kinds.size() + 2; ++i)
+    std::printf(" total | total, U+200C counted | numbers not in the picture |\n|---|");
+    for (std::size_t i = 0; i < kinds.size() + 3; ++i)
         std::printf("---:|");
     std::printf("\n");
     for (const Row& row : rows) {
         std::printf("| %s |", row.label.c_str());
         eval::ErrorCount total;
         eval::ErrorCount totalZwnj;
+        std::size_t invented = 0;
+        for (std::size_t p = 0; p < pages.size(); ++p)
+            invented += inventedNumbers(pages[p].truth, row.texts[p]);
         for (const std::string& kind : kinds) {
             eval::ErrorCount ofKind;
             for (std::size_t p = 0; p < pages.size(); ++p) {
@@ -250,7 +283,7 @@ void printTable(const std::vector<Row>& rows, const std::vector<TestPage>& pages
             }
             std::printf(" %.2f %% |", percent(ofKind));
         }
-        std::printf(" %.2f %% | %.2f %% |\n", percent(total), percent(totalZwnj));
+        std::printf(" %.2f %% | %.2f %% | %zu |\n", percent(total), percent(totalZwnj), invented);
     }
     if (!show)
         return;

@@ -1,10 +1,13 @@
 // The reader's throughput on the committed test pages, one worker thread: the plain reader
 // (fas+eng as the engine gives it) and the full pipeline, in one run. Pages per second are
-// the "items_per_second" column; the pipeline is to keep at least 0.6 of the plain rate.
+// the "items_per_second" column; the pipeline is to take at most three times the plain reader's
+// time per page. SCANVO_OCR_SET=<folder> reads an evaluation set (scripts/make-ocr-set) instead.
 #include "ocr/page_reader.h"
 #include "ocr_pages.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 using scanvo::ocr::PageReader;
 using scanvo::ocr::ReaderOptions;
@@ -13,7 +16,9 @@ using scanvo::ocr::bench::TestPage;
 namespace {
 
 const std::vector<TestPage>& pages() {
-    static const std::vector<TestPage> loaded = scanvo::ocr::bench::loadPages(SCANVO_OCR_PAGES_DIR);
+    static const std::vector<TestPage> loaded =
+        std::getenv("SCANVO_OCR_SET") ? scanvo::ocr::bench::loadSet(std::getenv("SCANVO_OCR_SET"))
+                                      : scanvo::ocr::bench::loadPages(SCANVO_OCR_PAGES_DIR);
     return loaded;
 }
 

@@ -174,10 +174,10 @@ private slots:
         const PageText result = readBytes(
             *m_reader, linePicture(QString::fromUtf8(QTest::currentDataTag()), line, fontFile, pixelSize));
         QVERIFY2(result.ok, result.error.c_str());
-        const QString text = QString::fromStdString(result.text);
-        const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+        // The engine now and then breaks the one line in two: the words and their order count here.
+        const QString text = QString::fromStdString(result.text).simplified();
         for (const QString& expected : expectedWords)
-            QVERIFY2(words.contains(expected) || text.contains(expected), qPrintable(text));
+            QVERIFY2(text.contains(expected), qPrintable(text));
         // Every digit of the answer belongs to a number of the line.
         static const QRegularExpression number(u"[0-9\u0660-\u0669\u06F0-\u06F9]+"_s);
         auto found = number.globalMatch(text);
