@@ -66,6 +66,13 @@ double backgroundSpread(Pix* grey) {
 
 } // namespace
 
+PixPtr PagePreparer::opaqueGrey(Pix* original) {
+    if (!original)
+        return {};
+    PixPtr opaque(pixGetSpp(original) == 4 ? pixRemoveAlpha(original) : pixClone(original));
+    return opaque ? toGrey(opaque.get()) : PixPtr();
+}
+
 double PagePreparer::measureXHeight(Pix* binary) {
     if (!binary || pixGetDepth(binary) != 1)
         return 0;

@@ -48,6 +48,10 @@ public:
     // Null pix in the result when Leptonica could not handle the picture.
     PreparedPage prepare(Pix* original, const PreparationVariant& variant = {}) const;
 
+    // The picture as the preparation's first step sees it: on white where it is transparent,
+    // one grey channel. Null where Leptonica could not convert it.
+    static PixPtr opaqueGrey(Pix* original);
+
     // The median height of the letter-sized ink blobs of a black-on-white binary picture.
     static double measureXHeight(Pix* binary);
 

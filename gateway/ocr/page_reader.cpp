@@ -397,7 +397,8 @@ struct PageReader::Impl {
     // reading the engine is sure of most characters of kept.
     Reading readPrepared(Pix* original, const PreparedPage& prepared) {
         Reading best = recognise(prepared.pix.get());
-        if (!options.retryUnsurePages || !readsWords() || best.confidence >= options.unsurePageConfidence)
+        if (!original || !options.retryUnsurePages || !readsWords() ||
+            best.confidence >= options.unsurePageConfidence)
             return best;
         for (const PreparationVariant& variant : retryVariants(prepared)) {
             const PreparedPage again = preparer.prepare(original, variant);
@@ -468,12 +469,17 @@ PageText PageReader::read(PixPtr picture) {
     }
     keepEngineSingleThreaded();
     PreparedPage prepared = m_impl->preparer.prepare(picture.get());
+    // What a second preparation starts from, should the page be unsure: one grey byte a pixel
+    // in place of the picture's four.
+    PixPtr grey;
+    if (prepared.pix && m_impl->options.retryUnsurePages)
+        grey = PagePreparer::opaqueGrey(picture.get());
     picture.reset();
     if (!prepared.pix) {
         result.error = "the picture could not be prepared for recognition";
         return result;
     }
-    for (PageLine& line : m_impl->readPrepared(original.get(), prepared).lines) {
+    for (PageLine& line : m_impl->readPrepared(grey.get(), prepared).lines) {
         line.text = std::string(trimmed(line.text));
         if (line.text.empty())
             continue;
