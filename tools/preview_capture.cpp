@@ -9,7 +9,7 @@
 #include "platform/platform_registration.h"
 #include "ui/capture/crop_page.h"
 #include "ui/capture/upload_progress_sheet.h"
-#include "ui/shell/app_main.h"
+#include "ui/root/app_main.h"
 #include "ui/toolkit/navigator.h"
 
 #include <QApplication>

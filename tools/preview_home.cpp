@@ -7,16 +7,16 @@
 // data of scanvo-gateway, served by a running gateway). --cooldown shows the overlay with that
 // many seconds left; --help opens the usage-help slides of the data's "StartupImages" first.
 
-#include "core/shell/session_globals.h"
-#include "core/shell/session_keys.h"
-#include "core/shell/session_store.h"
+#include "core/session/session_globals.h"
+#include "core/session/session_keys.h"
+#include "core/session/session_store.h"
 #include "platform/platform_registration.h"
 #include "platform/platform_services.h"
 #include "platform/secure_storage.h"
-#include "ui/capture/home_page.h"
-#include "ui/catalogue/services_page.h"
-#include "ui/shell/app_main.h"
-#include "ui/shell/main_menu_controller.h"
+#include "ui/home/home_page.h"
+#include "ui/main_menu/main_menu_controller.h"
+#include "ui/root/app_main.h"
+#include "ui/services/services_page.h"
 #include "ui/toolkit/app_button.h"
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/page_controller.h"

@@ -6,12 +6,12 @@
 // --translate switches translation on against URL (its query begun, as the startup data
 // delivers it).
 
-#include "core/shell/session_keys.h"
-#include "core/shell/session_store.h"
+#include "core/session/session_keys.h"
+#include "core/session/session_store.h"
 #include "platform/platform_registration.h"
 #include "platform/platform_services.h"
 #include "ui/result/ocr_result_screen.h"
-#include "ui/shell/desktop_share_sheet.h"
+#include "ui/root/desktop_share_sheet.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notices.h"

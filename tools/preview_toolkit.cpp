@@ -5,7 +5,7 @@
 #include "platform/platform_registration.h"
 #include "platform/platform_services.h"
 #include "platform/share_sheet.h"
-#include "ui/shell/app_main.h"
+#include "ui/root/app_main.h"
 #include "ui/toolkit/app_button.h"
 #include "ui/toolkit/bottom_sheet.h"
 #include "ui/toolkit/confirmation_dialog.h"

@@ -7,7 +7,7 @@
 #include "entry/test_driver.h"
 #include "platform/platform_registration.h"
 #include "platform/platform_services.h"
-#include "ui/shell/app_main.h"
+#include "ui/root/app_main.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -5,7 +5,7 @@
 //   scanvo-bench-upload-memory [megabytes]
 
 #include "core/capture/upload_conversion_run.h"
-#include "core/shell/settings.h"
+#include "core/settings/settings.h"
 #include "platform/platform_services.h"
 #include "platform/secure_storage.h"
 

@@ -10,8 +10,8 @@
 #include "core/result/text_search.h"
 #include "ui/result/highlighted_text_view.h"
 #include "ui/result/ocr_result_screen.h"
-#include "ui/result/scroll_controller.h"
 #include "ui/toolkit/fonts.h"
+#include "ui/toolkit/scroll_controller.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/records/notification_database.h"
-#include "ui/records/notification_controller.h"
-#include "ui/shell/my_app.h"
+#include "ui/notifications/notification_controller.h"
+#include "ui/root/my_app.h"
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/navigator.h"

@@ -3,7 +3,7 @@
 #include "core/capture/thumbnail.h"
 #include "core/capture/upload_texts.h"
 #include "core/records/ocr_database.h"
-#include "core/shell/session_keys.h"
+#include "core/session/session_keys.h"
 #include "platform/diagnostics.h"
 #include "platform/platform_services.h"
 #include "platform/secure_storage.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/shell/cancel_token.h"
-#include "core/shell/gateway_client.h"
+#include "core/gateway/cancel_token.h"
+#include "core/gateway/gateway_client.h"
 
 #include <QByteArray>
 #include <QObject>

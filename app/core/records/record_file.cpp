@@ -1,9 +1,9 @@
 #include "core/records/record_file.h"
 
-#include "core/records/durable_file.h"
 #include "core/records/record_format.h"
 #include "core/records/record_line_writer.h"
 #include "platform/diagnostics.h"
+#include "platform/durable_file.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "core/result/translation_answer.h"
 
-#include "core/shell/body_decoding.h"
+#include "core/gateway/body_decoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "ui/capture/crop_page.h"
 
 #include "core/capture/crop_controller.h"
-#include "core/shell/session_globals.h"
+#include "core/session/session_globals.h"
 #include "ui/capture/crop_control.h"
 #include "ui/toolkit/app_button.h"
 #include "ui/toolkit/fonts.h"

@@ -1,7 +1,7 @@
 #include "ui/capture/upload_progress_sheet.h"
 
 #include "core/capture/upload_conversion_run.h"
-#include "core/shell/settings.h"
+#include "core/settings/settings.h"
 #include "ui/result/ocr_result_screen.h"
 #include "ui/toolkit/app_button.h"
 #include "ui/toolkit/busy_spinner.h"

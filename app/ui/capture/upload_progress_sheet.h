@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/shell/gateway_client.h"
+#include "core/gateway/gateway_client.h"
 #include "ui/toolkit/bottom_sheet.h"
 
 #include <QByteArray>

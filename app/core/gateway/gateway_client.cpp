@@ -1,0 +1,311 @@
+#include "core/gateway/gateway_client.h"
+
+#include "core/gateway/body_decoding.h"
+#include "core/session/session_keys.h"
+#include "core/session/session_store.h"
+#include "core/settings/settings.h"
+#include "platform/platform_services.h"
+#include "platform/secure_storage.h"
+
+#include <QDateTime>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include <sodium.h>
+
+#include <memory>
+
+namespace scanvo {
+
+namespace {
+
+qint64 systemClock() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// Quotes, CR and LF would end the parameter or the header line early.
+QByteArray escapedParameter(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('"', "%22");
+    bytes.replace('\r', "%0D");
+    bytes.replace('\n', "%0A");
+    return bytes;
+}
+
+QByteArray urlEncoded(const FormFields& fields) {
+    QByteArray body;
+    for (const auto& [name, value] : fields) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return body;
+}
+
+// Qt reports an HTTP status of 400 or more also as an error code; those replies are answers
+// all the same. Any other error code means the exchange itself failed.
+bool isAnswer(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::NoError:
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<QJsonValue> parsedJson(const QString& text) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    if (document.isObject())
+        return QJsonValue(document.object());
+    if (document.isArray())
+        return QJsonValue(document.array());
+    return std::nullopt;
+}
+
+GatewayError makeError(GatewayError::Kind kind, QString message) {
+    GatewayError error;
+    error.kind = kind;
+    error.message = std::move(message);
+    return error;
+}
+
+} // namespace
+
+GatewayConfig GatewayConfig::fromSettings(const Settings& settings) {
+    return GatewayConfig{settings.gatewayOrigin, settings.signingKey, settings.clientToken};
+}
+
+QString GatewayConfig::problem() const {
+    Settings settings;
+    settings.gatewayOrigin = origin;
+    settings.signingKey = signingKey;
+    settings.clientToken = clientToken;
+    return settings.gatewayProblems().join(QStringLiteral("; "));
+}
+
+std::optional<QJsonObject> GatewayResponse::object() const {
+    if (json && json->isObject())
+        return json->toObject();
+    return std::nullopt;
+}
+
+GatewayClient::GatewayClient(GatewayConfig config, QObject* parent)
+    : GatewayClient(std::move(config), systemClock, defaultDeadline, parent) {}
+
+GatewayClient::GatewayClient(GatewayConfig config, Clock clock, std::chrono::milliseconds deadline,
+                             QObject* parent)
+    : QObject(parent)
+    , m_config(std::move(config))
+    , m_clock(clock ? std::move(clock) : Clock(systemClock))
+    , m_deadline(deadline)
+    , m_network(new QNetworkAccessManager(this)) {
+    if (sodium_init() < 0)
+        qFatal("libsodium could not be initialised");
+    // Redirects are never followed: a 301 or 302 of the gateway is an answer of its own.
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+GatewayClient::~GatewayClient() = default;
+
+QByteArray GatewayClient::signature(const QString& signingKey, const QString& clientToken, qint64 timestamp) {
+    const QByteArray key = signingKey.toUtf8();
+    const QByteArray message =
+        QStringLiteral("token=%1&timestamp=%2").arg(clientToken, QString::number(timestamp)).toUtf8();
+    unsigned char mac[crypto_auth_hmacsha256_BYTES];
+    crypto_auth_hmacsha256_state state;
+    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(key.constData()),
+                                size_t(key.size()));
+    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(message.constData()),
+                                  quint64(message.size()));
+    crypto_auth_hmacsha256_final(&state, mac);
+    sodium_memzero(&state, sizeof state);
+    return QByteArray(reinterpret_cast<const char*>(mac), sizeof mac).toHex();
+}
+
+QUrl GatewayClient::endpoint() const {
+    QString origin = m_config.origin;
+    while (origin.endsWith(u'/'))
+        origin.chop(1);
+    return QUrl(origin + path());
+}
+
+QString GatewayClient::installationId() {
+    return PlatformServices::instance()
+        .secureStorage()
+        .read(keys::secure::UUID)
+        .value_or(QStringLiteral("NONE"));
+}
+
+QString GatewayClient::userToken() {
+    return SessionStore::instance().get<QString>(keys::session::Token).value_or(QString());
+}
+
+QNetworkRequest GatewayClient::signedRequest() const {
+    QNetworkRequest request(endpoint());
+    const qint64 timestamp = m_clock();
+    request.setRawHeader("X-Timestamp", QByteArray::number(timestamp));
+    request.setRawHeader("X-Signature", signature(m_config.signingKey, m_config.clientToken, timestamp));
+    // HTTP/1.1 only: the screens show reason phrases, which HTTP/2 does not have.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The gateway's cookies are neither kept nor sent back.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    return request;
+}
+
+void GatewayClient::postForm(const FormFields& fields, QObject* context, GatewayCompletion done) {
+    const QString problem = m_config.problem();
+    if (!problem.isEmpty()) {
+        deliverLater(context, std::move(done),
+                     GatewayResult::failure(makeError(GatewayError::Kind::NotConfigured, problem)));
+        return;
+    }
+    QNetworkRequest request = signedRequest();
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply* reply = m_network->post(request, urlEncoded(fields));
+    track(reply, Encoding::UrlEncoded, std::nullopt, context, std::move(done), {});
+}
+
+void GatewayClient::postMultipart(const QList<MultipartField>& fields, const CancelToken& token,
+                                  QObject* context, GatewayCompletion done, ProgressCallback progress) {
+    using R = GatewayResult;
+    if (token.isCancelled()) {
+        GatewayError error =
+            makeError(GatewayError::Kind::Cancelled,
+                      QStringLiteral("request cancelled before it was sent: ") + token.reason());
+        error.cancelToken = token;
+        deliverLater(context, std::move(done), R::failure(std::move(error)));
+        return;
+    }
+    const QString problem = m_config.problem();
+    if (!problem.isEmpty()) {
+        deliverLater(context, std::move(done),
+                     R::failure(makeError(GatewayError::Kind::NotConfigured, problem)));
+        return;
+    }
+
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const MultipartField& field : fields) {
+        if (const QString* text = std::get_if<QString>(&field.value)) {
+            QHttpPart part;
+            part.setRawHeader("Content-Disposition",
+                              "form-data; name=\"" + escapedParameter(field.name) + '"');
+            part.setBody(text->toUtf8());
+            multipart->append(part);
+        }
+    }
+    for (const MultipartField& field : fields) {
+        if (const FilePart* file = std::get_if<FilePart>(&field.value)) {
+            QHttpPart part;
+            part.setRawHeader("Content-Disposition", "form-data; name=\"" + escapedParameter(field.name) +
+                                                         "\"; filename=\"" +
+                                                         escapedParameter(file->fileName) + '"');
+            part.setRawHeader("Content-Type", file->contentType);
+            part.setBody(file->bytes); // shared, not copied
+            multipart->append(part);
+        }
+    }
+    QNetworkReply* reply = m_network->post(signedRequest(), multipart);
+    multipart->setParent(reply);
+    track(reply, Encoding::Multipart, token, context, std::move(done), std::move(progress));
+}
+
+void GatewayClient::track(QNetworkReply* reply, Encoding encoding, std::optional<CancelToken> token,
+                          QObject* context, GatewayCompletion done, ProgressCallback progress) {
+    using R = GatewayResult;
+    // Why the request was stopped from this side, when it was.
+    auto stopped = std::make_shared<std::optional<GatewayError>>();
+    QPointer<QObject> guard(context);
+
+    if (encoding == Encoding::UrlEncoded) {
+        auto* deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        deadline->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
+        connect(deadline, &QTimer::timeout, reply, [reply, stopped, ms = m_deadline.count()] {
+            *stopped = makeError(GatewayError::Kind::TimedOut,
+                                 QStringLiteral("no complete answer within %1 ms").arg(ms));
+            reply->abort();
+        });
+        deadline->start(m_deadline);
+    }
+    if (token) {
+        connect(token->state(), &CancelTokenState::cancelRequested, reply, [reply, stopped, token = *token] {
+            GatewayError error = makeError(GatewayError::Kind::Cancelled,
+                                           QStringLiteral("request cancelled: ") + token.reason());
+            error.cancelToken = token;
+            *stopped = std::move(error);
+            reply->abort();
+        });
+    }
+    if (progress && context)
+        connect(reply, &QNetworkReply::uploadProgress, context,
+                [progress](qint64 sent, qint64 total) { progress(sent, total); });
+    // A request whose caller has gone has nobody to answer.
+    if (context)
+        connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
+
+    connect(
+        reply, &QNetworkReply::finished, reply, [reply, encoding, stopped, guard, done = std::move(done)] {
+            reply->deleteLater();
+            if (!guard)
+                return;
+            if (*stopped) {
+                deliverLater(guard.data(), done, R::failure(**stopped));
+                return;
+            }
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            const int code = status.isValid() ? status.toInt() : 0;
+            if (code < 100 || code > 999 || !isAnswer(reply->error())) {
+                deliverLater(guard.data(), done,
+                             R::failure(makeError(GatewayError::Kind::Transport, reply->errorString())));
+                return;
+            }
+            GatewayResponse response;
+            response.statusCode = code;
+            response.reasonPhrase = QString::fromLatin1(
+                reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+            response.contentType = reply->rawHeader("Content-Type");
+            response.rawBody = reply->readAll();
+            response.text = decodeBody(response.rawBody, response.contentType);
+            if (encoding == Encoding::UrlEncoded || isJsonContentType(response.contentType))
+                response.json = parsedJson(response.text);
+
+            if (encoding == Encoding::Multipart && (response.statusCode < 200 || response.statusCode > 299)) {
+                GatewayError error =
+                    makeError(GatewayError::Kind::BadResponse, QStringLiteral("answer with status %1 %2")
+                                                                   .arg(response.statusCode)
+                                                                   .arg(response.reasonPhrase));
+                error.response = std::move(response);
+                deliverLater(guard.data(), done, R::failure(std::move(error)));
+                return;
+            }
+            deliverLater(guard.data(), done, R::success(std::move(response)));
+        });
+}
+
+} // namespace scanvo

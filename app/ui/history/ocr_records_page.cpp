@@ -1,0 +1,269 @@
+#include "ui/history/ocr_records_page.h"
+
+#include "core/records/ocr_database.h"
+#include "platform/diagnostics.h"
+#include "ui/history/ocr_record_card_delegate.h"
+#include "ui/history/ocr_records_model.h"
+#include "ui/result/ocr_result_screen.h"
+#include "ui/toolkit/app_button.h"
+#include "ui/toolkit/busy_spinner.h"
+#include "ui/toolkit/confirmation_dialog.h"
+#include "ui/toolkit/custom_scroll_behavior.h"
+#include "ui/toolkit/icons.h"
+#include "ui/toolkit/navigator.h"
+#include "ui/toolkit/notices.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace scanvo {
+
+namespace {
+
+OcrRecordsPage::Clock& clockOverride() {
+    static OcrRecordsPage::Clock clock;
+    return clock;
+}
+
+void showNotice(const QString& message, const QColor& background) {
+    Notice notice;
+    notice.message = message;
+    notice.background = background;
+    Notices::instance().show(notice);
+}
+
+QWidget* buildEmptyState(QWidget* parent) {
+    auto* empty = new QWidget(parent);
+    empty->setObjectName(u"historyEmptyState"_s);
+    auto* layout = new QVBoxLayout(empty);
+    layout->addStretch();
+    auto* icon = new QLabel(empty);
+    icon->setPixmap(Icons::material(u"description"_s, QColor(0xFFBDBDBD), 80, IconStyle::Outlined));
+    icon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon);
+    auto* title = new QLabel(u"هیچ سابقه\u200cای وجود ندارد"_s, empty);
+    title->setObjectName(u"historyEmptyTitle"_s);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(u"font-size: 18px; color: #616161;"_s);
+    layout->addWidget(title);
+    auto* hint = new QLabel(u"سوابق تبدیل شما اینجا نمایش داده می\u200cشود"_s, empty);
+    hint->setObjectName(u"historyEmptyHint"_s);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setStyleSheet(u"font-size: 14px; color: #9E9E9E;"_s);
+    layout->addWidget(hint);
+    layout->addStretch();
+    return empty;
+}
+
+} // namespace
+
+OcrRecordsPage::OcrRecordsPage(QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(u"OcrRecordsPage"_s);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(u"historyTitleBar"_s);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(16, 8, 8, 8);
+    auto* title = new QLabel(u"سوابق تبدیل"_s, bar);
+    title->setObjectName(u"historyTitle"_s);
+    title->setStyleSheet(u"font-size: 20px; font-weight: bold;"_s);
+    barLayout->addWidget(title);
+    barLayout->addStretch();
+    m_deleteAll = new AppButton(u"حذف همه"_s, AppButton::Variant::Text, AppButton::Tone::Danger, bar);
+    m_deleteAll->setObjectName(u"historyDeleteAll"_s);
+    connect(m_deleteAll, &QPushButton::clicked, this, [this] { _showDeleteAllConfirmation(); });
+    barLayout->addWidget(m_deleteAll);
+    layout->addWidget(bar);
+
+    m_body = new QStackedWidget(this);
+    m_loading = new QWidget(m_body);
+    m_loading->setObjectName(u"historyLoading"_s);
+    auto* loadingLayout = new QVBoxLayout(m_loading);
+    auto* spinner = new BusySpinner(36, m_loading);
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_body->addWidget(m_loading);
+    m_empty = buildEmptyState(m_body);
+    m_body->addWidget(m_empty);
+
+    m_model = new OcrRecordsModel(this);
+    m_delegate = new OcrRecordCardDelegate(this);
+    m_list = new QListView(m_body);
+    m_list->setObjectName(u"historyList"_s);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    // Every card has the same height, so the view lays out any number of them at once and
+    // asks only the cards in view to paint.
+    m_list->setUniformItemSizes(true);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->verticalScrollBar()->setSingleStep(24);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setStyleSheet(
+        u"QListView { background: transparent; padding-top: 12px; padding-bottom: 12px; }"_s);
+    CustomScrollBehavior::apply(m_list);
+    m_body->addWidget(m_list);
+    layout->addWidget(m_body, 1);
+
+    connect(m_delegate, &OcrRecordCardDelegate::viewRequested, this, [this](int row) { openRecord(row); });
+    connect(m_delegate, &OcrRecordCardDelegate::deleteRequested, this,
+            [this](int row) { _showDeleteConfirmation(row); });
+
+    updateView();
+    loadRecords();
+}
+
+OcrRecordsPage::~OcrRecordsPage() = default;
+
+void OcrRecordsPage::setClockForTesting(Clock clock) {
+    clockOverride() = std::move(clock);
+}
+
+QDateTime OcrRecordsPage::now() {
+    return clockOverride() ? clockOverride()() : QDateTime::currentDateTime();
+}
+
+int OcrRecordsPage::recordCount() const {
+    return m_model->rowCount();
+}
+
+void OcrRecordsPage::setState(const std::function<void()>& update) {
+    update();
+    updateView();
+}
+
+void OcrRecordsPage::updateView() {
+    const bool hasRecords = m_model->rowCount() > 0;
+    m_deleteAll->setVisible(!_isLoading && hasRecords);
+    if (_isLoading)
+        m_body->setCurrentWidget(m_loading);
+    else if (!hasRecords)
+        m_body->setCurrentWidget(m_empty);
+    else
+        m_body->setCurrentWidget(m_list);
+}
+
+void OcrRecordsPage::loadRecords() {
+    OcrDatabase& store = OcrDatabase::instance();
+    const auto failed = [this](const QString& why) {
+        writeDiagnostic(u"خطا در بارگذاری تبدیل  ها: "_s + why);
+        setState([this] { _isLoading = false; });
+        // A failed read must not pass for an empty history.
+        showNotice(u"سوابق تبدیل خوانده نشد"_s, Notice::errorColour());
+    };
+    store.init(this, [this, failed](Status<> opened) {
+        if (!opened.ok()) {
+            failed(opened.error());
+            return;
+        }
+        OcrDatabase::instance().getAllRecords(this, [this, failed](Result<QList<QJsonObject>> records) {
+            if (!records.ok()) {
+                failed(records.error());
+                return;
+            }
+            setState([&] {
+                m_model->setRecords(records.value(), now());
+                _isLoading = false;
+            });
+        });
+    });
+}
+
+QString OcrRecordsPage::_formatDate(const QString& createdAt) const {
+    return OcrRecordsModel::dateLabel(createdAt, now());
+}
+
+void OcrRecordsPage::openRecord(int position) {
+    if (position < 0 || position >= m_model->rowCount())
+        return;
+    const QString text = m_model->index(position).data(OcrRecordsModel::TextRole).toString();
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->push(new OCRResultScreen(text));
+}
+
+void OcrRecordsPage::_showDeleteConfirmation(int position) {
+    if (position < 0 || position >= m_model->rowCount())
+        return;
+    const QModelIndex index = m_model->index(position);
+    const quint64 serial = index.data(OcrRecordsModel::SerialRole).toULongLong();
+    const QString idText = index.data(OcrRecordsModel::IdTextRole).toString();
+    ConfirmationDialog::ask(this, u"حذف رکورد"_s,
+                            u"آیا مطمئن هستید که می\u200cخواهید این رکورد را حذف کنید؟"_s, u"حذف"_s, this,
+                            [this, serial, idText](bool confirmed) {
+                                // The card may have moved while the dialog was open.
+                                const int row = m_model->rowOfSerial(serial);
+                                if (confirmed && row >= 0)
+                                    deleteRecord(row, idText);
+                            });
+}
+
+void OcrRecordsPage::deleteRecord(int position, const QString& idText) {
+    if (position < 0 || position >= m_model->rowCount())
+        return;
+    const quint64 serial = m_model->index(position).data(OcrRecordsModel::SerialRole).toULongLong();
+    const auto failed = [](const QString& why) {
+        writeDiagnostic(u"deleting a conversion record: "_s + why);
+        showNotice(u"خطا در حذف"_s, Notice::errorColour());
+    };
+    OcrDatabase::instance().init(this, [this, serial, idText, failed](Status<> opened) {
+        if (!opened.ok()) {
+            failed(opened.error());
+            return;
+        }
+        OcrDatabase::instance().removewithID(idText, this, [this, serial, failed](Status<> removed) {
+            if (!removed.ok()) {
+                failed(removed.error());
+                return;
+            }
+            setState([&] { m_model->removeRowAt(m_model->rowOfSerial(serial)); });
+            showNotice(u"تبدیل حذف شد"_s, Notice::successColour());
+        });
+    });
+}
+
+void OcrRecordsPage::_showDeleteAllConfirmation() {
+    ConfirmationDialog::ask(this, u"حذف همه"_s, u"آیا مطمئن هستید که می\u200cخواهید همه موارد را حذف کنید؟"_s,
+                            u"حذف همه"_s, this, [this](bool confirmed) {
+                                if (confirmed)
+                                    removeAllHistory();
+                            });
+}
+
+void OcrRecordsPage::removeAllHistory() {
+    OcrDatabase::instance().init(this, [this](Status<> opened) {
+        if (!opened.ok()) {
+            writeDiagnostic(u"deleting every conversion record: "_s + opened.error());
+            return;
+        }
+        OcrDatabase::instance().deleteAll(this, [this](Status<> removed) {
+            if (!removed.ok()) {
+                writeDiagnostic(u"deleting every conversion record: "_s + removed.error());
+                return;
+            }
+            setState([this] { m_model->clear(); });
+            showNotice(u"همه تبدیل ها حذف شدند"_s, Notice::successColour());
+        });
+    });
+}
+
+QRect OcrRecordsPage::cardPartRect(int row, CardPart part) const {
+    const QRect item = m_list->visualRect(m_model->index(row));
+    const auto which = part == CardPart::Card         ? OcrRecordCardDelegate::Part::Card
+                       : part == CardPart::ViewButton ? OcrRecordCardDelegate::Part::ViewButton
+                                                      : OcrRecordCardDelegate::Part::DeleteButton;
+    return OcrRecordCardDelegate::partRect(item, which, m_list->layoutDirection(), m_list->font());
+}
+
+} // namespace scanvo

@@ -1,0 +1,441 @@
+#include "ui/home/home_page.h"
+
+#include "core/capture/conversion_cooldown.h"
+#include "core/capture/crop_image.h"
+#include "core/capture/png_encoder.h"
+#include "core/services/category_item.h"
+#include "core/session/session_globals.h"
+#include "core/session/session_keys.h"
+#include "core/session/session_store.h"
+#include "platform/diagnostics.h"
+#include "platform/file_picker.h"
+#include "platform/platform_services.h"
+#include "platform/secure_storage.h"
+#include "platform/url_launcher.h"
+#include "ui/capture/crop_page.h"
+#include "ui/capture/upload_progress_sheet.h"
+#include "ui/home/home_page_cooldown_overlay.h"
+#include "ui/home/home_page_heading.h"
+#include "ui/home/home_page_pick_card.h"
+#include "ui/home/home_page_strip_button.h"
+#include "ui/main_menu/main_menu_controller.h"
+#include "ui/promotions/image_slider_dialog.h"
+#include "ui/promotions/rotating_ad_box.h"
+#include "ui/services/destination_page_controller.h"
+#include "ui/toolkit/controller_registry.h"
+#include "ui/toolkit/custom_scroll_behavior.h"
+#include "ui/toolkit/global_route_observer.h"
+#include "ui/toolkit/icons.h"
+#include "ui/toolkit/navigator.h"
+#include "ui/toolkit/theme.h"
+#include "ui/toolkit/timer_source.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QGraphicsBlurEffect>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace scanvo {
+
+namespace {
+constexpr int stripHeight = 95;
+constexpr int servicesTab = 1;
+
+std::optional<QByteArray> readWholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// The modal card shown while the picture is cut: it cannot be dismissed.
+QWidget* cuttingDialog() {
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("cuttingDialog"));
+    card->setProperty("card", true);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(24, 20, 24, 20);
+    row->setSpacing(12);
+    auto* icon = new QLabel(card);
+    icon->setPixmap(Icons::material(QStringLiteral("hourglass_empty"), Theme::current().primary, 24));
+    row->addWidget(icon);
+    auto* title = new QLabel(QStringLiteral(u"در حال برش تصویر ..."), card);
+    title->setObjectName(QStringLiteral("cuttingTitle"));
+    QFont font = title->font();
+    font.setPixelSize(15);
+    title->setFont(font);
+    row->addWidget(title);
+    return card;
+}
+
+// Brings the services page's tools header into view, once that page has been laid out.
+void scrollServicesToTools() {
+    auto* destination = ControllerRegistry::instance().find<DestinationPageController>();
+    if (!destination || !destination->pageScrollController())
+        return;
+    // Whatever pager shows the page, its layouts have settled before the header is measured.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const std::optional<int> offset = destination->toolsHeaderOffset();
+    if (!offset)
+        return;
+    destination->pageScrollController()->animateTo(*offset, std::chrono::milliseconds(300),
+                                                   QEasingCurve::InOutCubic);
+}
+} // namespace
+
+void DontShowHelpAgain() {
+    if (!PlatformServices::instance().secureStorage().write(keys::secure::FirstTime, QStringLiteral("false")))
+        writeDiagnostic(QStringLiteral("DontShowHelpAgain: the encrypted store did not take \"FirstTime\""));
+    SessionStore::instance().set(keys::session::FirstTime, QStringLiteral("false"));
+}
+
+HomePage::HomePage(QJsonObject startupData, HomePageTime time, QWidget* parent)
+    : QWidget(parent)
+    , m_startupData(std::move(startupData))
+    , m_now(std::move(time.now))
+    , m_timers(time.timers)
+    , _firstTime(
+          SessionStore::instance().get<QString>(keys::session::FirstTime).value_or(QStringLiteral("true"))) {
+    setObjectName(QStringLiteral("homePage"));
+    if (!m_now)
+        m_now = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    if (!m_timers) {
+        m_ownTimers = std::make_unique<QtTimerSource>();
+        m_timers = m_ownTimers.get();
+    }
+    setAcceptDrops(true);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("homeScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("homeContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(14, 12, 14, 20);
+    column->setSpacing(6);
+
+    auto* converts = new HomePageHeading(QStringLiteral(u"تبدیل ها"), content);
+    converts->setObjectName(QStringLiteral("convertsHeading"));
+    connect(converts, &QAbstractButton::clicked, this, [this] { openServices(false); });
+    column->addWidget(converts);
+    column->addWidget(buildStrip(QStringLiteral("convertsStrip1"), QStringLiteral("Converts"), 1));
+    column->addWidget(buildStrip(QStringLiteral("convertsStrip2"), QStringLiteral("Converts"), 2));
+
+    m_adBox = new RotatingAdBox(promotionEntries(m_startupData), m_timers, content);
+    column->addSpacing(6);
+    column->addWidget(m_adBox);
+    column->addSpacing(6);
+
+    auto* tools = new HomePageHeading(QStringLiteral(u"ابزارها"), content);
+    tools->setObjectName(QStringLiteral("toolsHeading"));
+    connect(tools, &QAbstractButton::clicked, this, [this] { openServices(true); });
+    column->addWidget(tools);
+    column->addWidget(buildStrip(QStringLiteral("servicesStrip"), QStringLiteral("Services"), 0));
+
+    auto* title = new QLabel(QStringLiteral(u"تبدیل عکس به متن قابل ویرایش"), content);
+    title->setObjectName(QStringLiteral("pickHeading"));
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(16);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    title->setContentsMargins(4, 14, 4, 4);
+    column->addWidget(title);
+    column->addWidget(buildPickArea());
+    column->addStretch(1);
+    m_scroll->setWidget(content);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
+
+    auto* paste = new QShortcut(QKeySequence::Paste, this);
+    paste->setContext(Qt::WindowShortcut);
+    connect(paste, &QShortcut::activated, this, &HomePage::pastePicture);
+
+    updateView();
+    // The help is shown after the first frame (showEvent); from this build on it is done.
+    if (_firstTime == QStringLiteral("true"))
+        DontShowHelpAgain();
+    // Without waiting: the page starts enabled and the overlay comes when time is left.
+    QMetaObject::invokeMethod(this, &HomePage::_checkCooldown, Qt::QueuedConnection);
+}
+
+HomePage::~HomePage() {
+    // No tick reaches a page that has gone.
+    _countdownTimer.reset();
+}
+
+QWidget* HomePage::buildStrip(const QString& name, const QString& key, int part) {
+    QList<CategoryItem> items = parselist(m_startupData, key);
+    if (part != 0) {
+        auto [first, second] = splitInTwoStrips(items);
+        items = part == 1 ? first : second;
+    }
+    auto* strip = new QScrollArea;
+    strip->setObjectName(name);
+    strip->setFixedHeight(stripHeight);
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setWidgetResizable(true);
+    strip->setStyleSheet(QStringLiteral("QScrollArea, #stripRow { background: transparent; }"));
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("stripRow"));
+    auto* buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    for (const CategoryItem& item : std::as_const(items))
+        buttons->addWidget(new HomePageStripButton(item, row));
+    buttons->addStretch(1);
+    strip->setWidget(row);
+    strip->viewport()->setAutoFillBackground(false);
+    CustomScrollBehavior::apply(strip);
+    return strip;
+}
+
+QWidget* HomePage::buildPickArea() {
+    auto* area = new QWidget;
+    area->setObjectName(QStringLiteral("pickArea"));
+    auto* stack = new QGridLayout(area);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_pickCard =
+        new HomePagePickCard(QStringLiteral("image"), QStringLiteral(u"تصویر دارای نوشته خود را انتخاب کنید"),
+                             QStringLiteral(u"انتخاب عکس"), area);
+    connect(m_pickCard, &QAbstractButton::clicked, this, [this] {
+        if (!_isCooldownActive)
+            pickImage(QStringLiteral("Gallery"));
+    });
+    stack->addWidget(m_pickCard, 0, 0);
+    const SessionGlobals& globals = SessionGlobals::instance();
+    m_overlay = new HomePageCooldownOverlay(globals.waitText.value_or(QString()),
+                                            globals.waitLinkText.value_or(QString()), area);
+    connect(m_overlay, &HomePageCooldownOverlay::linkActivated, this, [] {
+        launchWebAddress(SessionGlobals::instance().waitLinkUrl.value_or(QString()),
+                         LaunchMode::InAppBrowserView);
+    });
+    stack->addWidget(m_overlay, 0, 0);
+    return area;
+}
+
+void HomePage::updateView() {
+    // Only the overlay follows the countdown: the strips and the promotions stay as they are.
+    m_overlay->setVisible(_isCooldownActive);
+    m_overlay->setRemainingSeconds(_remainingSeconds);
+    if (_isCooldownActive && !m_pickCard->graphicsEffect()) {
+        auto* blur = new QGraphicsBlurEffect(m_pickCard);
+        // Qt's blur radius covers about three sigma: sigma 10 in both directions.
+        blur->setBlurRadius(30);
+        blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
+        m_pickCard->setGraphicsEffect(blur);
+    } else if (!_isCooldownActive && m_pickCard->graphicsEffect()) {
+        m_pickCard->setGraphicsEffect(nullptr);
+    }
+    emit cooldownChanged();
+}
+
+void HomePage::_checkCooldown() {
+    const std::optional<QString> last =
+        PlatformServices::instance().secureStorage().read(keys::secure::LastConversionTime);
+    const std::optional<QString> delay = SessionStore::instance().get<QString>(keys::session::ConvertDelay);
+    const CooldownCheck check = checkCooldown(last, delay, m_now());
+    SessionGlobals::instance().hasConvertedBefore = check.hasConvertedBefore;
+    if (check.remainingSeconds <= 0)
+        return;
+    _isCooldownActive = true;
+    _remainingSeconds = check.remainingSeconds;
+    updateView();
+    _startCountdown();
+}
+
+void HomePage::_startCountdown() {
+    _countdownTimer = m_timers->start(std::chrono::seconds(1), [this] {
+        --_remainingSeconds;
+        if (_remainingSeconds < 1) {
+            // Both changes in one redraw: the count never shows 0.
+            _countdownTimer.reset();
+            _isCooldownActive = false;
+            updateView();
+            return;
+        }
+        updateView();
+        _startCountdown(); // periodic: the next tick one second later
+    });
+}
+
+void HomePage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Subscribed to the root's route observer for its own route, as every screen is; the
+    // page reacts to no route event. Destroying the page unsubscribes it.
+    if (!m_subscribed) {
+        if (Navigator* navigator = Navigator::of(this); navigator && navigator->routeOf(this)) {
+            routeObserver().subscribe(this, navigator->routeOf(this));
+            m_subscribed = true;
+        }
+    }
+    if (m_helpScheduled || _firstTime != QStringLiteral("true"))
+        return;
+    m_helpScheduled = true;
+    // After the first frame has been drawn.
+    QTimer::singleShot(
+        0, this, [this] { showImageSliderDialog(this, SessionGlobals::instance().UsageHelpimageList); });
+}
+
+void HomePage::openServices(bool scrollToTools) {
+    auto* menu = ControllerRegistry::instance().find<MainMenuController>();
+    if (!menu)
+        return;
+    menu->changePage(servicesTab);
+    if (!scrollToTools)
+        return;
+    // This page leaves the view with the jump: the scroll is asked for by the menu's
+    // controller, after the next frame, when the services page has been laid out.
+    QTimer::singleShot(0, menu, [] { scrollServicesToTools(); });
+}
+
+// --- The pick flow ---
+
+void HomePage::pickImage(const QString& source) {
+    if (m_flowRunning)
+        return;
+    m_flowRunning = true;
+    browseImage(source, [this](ImageData picked) {
+        if (!Navigator::of(this) || !picked.imageBytes || !picked.fileName)
+            return endFlow();
+        cropAndConvert(*picked.imageBytes, *picked.fileName);
+    });
+}
+
+void HomePage::browseImage(const QString&, std::function<void(ImageData)> done) {
+    PlatformServices::instance().filePicker().pickImage(
+        this, [done = std::move(done)](std::optional<PickedFile> file) {
+            ImageData data;
+            if (file) {
+                if (std::optional<QByteArray> bytes = readWholeFile(file->path)) {
+                    data.imageBytes = std::move(*bytes);
+                    data.fileName = file->fileName;
+                } else {
+                    writeDiagnostic(QStringLiteral("browseImage: the picked file could not be read"));
+                }
+            }
+            done(std::move(data));
+        });
+}
+
+void HomePage::cropAndConvert(QByteArray imageBytes, QString fileName) {
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        return endFlow();
+    navigator->push(new CropPage(imageBytes), this, [this, imageBytes, fileName](const QVariant& result) {
+        const QVariantMap crop = result.toMap();
+        Navigator* nav = Navigator::of(this);
+        if (!nav || !crop.contains(QStringLiteral("image")))
+            return endFlow(); // left without confirming
+        OverlayOptions modal;
+        modal.dismissible = false;
+        QPointer<QWidget> dialog = nav->showDialog(cuttingDialog(), modal);
+        cropImageFromBytesWithRect(imageBytes, crop.value(QStringLiteral("image")).toRectF(),
+                                   crop.value(QStringLiteral("rotation")).toString(), this,
+                                   [this, dialog, fileName](std::optional<QByteArray> png) {
+                                       Navigator* now = Navigator::of(this);
+                                       if (now && dialog)
+                                           now->close(dialog);
+                                       if (!now || !png)
+                                           return endFlow(); // the crop gave nothing: no sheet
+                                       UploadProgressSheet::open(now, *png, fileName, this,
+                                                                 [this] { endFlow(); });
+                                   });
+    });
+}
+
+void HomePage::endFlow() {
+    m_flowRunning = false;
+}
+
+// --- Pictures dropped or pasted ---
+
+bool HomePage::acceptsPictures() const {
+    if (m_flowRunning || _isCooldownActive || !isVisible())
+        return false;
+    // Not while a dialog (the help) or another screen lies over the page.
+    Navigator* navigator = Navigator::of(this);
+    return navigator && navigator->top() == navigator->routeOf(this);
+}
+
+std::optional<QString> HomePage::droppableFile(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1)
+        return std::nullopt;
+    const QUrl url = mime->urls().constFirst();
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const QFileInfo file(url.toLocalFile());
+    if (!FilePicker::imageExtensions().contains(file.suffix().toLower()) || !file.isFile())
+        return std::nullopt;
+    return file.absoluteFilePath();
+}
+
+void HomePage::dragEnterEvent(QDragEnterEvent* event) {
+    if (acceptsPictures() && droppableFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void HomePage::dropEvent(QDropEvent* event) {
+    const std::optional<QString> path = droppableFile(event->mimeData());
+    if (!acceptsPictures() || !path)
+        return event->ignore();
+    const std::optional<QByteArray> bytes = readWholeFile(*path);
+    if (!bytes)
+        return event->ignore();
+    event->acceptProposedAction();
+    m_flowRunning = true;
+    cropAndConvert(*bytes, QFileInfo(*path).fileName());
+}
+
+void HomePage::pastePicture() {
+    if (!acceptsPictures())
+        return;
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (const std::optional<QString> path = droppableFile(mime)) {
+        if (const std::optional<QByteArray> bytes = readWholeFile(*path)) {
+            m_flowRunning = true;
+            cropAndConvert(*bytes, QFileInfo(*path).fileName());
+        }
+        return;
+    }
+    if (!mime || !mime->hasImage())
+        return;
+    const QImage image = qvariant_cast<QImage>(mime->imageData());
+    if (image.isNull())
+        return;
+    m_flowRunning = true;
+    // A screen-sized picture takes longer than a frame to encode.
+    auto* watcher = new QFutureWatcher<std::optional<QByteArray>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const std::optional<QByteArray> png = watcher->result();
+        if (!png)
+            return endFlow();
+        cropAndConvert(*png, QStringLiteral("clipboard.png"));
+    });
+    watcher->setFuture(QtConcurrent::run([image] { return PngEncoder::encode(image); }));
+}
+
+} // namespace scanvo

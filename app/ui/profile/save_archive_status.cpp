@@ -1,0 +1,19 @@
+#include "ui/profile/save_archive_status.h"
+
+#include "core/session/session_keys.h"
+#include "platform/platform_services.h"
+#include "platform/secure_storage.h"
+
+namespace scanvo {
+
+bool GetSaveArchiveStatus() {
+    const auto stored = PlatformServices::instance().secureStorage().read(keys::secure::SaveToHistory);
+    return !stored || *stored != QStringLiteral("false");
+}
+
+bool SetSaveArchiveStatus(bool on) {
+    return PlatformServices::instance().secureStorage().write(
+        keys::secure::SaveToHistory, on ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+} // namespace scanvo

@@ -1,0 +1,58 @@
+#include "ui/root/app_main.h"
+
+#include "platform/platform_services.h"
+#include "ui/main_menu/mainmenu_page.h"
+#include "ui/notifications/notification_controller.h"
+#include "ui/root/desktop_share_sheet.h"
+#include "ui/root/my_app.h"
+#include "ui/root/setup_window.h"
+#include "ui/splash/splash_screen_page.h"
+#include "ui/toolkit/controller_registry.h"
+#include "ui/toolkit/fonts.h"
+#include "ui/toolkit/notices.h"
+#include "ui/toolkit/theme.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+namespace scanvo {
+
+void appMain(QWidget* window, ScreenFactory firstScreen) {
+    // The toolkit's binding to the platform: the application object exists before anything
+    // is drawn.
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || !window) {
+        qCritical("appMain needs a QApplication and the main window");
+        return;
+    }
+    // No push-messaging client and no orientation lock on the desktop.
+
+    // Controllers that live for the whole run are registered here, before the first screen
+    // is built, so that no route owns them.
+    ControllerRegistry::instance().putPermanent<NotificationController>();
+    // The splash screen hands over to the main menu.
+    MainmenuPage::registerAsMainPage();
+
+    Fonts::registerApplicationFonts();
+    Theme::apply(*app, MyApp::theme());
+    QLocale::setDefault(MyApp::appLocale());
+    app->setLayoutDirection(MyApp::layoutDirectionFor(MyApp::appLocale()));
+
+    // The root is built and laid out before the window is shown, so that its first paint is
+    // the first screen.
+    auto* layout = window->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    if (!firstScreen)
+        firstScreen = [] { return new SplashScreenPage; };
+    auto* root = new MyApp(firstScreen, window);
+    layout->addWidget(root);
+    Notices::instance().setHost(root);
+    PlatformServices::instance().setShareSheet(std::make_shared<DesktopShareSheet>(root->navigator()));
+
+    setupWindow(window);
+}
+
+} // namespace scanvo

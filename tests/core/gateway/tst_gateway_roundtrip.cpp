@@ -1,0 +1,106 @@
+#include "core/gateway/gateway_client.h"
+#include "support/gateway_process.h"
+#include "support/test_main.h"
+
+#include <QBuffer>
+#include <QImage>
+
+using namespace Qt::StringLiterals;
+using namespace scanvo;
+
+namespace {
+
+struct Pending {
+    std::optional<GatewayResult> result;
+    GatewayCompletion callback() {
+        return [this](GatewayResult r) { result = std::move(r); };
+    }
+};
+
+FormFields serverStatusFields(const QString& token) {
+    return {{u"token"_s, token},        {u"Platform"_s, u"windows"_s},   {u"UUID"_s, u"NONE"_s},
+            {u"AppVersion"_s, u"21"_s}, {u"FirebaseToken"_s, u"NONE"_s}, {u"command"_s, u"ServerStatus"_s}};
+}
+
+} // namespace
+
+// The client against the real gateway: what the one signs, the other accepts.
+class TestGatewayRoundtrip : public QObject {
+    Q_OBJECT
+
+    test::GatewayProcess m_gateway;
+
+    GatewayConfig config() const {
+        return {m_gateway.origin(), QString::fromLatin1(m_gateway.signingKey()),
+                QString::fromLatin1(m_gateway.clientToken())};
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(m_gateway.start(), qPrintable(m_gateway.errorString())); }
+
+    void serverStatusIsAcceptedWithTheRightKey() {
+        GatewayClient client(config());
+        Pending pending;
+        client.postForm(serverStatusFields(config().clientToken), this, pending.callback());
+        QTRY_VERIFY_WITH_TIMEOUT(pending.result, 15000);
+        QVERIFY(pending.result->ok());
+        QCOMPARE(pending.result->value().statusCode, 200);
+        const std::optional<QJsonObject> answer = pending.result->value().object();
+        QVERIFY(answer);
+        QVERIFY(answer->value(u"Status"_s).isString());
+    }
+
+    void aWrongKeyIsRefused() {
+        GatewayConfig wrong = config();
+        wrong.signingKey = QString::fromLatin1(test::GatewayProcess::randomSigningKey());
+        GatewayClient client(wrong);
+        Pending pending;
+        client.postForm(serverStatusFields(wrong.clientToken), this, pending.callback());
+        QTRY_VERIFY_WITH_TIMEOUT(pending.result, 15000);
+        QVERIFY(pending.result->ok()); // every status is an answer on this path
+        QCOMPARE(pending.result->value().statusCode, 401);
+    }
+
+    void anUploadArrivesWithItsFileName() {
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+
+        GatewayClient client(config());
+        Pending status;
+        client.postForm(serverStatusFields(config().clientToken), this, status.callback());
+        QTRY_VERIFY_WITH_TIMEOUT(status.result, 15000);
+        QVERIFY(status.result->ok() && status.result->value().object());
+        const QString userToken = status.result->value().object()->value(u"Token"_s).toString();
+        const QString installation = status.result->value().object()->value(u"UUID"_s).toString();
+
+        Pending pending;
+        qint64 lastSent = 0, lastTotal = -1;
+        client.postMultipart({{u"UploadFileHandle"_s, FilePart{png, u"نمونه \"1\".jpg"_s}},
+                              {u"command"_s, u"UploadFile"_s},
+                              {u"UUID"_s, installation},
+                              {u"UToken"_s, userToken},
+                              {u"token"_s, config().clientToken}},
+                             CancelToken(), this, pending.callback(), [&](qint64 sent, qint64 total) {
+                                 if (total == 0) // Qt's closing report, which the sheet ignores
+                                     return;
+                                 lastSent = sent;
+                                 lastTotal = total;
+                             });
+        QTRY_VERIFY_WITH_TIMEOUT(pending.result, 15000);
+        QVERIFY2(pending.result->ok(),
+                 qPrintable(pending.result->ok() ? QString() : pending.result->error().message));
+        QVERIFY(pending.result->value().statusCode == 200 || pending.result->value().statusCode == 201);
+        const std::optional<QJsonObject> answer = pending.result->value().object();
+        QVERIFY(answer);
+        QVERIFY(!answer->value(u"message"_s).toString().isEmpty());
+        QVERIFY(lastTotal > png.size());
+        QCOMPARE(lastSent, lastTotal);
+    }
+};
+
+SCANVO_TEST_MAIN(TestGatewayRoundtrip)
+#include "tst_gateway_roundtrip.moc"

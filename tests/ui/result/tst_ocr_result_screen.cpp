@@ -1,0 +1,425 @@
+#include "result_screen_fixture.h"
+
+#include "core/session/session_keys.h"
+#include "core/session/session_store.h"
+#include "ui/result/action_button.h"
+#include "ui/result/highlighted_text_view.h"
+#include "ui/result/result_editor.h"
+#include "ui/toolkit/clamped_text_label.h"
+#include "ui/toolkit/fonts.h"
+#include "ui/toolkit/scroll_controller.h"
+#include "ui/toolkit/theme.h"
+#include "ui/toolkit/timer_source.h"
+
+#include "support/test_main.h"
+#include "support/test_paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+using namespace scanvo;
+using namespace scanvo::test;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString joined(const QList<TextRun>& runs) {
+    QString out;
+    for (const TextRun& r : runs)
+        out += r.text;
+    return out;
+}
+
+// A long Persian text; `marker` appears only in the paragraphs listed.
+QString longText(int paragraphs, const QString& marker, const QList<int>& markedParagraphs) {
+    QString text;
+    for (int i = 0; i < paragraphs; ++i) {
+        text += u"بند %1 از متن بلند که برای آزمودن پیمایش نوشته شده است و چند سطر را پر می\u200cکند تا "
+                "متن از یک صفحه بیشتر شود."_s.arg(i);
+        if (markedParagraphs.contains(i))
+            text += u" "_s + marker + u" "_s;
+        text += u"\n"_s;
+    }
+    return text;
+}
+
+void savePng(QWidget& window, const QString& name) {
+    QDir().mkpath(screenshotDir());
+    const QString path = screenshotDir() + u"/"_s + name;
+    QVERIFY(window.grab().save(path));
+}
+
+} // namespace
+
+class TestOcrResultScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        m_seams.install();
+        Theme::apply(*qApp, ThemeData{});
+        Fonts::registerApplicationFonts();
+    }
+
+    void init() {
+        m_seams.clipboard->setText(QString());
+        m_seams.clipboard->sets = 0;
+        m_seams.share->shared.clear();
+        m_seams.haptics->light = m_seams.haptics->medium = 0;
+        m_seams.launcher->launches.clear();
+        SessionStore::instance().clear();
+        Notices::instance().clear();
+        Notices::instance().setTimerSource(&m_timers);
+    }
+    void cleanup() {
+        Notices::instance().clear();
+        Notices::instance().setTimerSource(nullptr);
+    }
+
+    void statisticsShown_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("characters");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("paragraphs");
+        QTest::newRow("empty") << QString() << u"0"_s << u"0"_s << u"0"_s;
+        QTest::newRow("spaces around words") << u"  one  two\n\n three "_s << u"19"_s << u"3"_s << u"2"_s;
+        QTest::newRow("persian joined word") << u"می\u200cخواهم بروم"_s << u"13"_s << u"2"_s << u"1"_s;
+        QTest::newRow("only blanks") << u" \n \n"_s << u"4"_s << u"0"_s << u"0"_s;
+    }
+
+    void statisticsShown() {
+        QFETCH(QString, text);
+        QFETCH(QString, characters);
+        QFETCH(QString, words);
+        QFETCH(QString, paragraphs);
+        ResultWindow w(text);
+        QCOMPARE(w.find<QLabel>(u"characterCount"_s)->text(), characters);
+        QCOMPARE(w.find<QLabel>(u"wordCount"_s)->text(), words);
+        QCOMPARE(w.find<QLabel>(u"paragraphCount"_s)->text(), paragraphs);
+    }
+
+    // Typing in the search field in edit mode brings view mode back with the first match
+    // current and in view, wherever it stands in the text.
+    void searchFromEditModeScrollsToFirstMatch_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("matches");
+        QTest::newRow("match near the start") << longText(80, u"نشانه"_s, {0, 40}) << 2;
+        QTest::newRow("match in the middle") << longText(80, u"نشانه"_s, {41, 42, 43}) << 3;
+        QTest::newRow("match near the end of a long text") << longText(120, u"نشانه"_s, {118}) << 1;
+    }
+
+    void searchFromEditModeScrollsToFirstMatch() {
+        QFETCH(QString, text);
+        QFETCH(int, matches);
+        ResultWindow w(text);
+        w.find<QPushButton>(u"modeChip"_s)->click();
+        QVERIFY(w.screen->isEditing());
+        QCOMPARE(w.find<QLabel>(u"modeLabel"_s)->text(), u"حالت ویرایش"_s);
+
+        typeInto(w.find<QLineEdit>(u"searchField"_s), u"نشانه"_s);
+        QVERIFY(!w.screen->isEditing());
+        QCOMPARE(w.find<QLabel>(u"modeLabel"_s)->text(), u"حالت مشاهده"_s);
+        QCOMPARE(w.screen->search().matches().size(), matches);
+        QCOMPARE(w.screen->search().currentMatchIndex(), 0);
+        QCOMPARE(w.find<QLabel>(u"matchCounter"_s)->text(), u"1 از %1"_s.arg(matches));
+        QVERIFY(w.find<QLabel>(u"matchCounter"_s)->isVisible());
+
+        auto* view = w.find<HighlightedTextView>(u"resultTextView"_s);
+        QVERIFY(view->isVisible());
+        QTRY_VERIFY(!w.screen->scrollController()->isAnimating());
+        const TextMatch first = *w.screen->search().currentMatch();
+        const QRectF line = view->lineRectAt(first.start);
+        const int offset = view->verticalScrollBar()->value();
+        QVERIFY2(line.top() >= offset && line.bottom() <= offset + view->viewport()->height(),
+                 qPrintable(u"line %1..%2, view %3..%4"_s.arg(line.top())
+                                .arg(line.bottom())
+                                .arg(offset)
+                                .arg(offset + view->viewport()->height())));
+        QCOMPARE(joined(w.screen->textSpans()), text);
+    }
+
+    void matchNearTheStartScrollsToTop() {
+        ResultWindow w(longText(60, u"نشانه"_s, {0, 50}));
+        auto* view = w.find<HighlightedTextView>(u"resultTextView"_s);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        typeInto(w.find<QLineEdit>(u"searchField"_s), u"نشانه"_s);
+        QTRY_VERIFY(!w.screen->scrollController()->isAnimating());
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+        w.find<QToolButton>(u"previousMatchButton"_s)->click(); // to the last match, near the end
+        QTRY_VERIFY(!w.screen->scrollController()->isAnimating());
+        QVERIFY(view->verticalScrollBar()->value() <= view->verticalScrollBar()->maximum());
+        QVERIFY(view->verticalScrollBar()->value() > 0);
+    }
+
+    void navigationWrapsAround() {
+        ResultWindow w(u"سیب و سیب و سیب"_s);
+        typeInto(w.find<QLineEdit>(u"searchField"_s), u"سیب"_s);
+        auto* counter = w.find<QLabel>(u"matchCounter"_s);
+        auto* next = w.find<QToolButton>(u"nextMatchButton"_s);
+        auto* previous = w.find<QToolButton>(u"previousMatchButton"_s);
+        QCOMPARE(counter->text(), u"1 از 3"_s);
+        next->click();
+        next->click();
+        QCOMPARE(counter->text(), u"3 از 3"_s);
+        next->click();
+        QCOMPARE(counter->text(), u"1 از 3"_s);
+        previous->click();
+        QCOMPARE(counter->text(), u"3 از 3"_s);
+        QCOMPARE(w.screen->textSpans().last().style, RunStyle::CurrentMatch);
+        QCOMPARE(m_seams.haptics->light, 4);
+    }
+
+    // The arrows after most of the text was deleted in edit mode step over the matches of
+    // the text that is left, never past its end.
+    void arrowsAfterDeletingMostOfTheText() {
+        const QString text = longText(30, u"نشانه"_s, {2, 10, 20, 29});
+        ResultWindow w(text);
+        typeInto(w.find<QLineEdit>(u"searchField"_s), u"نشانه"_s);
+        w.find<QToolButton>(u"previousMatchButton"_s)->click(); // the last match is current
+        QCOMPARE(w.screen->search().currentMatchIndex(), 3);
+
+        w.find<QPushButton>(u"modeChip"_s)->click();
+        auto* editor = w.find<ResultEditor>(u"resultEditor"_s);
+        const QString kept = text.left(text.indexOf(u"نشانه"_s) + 8);
+        editor->replaceText(kept);
+        QCOMPARE(w.screen->currentText(), kept);
+        QVERIFY(w.screen->isEditing());
+        for (int i = 0; i < 6; ++i) {
+            w.find<QToolButton>(i % 3 ? u"nextMatchButton"_s : u"previousMatchButton"_s)->click();
+            QCOMPARE(joined(w.screen->textSpans()), kept);
+            for (const TextMatch& m : w.screen->search().matches())
+                QVERIFY(m.end() <= kept.size());
+            QCOMPARE(w.find<QLabel>(u"matchCounter"_s)->text(), u"1 از 1"_s);
+        }
+        QVERIFY(w.screen->isEditing()); // the arrows do not leave edit mode
+
+        editor->replaceText(u"کوتاه"_s);
+        QVERIFY(!w.find<QLabel>(u"matchCounter"_s)->isVisible());
+        w.find<QPushButton>(u"modeChip"_s)->click();
+        QCOMPARE(w.screen->textSpans(), plainRuns(u"کوتاه"_s));
+        QCOMPARE(w.find<QLabel>(u"characterCount"_s)->text(), u"5"_s);
+    }
+
+    void leavingEditModeSearchesAgain() {
+        ResultWindow w(longText(40, u"نشانه"_s, {5, 30}));
+        typeInto(w.find<QLineEdit>(u"searchField"_s), u"نشانه"_s);
+        w.find<QToolButton>(u"nextMatchButton"_s)->click();
+        QTRY_VERIFY(!w.screen->scrollController()->isAnimating());
+        const QList<TextMatch> before = w.screen->search().matches();
+
+        auto* chip = w.find<QPushButton>(u"modeChip"_s);
+        chip->click();
+        QCOMPARE(chip->text(), u"مشاهده"_s);
+        chip->click();
+        QCOMPARE(chip->text(), u"ویرایش"_s);
+        QCOMPARE(w.screen->search().matches(), before);
+        QCOMPARE(w.screen->search().currentMatchIndex(), 0);
+        QCOMPARE(w.find<QLabel>(u"matchCounter"_s)->text(), u"1 از 2"_s);
+        QTRY_VERIFY(!w.screen->scrollController()->isAnimating());
+        auto* view = w.find<HighlightedTextView>(u"resultTextView"_s);
+        const QRectF line = view->lineRectAt(before.first().start);
+        const int offset = view->verticalScrollBar()->value();
+        QVERIFY(line.top() >= offset && line.bottom() <= offset + view->viewport()->height());
+    }
+
+    void editedTextIsUsedExceptForSharing() {
+        ResultWindow w(u"متن اول"_s);
+        w.find<QPushButton>(u"modeChip"_s)->click();
+        w.find<ResultEditor>(u"resultEditor"_s)->replaceText(u"متن\u00a0ویرایش شده\nدوم"_s);
+        w.find<QPushButton>(u"modeChip"_s)->click();
+        QCOMPARE(w.screen->currentText(), u"متن\u00a0ویرایش شده\nدوم"_s);
+        QCOMPARE(w.find<QLabel>(u"wordCount"_s)->text(), u"4"_s);
+        QCOMPARE(w.find<QLabel>(u"paragraphCount"_s)->text(), u"2"_s);
+        QCOMPARE(w.find<HighlightedTextView>(u"resultTextView"_s)->text(), w.screen->currentText());
+
+        w.find<ActionButton>(u"copyButton"_s)->click();
+        QCOMPARE(m_seams.clipboard->text(), w.screen->currentText());
+        w.find<ActionButton>(u"shareButton"_s)->click();
+        QCOMPARE(m_seams.share->shared, QStringList{u"متن اول"_s});
+    }
+
+    void blankQueryIsNoSearchButEndsEditMode() {
+        ResultWindow w(u"یک دو سه"_s);
+        typeInto(w.find<QLineEdit>(u"searchField"_s), u"دو"_s);
+        QVERIFY(w.find<QLabel>(u"matchCounter"_s)->isVisible());
+        w.find<QLineEdit>(u"searchField"_s)->clear();
+        QVERIFY(!w.find<QLabel>(u"matchCounter"_s)->isVisible());
+        QCOMPARE(w.screen->textSpans(), plainRuns(u"یک دو سه"_s));
+
+        w.find<QPushButton>(u"modeChip"_s)->click();
+        typeInto(w.find<QLineEdit>(u"searchField"_s), u"   "_s);
+        QVERIFY(!w.screen->isEditing());
+        QVERIFY(!w.screen->search().isSearching());
+        QVERIFY(!w.find<QLabel>(u"matchCounter"_s)->isVisible());
+        QVERIFY(!w.find<QToolButton>(u"nextMatchButton"_s)->isVisible());
+    }
+
+    void copyAndShare() {
+        ResultWindow w{QString()};
+        w.find<ActionButton>(u"shareButton"_s)->click();
+        QVERIFY(m_seams.share->shared.isEmpty());
+        QCOMPARE(m_seams.haptics->light, 1);
+        QCOMPARE(Notices::instance().current(), NoticeHandle(0)); // sharing nothing shows nothing
+
+        m_seams.clipboard->setText(u"old"_s);
+        w.find<ActionButton>(u"copyButton"_s)->click();
+        QCOMPARE(m_seams.clipboard->text(), QString());
+        QCOMPARE(m_seams.haptics->medium, 1);
+        QVERIFY(Notices::instance().currentNotice());
+        QCOMPARE(Notices::instance().currentNotice()->message, u"متن کپی شد"_s);
+        QCOMPARE(Notices::instance().currentNotice()->duration, 2000ms);
+    }
+
+    void copyNoticeWaitsForTheVisibleOne() {
+        ResultWindow w(u"متن"_s);
+        const NoticeHandle earlier =
+            Notices::instance().show(Notice{.message = u"پیام دیگر"_s, .duration = 4s});
+        w.find<ActionButton>(u"copyButton"_s)->click();
+        QCOMPARE(Notices::instance().current(), earlier);
+        QCOMPARE(Notices::instance().waitingCount(), 1);
+        m_timers.advance(4s);
+        QCOMPARE(Notices::instance().currentNotice()->message, u"متن کپی شد"_s);
+        m_timers.advance(2s);
+        QCOMPARE(Notices::instance().current(), NoticeHandle(0));
+    }
+
+    void backArrowClosesTheScreen() {
+        ResultWindow w(u"متن"_s);
+        QCOMPARE(w.navigator->depth(), 2);
+        w.find<QToolButton>(u"backButton"_s)->click();
+        QCOMPARE(m_seams.haptics->light, 1);
+        QCOMPARE(w.navigator->depth(), 1);
+        QTRY_VERIFY(w.screen.isNull());
+    }
+
+    void promotionBanner_data() {
+        QTest::addColumn<QJsonValue>("title");
+        QTest::addColumn<QJsonValue>("subtitle");
+        QTest::addColumn<QJsonValue>("url");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("opened");
+        const QJsonValue title(u"تبدیل PDF به ورد"_s);
+        const QJsonValue subtitle(u"بدون بهم ریختگی متن فارسی"_s);
+        const QJsonValue url(u"https://example.test/pdf?ref=app"_s);
+        const QJsonValue absent(QJsonValue::Undefined);
+        QTest::newRow("all three texts") << title << subtitle << url << true << true;
+        QTest::newRow("title absent") << absent << subtitle << url << false << false;
+        QTest::newRow("url absent") << title << subtitle << absent << false << false;
+        QTest::newRow("subtitle a number") << title << QJsonValue(3) << url << false << false;
+        QTest::newRow("title null") << QJsonValue(QJsonValue::Null) << subtitle << url << false << false;
+        QTest::newRow("address not on the web")
+            << title << subtitle << QJsonValue(u"file:///etc/passwd"_s) << true << false;
+    }
+
+    void promotionBanner() {
+        QFETCH(QJsonValue, title);
+        QFETCH(QJsonValue, subtitle);
+        QFETCH(QJsonValue, url);
+        QFETCH(bool, shown);
+        QFETCH(bool, opened);
+        auto& session = SessionStore::instance();
+        if (!title.isUndefined())
+            session.set(keys::session::ConvertPageAdsTitle, title);
+        if (!subtitle.isUndefined())
+            session.set(keys::session::ConvertPageAdsSubtitle, subtitle);
+        if (!url.isUndefined())
+            session.set(keys::session::ConvertPageAdsUrl, url);
+
+        ResultWindow w(u"متن"_s);
+        auto* banner = w.find<QWidget>(u"promotionBanner"_s);
+        QCOMPARE(banner->isVisible(), shown);
+        if (!shown)
+            return;
+        QVERIFY(banner->height() >= 100);
+        QCOMPARE(w.find<ClampedTextLabel>(u"promotionTitle"_s)->text(), title.toString());
+        QCOMPARE(w.find<ClampedTextLabel>(u"promotionSubtitle"_s)->text(), subtitle.toString());
+        w.find<QPushButton>(u"promotionButton"_s)->click();
+        if (opened) {
+            QCOMPARE(m_seams.launcher->launches.size(), 1);
+            QCOMPARE(m_seams.launcher->launches.first().url, QUrl(url.toString()));
+            QCOMPARE(m_seams.launcher->launches.first().mode, LaunchMode::InAppBrowserView);
+        } else {
+            QVERIFY(m_seams.launcher->launches.isEmpty());
+        }
+    }
+
+    void bannerTextsAreClamped() {
+        ClampedTextLabel label(2);
+        label.resize(120, 200);
+        label.setText(u"یک عنوان بسیار بلند که در دو سطر جا نمی\u200cشود و باید با سه نقطه کوتاه شود تا "
+                      "از دو سطر بیشتر نشود"_s);
+        const QStringList lines = label.shownLines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.last().endsWith(QChar(0x2026)));
+        QCOMPARE(label.heightForWidth(120), 2 * QFontMetrics(label.font()).lineSpacing());
+    }
+
+    void actionButtonWidths_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::newRow("phone width") << 400;
+        QTest::newRow("default width") << 480;
+        QTest::newRow("narrow") << 260;
+    }
+
+    void actionButtonWidths() {
+        QFETCH(int, windowWidth);
+        ResultWindow w(u"متن"_s, QSize(windowWidth, 760));
+        auto* row = w.find<QWidget>(u"actionsRow"_s);
+        const int expected = (row->width() - 24) / 3;
+        for (const QString& name : {u"copyButton"_s, u"translateButton"_s, u"shareButton"_s}) {
+            auto* button = w.find<ActionButton>(name);
+            QCOMPARE(button->width(), expected);
+            QCOMPARE(button->height(), 48);
+            QVERIFY(button->labelPixelSize() >= 12 && button->labelPixelSize() <= 14);
+            QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        }
+        auto* share = w.find<ActionButton>(u"shareButton"_s);
+        if (windowWidth <= 260) {
+            QCOMPARE(share->labelPixelSize(), 12);
+            QVERIFY(share->shownLabel().endsWith(QChar(0x2026)));
+        } else {
+            QCOMPARE(share->shownLabel(), u"اشتراک گذاری"_s);
+        }
+    }
+
+    void fadesInAtOpening() {
+        OCRResultScreen screen(u"متن"_s);
+        QCOMPARE(screen.contentOpacity(), 0.0);
+        screen.show();
+        QTRY_COMPARE(screen.contentOpacity(), 1.0);
+    }
+
+    void screenshots() {
+        auto& session = SessionStore::instance();
+        session.set(keys::session::ConvertPageAdsTitle, u"تبدیل PDF و عکس به ورد"_s);
+        session.set(keys::session::ConvertPageAdsSubtitle, u"متن فارسی را بدون بهم ریختگی تبدیل کنید"_s);
+        session.set(keys::session::ConvertPageAdsUrl, u"https://example.test/"_s);
+        const QString text = u"سلام. این متن از روی یک تصویر خوانده شده است و در این صفحه نمایش داده "
+                             "می\u200cشود. کاربر می\u200cتواند متن را جستجو کند، ویرایش کند، کپی کند یا "
+                             "ترجمه کند.\nدر جستجو همه موارد متن پیدا می\u200cشوند و مورد جاری با رنگ پررنگ "
+                             "نشان داده می\u200cشود. Search works in English text too: Text, TEXT.\n"
+                             "پاراگراف سوم متن برای نمایش آرایش کامل و تراز دو طرفه است."_s;
+        ResultWindow w(text);
+        QTRY_COMPARE(w.screen->contentOpacity(), 1.0);
+        typeInto(w.find<QLineEdit>(u"searchField"_s), u"متن"_s);
+        w.find<QToolButton>(u"nextMatchButton"_s)->click();
+        QTRY_VERIFY(!w.screen->scrollController()->isAnimating());
+        QTRY_VERIFY(!w.find<HighlightedTextView>(u"resultTextView"_s)->isRestyling());
+        savePng(w.window, u"result_view_mode.png"_s);
+
+        w.find<QPushButton>(u"modeChip"_s)->click();
+        savePng(w.window, u"result_edit_mode.png"_s);
+    }
+
+private:
+    PlatformSeams m_seams;
+    ManualTimerSource m_timers;
+};
+
+SCANVO_TEST_MAIN(TestOcrResultScreen)
+#include "tst_ocr_result_screen.moc"
