@@ -149,10 +149,10 @@ int main(int argc, char** argv) {
     long peakKb = 0;
     // Measured the moment the upload's answer has been taken, before the conversion is asked.
     QObject::connect(&run, &UploadConversionRun::stateChanged, [&] {
-        if (uploaded || !(run.state()._isConverting || run.state()._isCompleted))
+        if (uploaded || !(run.state().isConverting || run.state().isCompleted))
             return;
         uploaded = true;
-        converting = run.state()._isConverting;
+        converting = run.state().isConverting;
         peakKb = statusKb("VmHWM:");
     });
     QElapsedTimer timer;
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     kill(sink, SIGTERM);
     waitpid(sink, nullptr, 0);
     if (!converting) {
-        std::fprintf(stderr, "the upload did not succeed: %s\n", qPrintable(run.state()._statusMessage));
+        std::fprintf(stderr, "the upload did not succeed: %s\n", qPrintable(run.state().statusMessage));
         return 1;
     }
     const double pngMb = png.size() / 1e6;

@@ -52,15 +52,15 @@ UploadConversionRun::UploadConversionRun(QByteArray fileBytes, QString fileName,
     , m_fileName(std::move(fileName))
     , m_client(new GatewayClient(std::move(gateway), this))
     , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {
-    m_state._statusMessage = texts::preparing;
+    m_state.statusMessage = texts::preparing;
 }
 
 UploadConversionRun::~UploadConversionRun() {
     // What still runs is cancelled; its report then finds this object gone.
-    if (!_uploadCancelToken.isCancelled())
-        _uploadCancelToken.cancel(texts::uploadDisposeReason);
-    if (!_convertCancelToken.isCancelled())
-        _convertCancelToken.cancel(texts::convertDisposeReason);
+    if (!m_uploadCancelToken.isCancelled())
+        m_uploadCancelToken.cancel(texts::uploadDisposeReason);
+    if (!m_convertCancelToken.isCancelled())
+        m_convertCancelToken.cancel(texts::convertDisposeReason);
 }
 
 void UploadConversionRun::setState(const std::function<void(UploadRunState&)>& change) {
@@ -69,28 +69,28 @@ void UploadConversionRun::setState(const std::function<void(UploadRunState&)>& c
 }
 
 void UploadConversionRun::_startUpload() {
-    if (m_state._isUploading || m_state._isConverting || (m_state._isCompleted && m_state._isSuccess))
+    if (m_state.isUploading || m_state.isConverting || (m_state.isCompleted && m_state.isSuccess))
         return;
     setState([this](UploadRunState& s) {
-        s._isUploading = true;
-        s._isConverting = false;
-        s._progress = 0.0;
-        s._statusMessage = texts::uploadingStart;
-        s._isCompleted = false;
-        s._isSuccess = false;
-        _uploadCancelToken = CancelToken();
-        _convertCancelToken = CancelToken();
+        s.isUploading = true;
+        s.isConverting = false;
+        s.progress = 0.0;
+        s.statusMessage = texts::uploadingStart;
+        s.isCompleted = false;
+        s.isSuccess = false;
+        m_uploadCancelToken = CancelToken();
+        m_convertCancelToken = CancelToken();
     });
     _uploadFileToServer();
 }
 
 void UploadConversionRun::_cancelCurrentOperation() {
-    if (m_state._isUploading && !_uploadCancelToken.isCancelled()) {
-        _uploadCancelToken.cancel(texts::uploadCancelReason);
+    if (m_state.isUploading && !m_uploadCancelToken.isCancelled()) {
+        m_uploadCancelToken.cancel(texts::uploadCancelReason);
         return;
     }
-    if (m_state._isConverting && !_convertCancelToken.isCancelled())
-        _convertCancelToken.cancel(texts::convertCancelReason);
+    if (m_state.isConverting && !m_convertCancelToken.isCancelled())
+        m_convertCancelToken.cancel(texts::convertCancelReason);
 }
 
 void UploadConversionRun::_uploadFileToServer() {
@@ -101,22 +101,22 @@ void UploadConversionRun::_uploadFileToServer() {
         {u"UToken"_s, GatewayClient::userToken()},
         {u"token"_s, m_client->config().clientToken},
     };
-    const CancelToken token = _uploadCancelToken;
+    const CancelToken token = m_uploadCancelToken;
     m_client->postMultipart(
         fields, token, this, [this](GatewayResult result) { uploadAnswered(result); },
         [this, token](qint64 sent, qint64 total) {
             // A late report of an earlier run changes nothing.
-            if (token == _uploadCancelToken)
+            if (token == m_uploadCancelToken)
                 uploadProgressed(sent, total);
         });
 }
 
 void UploadConversionRun::uploadProgressed(qint64 sent, qint64 total) {
-    if (total == 0 || !m_state._isUploading)
+    if (total == 0 || !m_state.isUploading)
         return;
     setState([&](UploadRunState& s) {
-        s._progress = static_cast<double>(sent) / static_cast<double>(total);
-        s._statusMessage = percentText(s._progress);
+        s.progress = static_cast<double>(sent) / static_cast<double>(total);
+        s.statusMessage = percentText(s.progress);
     });
 }
 
@@ -124,26 +124,26 @@ void UploadConversionRun::uploadAnswered(const GatewayResult& result) {
     if (!result.ok()) {
         const GatewayError& error = result.error();
         writeDiagnostic(u"UploadFile failed: "_s + error.message);
-        const QString message = error.isCancellationBy(_uploadCancelToken) ? texts::uploadCancelled
-                                                                           : texts::uploadConnectionError;
+        const QString message = error.isCancellationBy(m_uploadCancelToken) ? texts::uploadCancelled
+                                                                            : texts::uploadConnectionError;
         setState([&](UploadRunState& s) {
-            if (!error.isCancellationBy(_uploadCancelToken))
-                s._isSuccess = false;
-            s._statusMessage = message;
-            s._isUploading = false;
-            s._isConverting = false;
-            s._isCompleted = true;
+            if (!error.isCancellationBy(m_uploadCancelToken))
+                s.isSuccess = false;
+            s.statusMessage = message;
+            s.isUploading = false;
+            s.isConverting = false;
+            s.isCompleted = true;
         });
         return;
     }
     const GatewayResponse& response = result.value();
     if (!isCreatedOrOk(response.statusCode)) {
         setState([&](UploadRunState& s) {
-            s._isSuccess = false;
-            s._statusMessage = texts::uploadFailedPrefix + QString::number(response.statusCode) + u" - "_s +
-                               response.reasonPhrase;
-            s._isUploading = false;
-            s._isCompleted = true;
+            s.isSuccess = false;
+            s.statusMessage = texts::uploadFailedPrefix + QString::number(response.statusCode) + u" - "_s +
+                              response.reasonPhrase;
+            s.isUploading = false;
+            s.isCompleted = true;
         });
         return;
     }
@@ -152,24 +152,24 @@ void UploadConversionRun::uploadAnswered(const GatewayResult& result) {
         writeDiagnostic(u"UploadFile answered "_s + QString::number(response.statusCode) +
                         u" without a text \"message\""_s);
         setState([](UploadRunState& s) {
-            s._isSuccess = false;
-            s._statusMessage = texts::uploadUnknownError;
-            s._isUploading = false;
-            s._isConverting = false;
-            s._isCompleted = true;
+            s.isSuccess = false;
+            s.statusMessage = texts::uploadUnknownError;
+            s.isUploading = false;
+            s.isConverting = false;
+            s.isCompleted = true;
         });
         return;
     }
     setState([](UploadRunState& s) {
-        s._isUploading = false;
-        s._isConverting = true;
-        s._statusMessage = texts::uploaded;
+        s.isUploading = false;
+        s.isConverting = true;
+        s.statusMessage = texts::uploaded;
     });
     _convertFileOnServer(*storedName);
 }
 
 void UploadConversionRun::_convertFileOnServer(const QString& storedName) {
-    setState([](UploadRunState& s) { s._statusMessage = texts::pleaseWait; });
+    setState([](UploadRunState& s) { s.statusMessage = texts::pleaseWait; });
     const QList<MultipartField> fields = {
         {u"filename"_s, storedName},
         {u"command"_s, u"ConvertFile"_s},
@@ -177,27 +177,27 @@ void UploadConversionRun::_convertFileOnServer(const QString& storedName) {
         {u"UToken"_s, GatewayClient::userToken()},
         {u"token"_s, m_client->config().clientToken},
     };
-    const CancelToken token = _convertCancelToken;
+    const CancelToken token = m_convertCancelToken;
     m_client->postMultipart(fields, token, this, [this](GatewayResult result) { convertAnswered(result); });
 }
 
 void UploadConversionRun::convertAnswered(const GatewayResult& result) {
     const auto fail = [this](const QString& message) {
         setState([&](UploadRunState& s) {
-            s._isSuccess = false;
-            s._statusMessage = message;
-            s._isConverting = false;
-            s._isCompleted = true;
+            s.isSuccess = false;
+            s.statusMessage = message;
+            s.isConverting = false;
+            s.isCompleted = true;
         });
     };
     if (!result.ok()) {
         const GatewayError& error = result.error();
         writeDiagnostic(u"ConvertFile failed: "_s + error.message);
-        if (error.isCancellationBy(_convertCancelToken)) {
+        if (error.isCancellationBy(m_convertCancelToken)) {
             setState([](UploadRunState& s) {
-                s._statusMessage = texts::convertCancelled;
-                s._isConverting = false;
-                s._isCompleted = true;
+                s.statusMessage = texts::convertCancelled;
+                s.isConverting = false;
+                s.isCompleted = true;
             });
         } else if (error.response &&
                    (error.response->statusCode == 301 || error.response->statusCode == 302)) {
@@ -276,10 +276,10 @@ void UploadConversionRun::insertRecordThenFinish(const QString& thumbnail, const
 
 void UploadConversionRun::finishSuccess(const QString& text) {
     setState([](UploadRunState& s) {
-        s._isSuccess = true;
-        s._statusMessage = texts::converted;
-        s._isConverting = false;
-        s._isCompleted = true;
+        s.isSuccess = true;
+        s.statusMessage = texts::converted;
+        s.isConverting = false;
+        s.isCompleted = true;
     });
     _startCooldown();
     emit converted(text);

@@ -14,12 +14,12 @@ namespace scanvo {
 
 // What the upload-and-convert sheet shows; the sheet draws from it and nothing else.
 struct UploadRunState {
-    double _progress = 0.0;
-    QString _statusMessage;
-    bool _isUploading = false;
-    bool _isConverting = false;
-    bool _isCompleted = false;
-    bool _isSuccess = false;
+    double progress = 0.0;
+    QString statusMessage;
+    bool isUploading = false;
+    bool isConverting = false;
+    bool isCompleted = false;
+    bool isSuccess = false;
 };
 
 // One picture's way through the gateway: UploadFile with progress, then ConvertFile with the
@@ -38,8 +38,8 @@ public:
 
     const UploadRunState& state() const { return m_state; }
     const QString& fileName() const { return m_fileName; }
-    CancelToken uploadCancelToken() const { return _uploadCancelToken; }
-    CancelToken convertCancelToken() const { return _convertCancelToken; }
+    CancelToken uploadCancelToken() const { return m_uploadCancelToken; }
+    CancelToken convertCancelToken() const { return m_convertCancelToken; }
 
     // Starts a run unless one is running or the conversion has already succeeded.
     void _startUpload();
@@ -73,8 +73,8 @@ private:
     GatewayClient* m_client;
     Clock m_clock;
     UploadRunState m_state;
-    CancelToken _uploadCancelToken;
-    CancelToken _convertCancelToken;
+    CancelToken m_uploadCancelToken;
+    CancelToken m_convertCancelToken;
 };
 
 } // namespace scanvo

@@ -56,7 +56,7 @@ void NotificationDatabase::insertNotification(const QString& id, const QString& 
                                               const QString& expdate, QObject* context,
                                               Completion<qint64> done) {
     run<qint64>(context, std::move(done), [=, this]() -> Result<qint64> {
-        if (_db->findFirst(kStore, RecordFilter{u"id"_s, id}))
+        if (m_db->findFirst(kStore, RecordFilter{u"id"_s, id}))
             return Result<qint64>::success(-1);
         QString createdAt = RecordTime::format(now());
         createdAt[10] = u'T';
@@ -75,7 +75,7 @@ void NotificationDatabase::insertNotification(const QString& id, const QString& 
                 u"expdate is not a date and time \"yyyy-MM-dd HH:mm:ss\": \"%1\""_s.arg(expdate));
         if (!isAfter(*expiry, now()))
             return Result<qint64>::success(-1);
-        return _db->add(kStore, record);
+        return m_db->add(kStore, record);
     });
 }
 
@@ -83,7 +83,7 @@ void NotificationDatabase::getAllNotifications(QObject* context, Completion<QLis
     run<QList<QJsonObject>>(context, std::move(done), [this] {
         const qint64 moment = now();
         QList<QJsonObject> kept;
-        for (FoundRecord& found : _db->find(kStore, std::nullopt, RecordOrder{u"createdAt"_s, true})) {
+        for (FoundRecord& found : m_db->find(kStore, std::nullopt, RecordOrder{u"createdAt"_s, true})) {
             const QJsonValue expdate = found.value.value(u"expdate"_s);
             if (!expdate.isString())
                 continue;
@@ -97,14 +97,14 @@ void NotificationDatabase::getAllNotifications(QObject* context, Completion<QLis
 
 void NotificationDatabase::markAsRead(const QString& id, QObject* context, StatusCompletion done) {
     run<Done>(context, std::move(done), [this, id]() -> Status<> {
-        Result<int> updated = _db->update(kStore, RecordFilter{u"id"_s, id}, QJsonObject{{u"read"_s, true}});
+        Result<int> updated = m_db->update(kStore, RecordFilter{u"id"_s, id}, QJsonObject{{u"read"_s, true}});
         return updated ? succeeded() : failed(updated.error());
     });
 }
 
 void NotificationDatabase::deleteNotification(const QString& id, QObject* context, StatusCompletion done) {
     run<Done>(context, std::move(done), [this, id]() -> Status<> {
-        if (Result<int> removed = _db->remove(kStore, RecordFilter{u"id"_s, id}); !removed)
+        if (Result<int> removed = m_db->remove(kStore, RecordFilter{u"id"_s, id}); !removed)
             return failed(removed.error());
         if (Status<> remembered = rememberDeleted({id}, false); !remembered)
             return remembered;
@@ -115,12 +115,12 @@ void NotificationDatabase::deleteNotification(const QString& id, QObject* contex
 void NotificationDatabase::deleteAllNotifications(QObject* context, StatusCompletion done) {
     run<Done>(context, std::move(done), [this]() -> Status<> {
         QStringList ids;
-        for (const FoundRecord& found : _db->find(kStore)) {
+        for (const FoundRecord& found : m_db->find(kStore)) {
             const QJsonValue id = found.value.value(u"id"_s);
             if (id.isString())
                 ids.append(id.toString());
         }
-        if (Result<int> removed = _db->remove(kStore, std::nullopt); !removed)
+        if (Result<int> removed = m_db->remove(kStore, std::nullopt); !removed)
             return failed(removed.error());
         if (Status<> remembered = rememberDeleted(ids, true); !remembered)
             return remembered;

@@ -53,14 +53,14 @@ void OcrDatabase::insertRecord(const QString& thumbnail, const QString& text, QO
         record.insert(u"text"_s, text);
         record.insert(u"thumbnail"_s, thumbnail);
         record.insert(u"createdAt"_s, RecordTime::format(now()));
-        return _db->add(kStore, record);
+        return m_db->add(kStore, record);
     });
 }
 
 void OcrDatabase::getAllRecords(QObject* context, Completion<QList<QJsonObject>> done) {
     run<QList<QJsonObject>>(context, std::move(done), [this] {
         QList<QJsonObject> records;
-        for (FoundRecord& found : _db->find(kStore, std::nullopt, RecordOrder{u"createdAt"_s, true}))
+        for (FoundRecord& found : m_db->find(kStore, std::nullopt, RecordOrder{u"createdAt"_s, true}))
             records.append(std::move(found.value));
         return Result<QList<QJsonObject>>::success(std::move(records));
     });
@@ -71,14 +71,14 @@ void OcrDatabase::removewithID(const QString& id, QObject* context, StatusComple
         const std::optional<qint64> value = decimalInteger(id);
         if (!value)
             return failed(u"not a decimal integer: \"%1\""_s.arg(id));
-        Result<int> removed = _db->remove(kStore, RecordFilter{u"id"_s, QJsonValue(*value)});
+        Result<int> removed = m_db->remove(kStore, RecordFilter{u"id"_s, QJsonValue(*value)});
         return removed ? succeeded() : failed(removed.error());
     });
 }
 
 void OcrDatabase::deleteAll(QObject* context, StatusCompletion done) {
     run<Done>(context, std::move(done), [this]() -> Status<> {
-        Result<int> removed = _db->remove(kStore, std::nullopt);
+        Result<int> removed = m_db->remove(kStore, std::nullopt);
         return removed ? succeeded() : failed(removed.error());
     });
 }

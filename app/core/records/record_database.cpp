@@ -43,7 +43,7 @@ void RecordDatabase::openOffThread(const std::shared_ptr<std::vector<Waiter>>& w
                 deliverLater<Status<>>(waiter.context.data(), std::move(waiter.done), opened);
         }
     };
-    if (_opened) {
+    if (m_opened) {
         deliver(succeeded());
         finished();
         return;
@@ -66,8 +66,8 @@ void RecordDatabase::openOffThread(const std::shared_ptr<std::vector<Waiter>>& w
         watcher->deleteLater();
         std::unique_ptr<RecordFile> file = std::move(m_opening);
         if (error.isEmpty()) {
-            _db = std::move(file);
-            _opened = true;
+            m_db = std::move(file);
+            m_opened = true;
             deliver(succeeded());
         } else {
             deliver(failed(error));
@@ -89,8 +89,8 @@ void RecordDatabase::reopen(QObject* context, StatusCompletion done) {
 }
 
 Status<> RecordDatabase::reopenNow() {
-    _db.reset();
-    _opened = false;
+    m_db.reset();
+    m_opened = false;
     return openIfNeeded();
 }
 
@@ -106,15 +106,15 @@ Result<std::unique_ptr<RecordFile>> RecordDatabase::fileToOpen() const {
 }
 
 Status<> RecordDatabase::openIfNeeded() {
-    if (_opened)
+    if (m_opened)
         return succeeded();
     Result<std::unique_ptr<RecordFile>> file = fileToOpen();
     if (!file.ok())
         return failed(file.error());
     if (Status<> opened = file.value()->open(); !opened)
         return opened;
-    _db = std::move(file.value());
-    _opened = true;
+    m_db = std::move(file.value());
+    m_opened = true;
     return succeeded();
 }
 

@@ -29,18 +29,18 @@ public:
     void init(QObject* context, StatusCompletion done);
     ~RecordDatabase() override;
 
-    bool isOpen() const { return _opened; }
+    bool isOpen() const { return m_opened; }
     void setClockForTesting(RecordClock clock) { m_clock = std::move(clock); }
 
 protected:
     RecordDatabase(QString storeName, QString fileName, QStringList fieldOrder);
 
-    // Queues `work`, which runs on the open file (`_db`), and delivers its result.
+    // Queues `work`, which runs on the open file (`m_db`), and delivers its result.
     template <typename T>
     void run(QObject* context, Completion<T> done, std::function<Result<T>()> work) {
         QPointer<QObject> guard(context);
         m_queue.enqueue([this, guard, done = std::move(done), work = std::move(work)] {
-            Result<T> result = _opened ? work() : Result<T>::failure(notOpen());
+            Result<T> result = m_opened ? work() : Result<T>::failure(notOpen());
             if (guard)
                 deliverLater<Result<T>>(guard.data(), done, std::move(result));
         });
@@ -55,8 +55,8 @@ protected:
     qint64 now() const { return m_clock(); }
     const QString& storeName() const { return m_storeName; }
 
-    std::unique_ptr<RecordFile> _db;
-    bool _opened = false;
+    std::unique_ptr<RecordFile> m_db;
+    bool m_opened = false;
 
 private:
     struct Waiter {

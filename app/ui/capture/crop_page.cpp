@@ -30,7 +30,7 @@ CropPage::CropPage(QByteArray imageBytes, QWidget* parent)
     : QWidget(parent)
     , m_imageBytes(std::move(imageBytes)) {
     setObjectName(u"cropPage"_s);
-    _controller = new CropController(insetRect, this);
+    m_controller = new CropController(insetRect, this);
     initState();
 
     auto* back = new QToolButton;
@@ -58,16 +58,16 @@ CropPage::CropPage(QByteArray imageBytes, QWidget* parent)
     // A spacer as wide as the back button keeps the title centred.
     titleBar->addSpacing(back->sizeHint().width());
 
-    m_control = new CropControl(m_imageBytes, _controller);
+    m_control = new CropControl(m_imageBytes, m_controller);
 
     auto* rotateLeft = new AppButton(u"چرخش به چپ"_s, AppButton::Variant::Text);
     rotateLeft->setObjectName(u"rotateLeftButton"_s);
     rotateLeft->setMaterialIcon(u"rotate_left"_s);
-    connect(rotateLeft, &QPushButton::clicked, this, [this] { _controller->rotateLeft(); });
+    connect(rotateLeft, &QPushButton::clicked, this, [this] { m_controller->rotateLeft(); });
     auto* rotateRight = new AppButton(u"چرخش به راست"_s, AppButton::Variant::Text);
     rotateRight->setObjectName(u"rotateRightButton"_s);
     rotateRight->setMaterialIcon(u"rotate_right"_s);
-    connect(rotateRight, &QPushButton::clicked, this, [this] { _controller->rotateRight(); });
+    connect(rotateRight, &QPushButton::clicked, this, [this] { m_controller->rotateRight(); });
     auto* rotations = new QHBoxLayout;
     rotations->addStretch(1);
     rotations->addWidget(rotateLeft);
@@ -96,13 +96,14 @@ CropPage::CropPage(QByteArray imageBytes, QWidget* parent)
 void CropPage::initState() {
     // A returning user starts with the whole picture, a first-time user 5 % in from each edge.
     if (SessionGlobals::instance().hasConvertedBefore.value_or(false)) {
-        delete _controller;
-        _controller = new CropController(wholePicture, this);
+        delete m_controller;
+        m_controller = new CropController(wholePicture, this);
     }
 }
 
 void CropPage::confirm() {
-    const QVariantMap result{{u"image"_s, _controller->rect()}, {u"rotation"_s, _controller->rotationName()}};
+    const QVariantMap result{{u"image"_s, m_controller->rect()},
+                             {u"rotation"_s, m_controller->rotationName()}};
     if (Navigator* navigator = Navigator::of(this))
         navigator->close(this, result);
 }

@@ -18,14 +18,14 @@ class CropPage : public QWidget {
 public:
     explicit CropPage(QByteArray imageBytes, QWidget* parent = nullptr);
 
-    CropController* controller() const { return _controller; }
+    CropController* controller() const { return m_controller; }
 
 private:
     void initState();
     void confirm();
 
     QByteArray m_imageBytes;
-    QPointer<CropController> _controller;
+    QPointer<CropController> m_controller;
     QPointer<CropControl> m_control;
 };
 

@@ -143,11 +143,11 @@ void UploadProgressSheet::_cancelCurrentOperation() {
 void UploadProgressSheet::updateView() {
     const UploadRunState& s = m_run->state();
     // The title by precedence: completed, then uploading, then converting.
-    if (s._isCompleted)
-        m_fullTitle = s._isSuccess ? u"عملیات با موفقیت انجام شد"_s : u"عملیات ناموفق بود"_s;
-    else if (s._isUploading)
+    if (s.isCompleted)
+        m_fullTitle = s.isSuccess ? u"عملیات با موفقیت انجام شد"_s : u"عملیات ناموفق بود"_s;
+    else if (s.isUploading)
         m_fullTitle = u"درحال آپلود: "_s + m_run->fileName();
-    else if (s._isConverting)
+    else if (s.isConverting)
         m_fullTitle = u"درحال تبدیل"_s;
     else
         m_fullTitle = u"عملیات..."_s;
@@ -155,21 +155,21 @@ void UploadProgressSheet::updateView() {
         m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, std::max(0, m_title->width())));
     m_title->setToolTip(m_fullTitle);
 
-    const bool running = s._isUploading || s._isConverting;
-    m_progress->setVisible(s._isUploading);
-    m_progress->setValue(static_cast<int>(s._progress * progressSteps + 0.5));
-    m_converting->setVisible(!s._isUploading && s._isConverting && !s._isCompleted);
-    m_successIcon->setVisible(s._isCompleted && s._isSuccess);
-    m_errorIcon->setVisible(s._isCompleted && !s._isSuccess);
-    m_status->setText(s._statusMessage);
+    const bool running = s.isUploading || s.isConverting;
+    m_progress->setVisible(s.isUploading);
+    m_progress->setValue(static_cast<int>(s.progress * progressSteps + 0.5));
+    m_converting->setVisible(!s.isUploading && s.isConverting && !s.isCompleted);
+    m_successIcon->setVisible(s.isCompleted && s.isSuccess);
+    m_errorIcon->setVisible(s.isCompleted && !s.isSuccess);
+    m_status->setText(s.statusMessage);
 
     m_cancel->setVisible(running);
-    m_cancel->setText(s._isUploading ? u"لغو آپلود"_s : u"لغو تبدیل"_s);
-    const bool succeeded = s._isCompleted && s._isSuccess;
+    m_cancel->setText(s.isUploading ? u"لغو آپلود"_s : u"لغو تبدیل"_s);
+    const bool succeeded = s.isCompleted && s.isSuccess;
     m_start->setVisible(!running && !succeeded);
-    m_start->setText(s._isCompleted ? u"تلاش مجدد"_s : u"شروع آپلود"_s);
+    m_start->setText(s.isCompleted ? u"تلاش مجدد"_s : u"شروع آپلود"_s);
     m_closeRaised->setVisible(!running && succeeded);
-    m_closeFlat->setVisible(s._isCompleted && !s._isSuccess && !running);
+    m_closeFlat->setVisible(s.isCompleted && !s.isSuccess && !running);
 }
 
 void UploadProgressSheet::resizeEvent(QResizeEvent* event) {

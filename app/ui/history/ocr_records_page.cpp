@@ -146,8 +146,8 @@ void OcrRecordsPage::setState(const std::function<void()>& update) {
 
 void OcrRecordsPage::updateView() {
     const bool hasRecords = m_model->rowCount() > 0;
-    m_deleteAll->setVisible(!_isLoading && hasRecords);
-    if (_isLoading)
+    m_deleteAll->setVisible(!m_isLoading && hasRecords);
+    if (m_isLoading)
         m_body->setCurrentWidget(m_loading);
     else if (!hasRecords)
         m_body->setCurrentWidget(m_empty);
@@ -159,7 +159,7 @@ void OcrRecordsPage::loadRecords() {
     OcrDatabase& store = OcrDatabase::instance();
     const auto failed = [this](const QString& why) {
         writeDiagnostic(u"خطا در بارگذاری تبدیل  ها: "_s + why);
-        setState([this] { _isLoading = false; });
+        setState([this] { m_isLoading = false; });
         // A failed read must not pass for an empty history.
         showNotice(u"سوابق تبدیل خوانده نشد"_s, Notice::errorColour());
     };
@@ -175,7 +175,7 @@ void OcrRecordsPage::loadRecords() {
             }
             setState([&] {
                 m_model->setRecords(records.value(), now());
-                _isLoading = false;
+                m_isLoading = false;
             });
         });
     });

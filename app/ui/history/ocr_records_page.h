@@ -38,7 +38,7 @@ public:
     void removeAllHistory();
     QString _formatDate(const QString& createdAt) const;
 
-    bool isLoading() const { return _isLoading; }
+    bool isLoading() const { return m_isLoading; }
     int recordCount() const;
     QListView* listView() const { return m_list; }
     OcrRecordsModel* model() const { return m_model; }
@@ -57,7 +57,7 @@ private:
     void _showDeleteAllConfirmation();
     static QDateTime now();
 
-    bool _isLoading = true;
+    bool m_isLoading = true;
 
     QPushButton* m_deleteAll = nullptr;
     QStackedWidget* m_body = nullptr;

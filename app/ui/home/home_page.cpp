@@ -109,7 +109,7 @@ HomePage::HomePage(QJsonObject startupData, HomePageTime time, QWidget* parent)
     , m_startupData(std::move(startupData))
     , m_now(std::move(time.now))
     , m_timers(time.timers)
-    , _firstTime(
+    , m_firstTime(
           SessionStore::instance().get<QString>(keys::session::FirstTime).value_or(QStringLiteral("true"))) {
     setObjectName(QStringLiteral("homePage"));
     if (!m_now)
@@ -171,7 +171,7 @@ HomePage::HomePage(QJsonObject startupData, HomePageTime time, QWidget* parent)
 
     updateView();
     // The help is shown after the first frame (showEvent); from this build on it is done.
-    if (_firstTime == QStringLiteral("true"))
+    if (m_firstTime == QStringLiteral("true"))
         DontShowHelpAgain();
     // Without waiting: the page starts enabled and the overlay comes when time is left.
     QMetaObject::invokeMethod(this, &HomePage::_checkCooldown, Qt::QueuedConnection);
@@ -179,7 +179,7 @@ HomePage::HomePage(QJsonObject startupData, HomePageTime time, QWidget* parent)
 
 HomePage::~HomePage() {
     // No tick reaches a page that has gone.
-    _countdownTimer.reset();
+    m_countdownTimer.reset();
 }
 
 QWidget* HomePage::buildStrip(const QString& name, const QString& key, int part) {
@@ -219,7 +219,7 @@ QWidget* HomePage::buildPickArea() {
         new HomePagePickCard(QStringLiteral("image"), QStringLiteral(u"تصویر دارای نوشته خود را انتخاب کنید"),
                              QStringLiteral(u"انتخاب عکس"), area);
     connect(m_pickCard, &QAbstractButton::clicked, this, [this] {
-        if (!_isCooldownActive)
+        if (!m_isCooldownActive)
             pickImage(QStringLiteral("Gallery"));
     });
     stack->addWidget(m_pickCard, 0, 0);
@@ -236,15 +236,15 @@ QWidget* HomePage::buildPickArea() {
 
 void HomePage::updateView() {
     // Only the overlay follows the countdown: the strips and the promotions stay as they are.
-    m_overlay->setVisible(_isCooldownActive);
-    m_overlay->setRemainingSeconds(_remainingSeconds);
-    if (_isCooldownActive && !m_pickCard->graphicsEffect()) {
+    m_overlay->setVisible(m_isCooldownActive);
+    m_overlay->setRemainingSeconds(m_remainingSeconds);
+    if (m_isCooldownActive && !m_pickCard->graphicsEffect()) {
         auto* blur = new QGraphicsBlurEffect(m_pickCard);
         // Qt's blur radius covers about three sigma: sigma 10 in both directions.
         blur->setBlurRadius(30);
         blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
         m_pickCard->setGraphicsEffect(blur);
-    } else if (!_isCooldownActive && m_pickCard->graphicsEffect()) {
+    } else if (!m_isCooldownActive && m_pickCard->graphicsEffect()) {
         m_pickCard->setGraphicsEffect(nullptr);
     }
     emit cooldownChanged();
@@ -258,19 +258,19 @@ void HomePage::_checkCooldown() {
     SessionGlobals::instance().hasConvertedBefore = check.hasConvertedBefore;
     if (check.remainingSeconds <= 0)
         return;
-    _isCooldownActive = true;
-    _remainingSeconds = check.remainingSeconds;
+    m_isCooldownActive = true;
+    m_remainingSeconds = check.remainingSeconds;
     updateView();
     _startCountdown();
 }
 
 void HomePage::_startCountdown() {
-    _countdownTimer = m_timers->start(std::chrono::seconds(1), [this] {
-        --_remainingSeconds;
-        if (_remainingSeconds < 1) {
+    m_countdownTimer = m_timers->start(std::chrono::seconds(1), [this] {
+        --m_remainingSeconds;
+        if (m_remainingSeconds < 1) {
             // Both changes in one redraw: the count never shows 0.
-            _countdownTimer.reset();
-            _isCooldownActive = false;
+            m_countdownTimer.reset();
+            m_isCooldownActive = false;
             updateView();
             return;
         }
@@ -289,7 +289,7 @@ void HomePage::showEvent(QShowEvent* event) {
             m_subscribed = true;
         }
     }
-    if (m_helpScheduled || _firstTime != QStringLiteral("true"))
+    if (m_helpScheduled || m_firstTime != QStringLiteral("true"))
         return;
     m_helpScheduled = true;
     // After the first frame has been drawn.
@@ -371,7 +371,7 @@ void HomePage::endFlow() {
 // --- Pictures dropped or pasted ---
 
 bool HomePage::acceptsPictures() const {
-    if (m_flowRunning || _isCooldownActive || !isVisible())
+    if (m_flowRunning || m_isCooldownActive || !isVisible())
         return false;
     // Not while a dialog (the help) or another screen lies over the page.
     Navigator* navigator = Navigator::of(this);

@@ -50,8 +50,8 @@ public:
     explicit HomePage(QJsonObject startupData, HomePageTime time = {}, QWidget* parent = nullptr);
     ~HomePage() override;
 
-    bool isCooldownActive() const { return _isCooldownActive; }
-    int remainingSeconds() const { return _remainingSeconds; }
+    bool isCooldownActive() const { return m_isCooldownActive; }
+    int remainingSeconds() const { return m_remainingSeconds; }
     // From the pick until the sheet has gone (or the flow stopped on the way).
     bool isFlowRunning() const { return m_flowRunning; }
 
@@ -93,10 +93,10 @@ private:
     TimerSource* m_timers;
     std::unique_ptr<TimerSource> m_ownTimers;
 
-    bool _isCooldownActive = false;
-    int _remainingSeconds = 0;
-    std::unique_ptr<PendingTimer> _countdownTimer;
-    QString _firstTime;
+    bool m_isCooldownActive = false;
+    int m_remainingSeconds = 0;
+    std::unique_ptr<PendingTimer> m_countdownTimer;
+    QString m_firstTime;
     bool m_helpScheduled = false;
     bool m_subscribed = false;
     bool m_flowRunning = false;

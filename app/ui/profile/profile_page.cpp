@@ -183,7 +183,7 @@ void ProfilePage::setState(const std::function<void()>& update) {
 void ProfilePage::updateView() {
     {
         const QSignalBlocker quiet(m_switch);
-        m_switch->setChecked(_saveToHistory);
+        m_switch->setChecked(m_saveToHistory);
     }
     m_switch->update();
     rebuildNews();
@@ -218,18 +218,18 @@ void ProfilePage::_loadInitialSwitchStatus() {
         this,
         [this, stored] {
             if (!m_switchTurned)
-                setState([&] { _saveToHistory = stored; });
+                setState([&] { m_saveToHistory = stored; });
         },
         Qt::QueuedConnection);
 }
 
 void ProfilePage::switchTurned(bool on) {
     m_switchTurned = true;
-    setState([&] { _saveToHistory = on; });
+    setState([&] { m_saveToHistory = on; });
     if (!SetSaveArchiveStatus(on)) {
         // Never show a state that was not stored.
         writeDiagnostic(u"writing the history setting: the encrypted store refused it"_s);
-        setState([&] { _saveToHistory = GetSaveArchiveStatus(); });
+        setState([&] { m_saveToHistory = GetSaveArchiveStatus(); });
     }
 }
 

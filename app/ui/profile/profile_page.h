@@ -25,7 +25,7 @@ public:
     explicit ProfilePage(QWidget* parent = nullptr);
     ~ProfilePage() override;
 
-    bool saveToHistory() const { return _saveToHistory; }
+    bool saveToHistory() const { return m_saveToHistory; }
     ToggleSwitch* historySwitch() const { return m_switch; }
 
     // Deletes the notification `idText` from the store, then the entry that still holds it
@@ -59,7 +59,7 @@ private:
     QWidget* buildLinksCard();
 
     QPointer<NotificationController> notificationController;
-    bool _saveToHistory = false;
+    bool m_saveToHistory = false;
     bool m_switchTurned = false;
 
     ToggleSwitch* m_switch = nullptr;

@@ -109,7 +109,7 @@ QWidget* RotatingAdBox::buildCard(const QMap<QString, QString>& ad) {
 }
 
 QWidget* RotatingAdBox::currentCard() const {
-    return m_cards.value(_currentIndex, nullptr);
+    return m_cards.value(m_currentIndex, nullptr);
 }
 
 bool RotatingAdBox::isFading() const {
@@ -128,31 +128,31 @@ void RotatingAdBox::resizeEvent(QResizeEvent*) {
 void RotatingAdBox::_startTimer() {
     if (m_ads.isEmpty())
         return;
-    _timer.reset();
-    _timer = m_timers->start(rotationPeriod, [this] {
-        showEntry((_currentIndex + 1) % int(m_ads.size()));
+    m_timer.reset();
+    m_timer = m_timers->start(rotationPeriod, [this] {
+        showEntry((m_currentIndex + 1) % int(m_ads.size()));
         _startTimer(); // periodic: the next tick a full period later
     });
 }
 
 void RotatingAdBox::_goToNext() {
-    showEntry((_currentIndex + 1) % int(m_ads.size()));
+    showEntry((m_currentIndex + 1) % int(m_ads.size()));
     _startTimer();
 }
 
 void RotatingAdBox::_goToPrevious() {
-    showEntry((_currentIndex + int(m_ads.size()) - 1) % int(m_ads.size()));
+    showEntry((m_currentIndex + int(m_ads.size()) - 1) % int(m_ads.size()));
     _startTimer();
 }
 
 void RotatingAdBox::showEntry(int index) {
-    if (index == _currentIndex)
+    if (index == m_currentIndex)
         return; // one promotion: the tick changes nothing on screen
     m_fade->stop();
     if (m_leaving)
         m_leaving->hide();
     m_leaving = currentCard();
-    _currentIndex = index;
+    m_currentIndex = index;
     QWidget* card = currentCard();
     opacityOf(card)->setOpacity(0);
     card->setGeometry(rect());
@@ -193,7 +193,7 @@ void RotatingAdBox::mouseReleaseEvent(QMouseEvent* event) {
     m_pressed = false;
     if (!m_dragging) {
         if (rect().contains(event->position().toPoint()))
-            launchWebAddress(m_ads.at(_currentIndex).value(QStringLiteral("url")),
+            launchWebAddress(m_ads.at(m_currentIndex).value(QStringLiteral("url")),
                              LaunchMode::InAppBrowserView);
         return;
     }

@@ -28,8 +28,8 @@ public:
                            QWidget* parent = nullptr);
     ~RotatingAdBox() override;
 
-    int currentIndex() const { return _currentIndex; }
-    bool isTimerRunning() const { return bool(_timer); }
+    int currentIndex() const { return m_currentIndex; }
+    bool isTimerRunning() const { return bool(m_timer); }
     // The card of the promotion shown (null for an empty list).
     QWidget* currentCard() const;
     bool isFading() const;
@@ -56,8 +56,8 @@ private:
     QList<QMap<QString, QString>> m_ads;
     TimerSource* m_timers;
     std::unique_ptr<TimerSource> m_ownTimers;
-    int _currentIndex = 0;
-    std::unique_ptr<PendingTimer> _timer;
+    int m_currentIndex = 0;
+    std::unique_ptr<PendingTimer> m_timer;
     QList<QWidget*> m_cards;
     QPointer<QWidget> m_leaving;
     QVariantAnimation* m_fade;

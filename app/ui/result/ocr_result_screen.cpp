@@ -135,7 +135,7 @@ OCRResultScreen::OCRResultScreen(const QString& resultText, QWidget* parent)
     background.setColor(QPalette::Window, Theme::current().background);
     setPalette(background);
 
-    _currentText = m_resultText;
+    m_currentText = m_resultText;
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -151,8 +151,8 @@ OCRResultScreen::OCRResultScreen(const QString& resultText, QWidget* parent)
     column->addWidget(buildActions());
     column->addWidget(buildBanner());
 
-    _scrollController = new ScrollController(this);
-    _scrollController->attach(m_view);
+    m_scrollController = new ScrollController(this);
+    m_scrollController->attach(m_view);
 
     startFade();
     _initializeText();
@@ -174,17 +174,17 @@ void OCRResultScreen::startFade() {
     m_fade = new QGraphicsOpacityEffect(m_content);
     m_fade->setOpacity(0.0);
     m_content->setGraphicsEffect(m_fade);
-    _fadeController = new QPropertyAnimation(m_fade, "opacity", this);
-    _fadeController->setDuration(600);
-    _fadeController->setStartValue(0.0);
-    _fadeController->setEndValue(1.0);
-    _fadeController->setEasingCurve(easeOut());
-    connect(_fadeController, &QPropertyAnimation::finished, this, [this] {
+    m_fadeController = new QPropertyAnimation(m_fade, "opacity", this);
+    m_fadeController->setDuration(600);
+    m_fadeController->setStartValue(0.0);
+    m_fadeController->setEndValue(1.0);
+    m_fadeController->setEasingCurve(easeOut());
+    connect(m_fadeController, &QPropertyAnimation::finished, this, [this] {
         // Drawing through the effect costs on every paint: drop it once fully visible.
         m_content->setGraphicsEffect(nullptr);
         m_fade = nullptr;
     });
-    _fadeController->start();
+    m_fadeController->start();
 }
 
 // ---- building ----------------------------------------------------------------------------
@@ -219,18 +219,18 @@ QWidget* OCRResultScreen::buildSearchBar() {
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(6);
 
-    _searchController = new QLineEdit(bar);
-    _searchController->setObjectName(u"searchField"_s);
-    _searchController->setPlaceholderText(u"جستجو"_s);
-    _searchController->setFrame(false);
-    _searchController->setClearButtonEnabled(false);
-    _searchController->addAction(Icons::materialIcon(u"search"_s, Theme::muted(), 20),
-                                 QLineEdit::LeadingPosition);
-    QFont searchFont = _searchController->font();
+    m_searchController = new QLineEdit(bar);
+    m_searchController->setObjectName(u"searchField"_s);
+    m_searchController->setPlaceholderText(u"جستجو"_s);
+    m_searchController->setFrame(false);
+    m_searchController->setClearButtonEnabled(false);
+    m_searchController->addAction(Icons::materialIcon(u"search"_s, Theme::muted(), 20),
+                                  QLineEdit::LeadingPosition);
+    QFont searchFont = m_searchController->font();
     searchFont.setPixelSize(15);
-    _searchController->setFont(searchFont);
-    _searchController->setMinimumHeight(40);
-    row->addWidget(_searchController, 1);
+    m_searchController->setFont(searchFont);
+    m_searchController->setMinimumHeight(40);
+    row->addWidget(m_searchController, 1);
 
     m_counter = label(QString(), 13, QFont::DemiBold, ResultTextStyle::accentBlue(), bar);
     m_counter->setObjectName(u"matchCounter"_s);
@@ -245,8 +245,8 @@ QWidget* OCRResultScreen::buildSearchBar() {
     row->addWidget(m_previous);
     row->addWidget(m_next);
 
-    connect(_searchController, &QLineEdit::textChanged, this, &OCRResultScreen::_performSearch);
-    connect(_searchController, &QLineEdit::returnPressed, this, [this] { _navigateToMatch(true); });
+    connect(m_searchController, &QLineEdit::textChanged, this, &OCRResultScreen::_performSearch);
+    connect(m_searchController, &QLineEdit::returnPressed, this, [this] { _navigateToMatch(true); });
     for (auto [button, forward] : {std::pair{m_previous, false}, std::pair{m_next, true}}) {
         connect(button, &QToolButton::clicked, this, [this, forward = forward] {
             PlatformServices::instance().haptics().lightImpact();
@@ -255,8 +255,8 @@ QWidget* OCRResultScreen::buildSearchBar() {
     }
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
-        _searchController->setFocus(Qt::ShortcutFocusReason);
-        _searchController->selectAll();
+        m_searchController->setFocus(Qt::ShortcutFocusReason);
+        m_searchController->selectAll();
     });
     return bar;
 }
@@ -320,14 +320,14 @@ QWidget* OCRResultScreen::buildTextCard() {
     m_pages = new QStackedWidget(textCard);
     m_view = new HighlightedTextView(m_pages);
     m_view->setObjectName(u"resultTextView"_s);
-    _textController = new ResultEditor(m_resultText, m_pages);
-    _textController->setObjectName(u"resultEditor"_s);
+    m_textController = new ResultEditor(m_resultText, m_pages);
+    m_textController->setObjectName(u"resultEditor"_s);
     m_pages->addWidget(m_view);
-    m_pages->addWidget(_textController);
+    m_pages->addWidget(m_textController);
     column->addWidget(m_pages, 1);
 
     connect(m_modeChip, &QPushButton::clicked, this, &OCRResultScreen::_toggleMode);
-    connect(_textController, &ResultEditor::edited, this, &OCRResultScreen::_onTextChanged);
+    connect(m_textController, &ResultEditor::edited, this, &OCRResultScreen::_onTextChanged);
     return textCard;
 }
 
@@ -393,7 +393,7 @@ void OCRResultScreen::setState(const std::function<void()>& update) {
 }
 
 void OCRResultScreen::updateView() {
-    const TextStatistics stats = TextStatistics::of(_currentText);
+    const TextStatistics stats = TextStatistics::of(m_currentText);
     m_characters->setText(QString::number(stats.characters));
     m_words->setText(QString::number(stats.words));
     m_paragraphs->setText(QString::number(stats.paragraphs));
@@ -407,26 +407,26 @@ void OCRResultScreen::updateView() {
                            QString::number(m_search.matches().size()));
     }
 
-    if (m_shownMode != int(_isEditing)) {
+    if (m_shownMode != int(m_isEditing)) {
         // Restyling the chip costs a style pass: only when the mode really changed.
-        m_shownMode = int(_isEditing);
-        m_modeLabel->setText(_isEditing ? u"حالت ویرایش"_s : u"حالت مشاهده"_s);
-        m_modeChip->setText(_isEditing ? u"مشاهده"_s : u"ویرایش"_s);
-        m_modeChip->setIcon(_isEditing ? m_viewIcon : m_editIcon);
+        m_shownMode = int(m_isEditing);
+        m_modeLabel->setText(m_isEditing ? u"حالت ویرایش"_s : u"حالت مشاهده"_s);
+        m_modeChip->setText(m_isEditing ? u"مشاهده"_s : u"ویرایش"_s);
+        m_modeChip->setIcon(m_isEditing ? m_viewIcon : m_editIcon);
         m_modeChip->setStyleSheet(
-            _isEditing
+            m_isEditing
                 ? u"QPushButton { background: #007AFF; color: white; border: none; border-radius: 14px; "
                   "padding: 4px 12px; font-weight: 600; }"_s
                 : u"QPushButton { background: #F2F4F7; color: #007AFF; border: 1px solid #E0E4EA; "
                   "border-radius: 14px; padding: 4px 12px; }"_s);
     }
-    m_pages->setCurrentIndex(_isEditing ? 1 : 0);
+    m_pages->setCurrentIndex(m_isEditing ? 1 : 0);
 
     // The view is rebuilt only while it is shown: typing in the editor must not lay out the
     // hidden copy of a long text on every keystroke.
-    if (!_isEditing && !m_spansShown) {
+    if (!m_isEditing && !m_spansShown) {
         const std::optional<TextMatch> focus = m_search.currentMatch();
-        m_view->setRuns(_textSpans, focus ? focus->start : -1);
+        m_view->setRuns(m_textSpans, focus ? focus->start : -1);
         m_spansShown = true;
     }
 
@@ -443,46 +443,46 @@ void OCRResultScreen::updateView() {
 }
 
 void OCRResultScreen::_initializeText() {
-    _textSpans = plainRuns(_currentText);
+    m_textSpans = plainRuns(m_currentText);
     m_spansShown = false;
 }
 
 void OCRResultScreen::_onTextChanged(const QString& text) {
-    setState([&] { _currentText = text; });
+    setState([&] { m_currentText = text; });
     _initializeText();
     if (m_search.searchQuery().isEmpty()) {
         updateView();
         return;
     }
-    if (!_isEditing) {
+    if (!m_isEditing) {
         _performSearch(m_search.searchQuery());
         return;
     }
     // While editing, the matches follow the edited text, so that the arrows never step to a
     // place that is no longer in it.
     setState([&] {
-        m_search.follow(_currentText);
-        _textSpans = m_search.runs(_currentText);
+        m_search.follow(m_currentText);
+        m_textSpans = m_search.runs(m_currentText);
         m_spansShown = false;
     });
 }
 
 void OCRResultScreen::_toggleMode() {
-    setState([&] { _isEditing = !_isEditing; });
-    if (!_isEditing)
-        _onTextChanged(_textController->text());
+    setState([&] { m_isEditing = !m_isEditing; });
+    if (!m_isEditing)
+        _onTextChanged(m_textController->text());
     else
-        _textController->setFocus(Qt::OtherFocusReason);
+        m_textController->setFocus(Qt::OtherFocusReason);
 }
 
 void OCRResultScreen::_performSearch(const QString& query) {
     setState([&] {
-        _isEditing = false;
-        m_search.perform(query, _currentText);
+        m_isEditing = false;
+        m_search.perform(query, m_currentText);
     });
     if (m_search.isSearching()) {
         _highlightMatches();
-        if (!m_search.matches().isEmpty() && !_isEditing)
+        if (!m_search.matches().isEmpty() && !m_isEditing)
             _scrollToCurrentMatch();
     } else {
         _resetTextHighlight();
@@ -495,7 +495,7 @@ void OCRResultScreen::_highlightMatches() {
         return;
     }
     setState([&] {
-        _textSpans = m_search.runs(_currentText);
+        m_textSpans = m_search.runs(m_currentText);
         m_spansShown = false;
     });
 }
@@ -510,25 +510,25 @@ void OCRResultScreen::_navigateToMatch(bool forward) {
         return;
     setState([&] { m_search.navigate(forward); });
     _highlightMatches();
-    if (!_isEditing)
+    if (!m_isEditing)
         _scrollToCurrentMatch();
 }
 
 void OCRResultScreen::_scrollToCurrentMatch() {
     const std::optional<TextMatch> match = m_search.currentMatch();
-    if (_isEditing || !_scrollController->isAttached() || !match)
+    if (m_isEditing || !m_scrollController->isAttached() || !match)
         return;
     // The layout knows where the match really stands (an estimate from its character position
     // misses near the end of a long text): put it about a third of the view below the top.
     const QRectF line = m_view->lineRectAt(match->start);
     const qreal target = line.top() - m_view->viewport()->height() / 3.0;
-    _scrollController->animateTo(int(std::lround(target)), 500ms, easeInOut());
+    m_scrollController->animateTo(int(std::lround(target)), 500ms, easeInOut());
 }
 
 // ---- actions -----------------------------------------------------------------------------
 
 void OCRResultScreen::_copyToClipboard() {
-    PlatformServices::instance().clipboard().setText(_currentText);
+    PlatformServices::instance().clipboard().setText(m_currentText);
     PlatformServices::instance().haptics().mediumImpact();
     _showSnackBar(u"متن کپی شد"_s);
 }
@@ -564,7 +564,7 @@ void OCRResultScreen::_performTranslation(const QString& source, const QString& 
     }
     const NoticeHandle progress = _showSnackBar2();
     TranslationRequest::start(session.get<QString>(keys::session::TranslateUrl).value_or(QString()), source,
-                              target, _currentText, this,
+                              target, m_currentText, this,
                               [this, progress](Result<QString, TranslationFailure> answer) {
                                   _hideSnackBar(progress);
                                   if (answer)

@@ -39,11 +39,11 @@ public:
     ~OCRResultScreen() override;
 
     const QString& resultText() const { return m_resultText; }
-    const QString& currentText() const { return _currentText; }
-    bool isEditing() const { return _isEditing; }
+    const QString& currentText() const { return m_currentText; }
+    bool isEditing() const { return m_isEditing; }
     const TextSearch& search() const { return m_search; }
-    const QList<TextRun>& textSpans() const { return _textSpans; }
-    ScrollController* scrollController() const { return _scrollController; }
+    const QList<TextRun>& textSpans() const { return m_textSpans; }
+    ScrollController* scrollController() const { return m_scrollController; }
     // The opacity of the whole content: 0 when the screen opens, 1 after the fade.
     qreal contentOpacity() const;
 
@@ -83,17 +83,17 @@ private:
     const QString m_resultText;
 
     // State.
-    QString _currentText;
-    QList<TextRun> _textSpans;
+    QString m_currentText;
+    QList<TextRun> m_textSpans;
     TextSearch m_search; // the query, its matches and the current one
-    bool _isEditing = false;
-    bool m_spansShown = false; // whether the view shows _textSpans already
+    bool m_isEditing = false;
+    bool m_spansShown = false; // whether the view shows m_textSpans already
 
     // Controllers.
-    QLineEdit* _searchController = nullptr;
-    ResultEditor* _textController = nullptr;
-    ScrollController* _scrollController = nullptr;
-    QPropertyAnimation* _fadeController = nullptr;
+    QLineEdit* m_searchController = nullptr;
+    ResultEditor* m_textController = nullptr;
+    ScrollController* m_scrollController = nullptr;
+    QPropertyAnimation* m_fadeController = nullptr;
     QGraphicsOpacityEffect* m_fade = nullptr;
 
     // Notices of translations still running, removed when their answer comes or the

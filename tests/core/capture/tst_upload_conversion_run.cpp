@@ -32,7 +32,7 @@ struct Run {
                          [this](const QString& text) { result = text; });
     }
     const UploadRunState& state() const { return run->state(); }
-    bool finished() const { return state()._isCompleted; }
+    bool finished() const { return state().isCompleted; }
 
     std::unique_ptr<UploadConversionRun> run;
     std::optional<QString> result;
@@ -47,12 +47,12 @@ private slots:
         GatewayEnvironment env;
         env.script(ScriptedAnswer::noAnswer(), recognised);
         Run r(env);
-        QCOMPARE(r.state()._statusMessage, texts::preparing);
-        QVERIFY(!r.state()._isUploading);
+        QCOMPARE(r.state().statusMessage, texts::preparing);
+        QVERIFY(!r.state().isUploading);
         r.run->_startUpload();
-        QVERIFY(r.state()._isUploading);
-        QCOMPARE(r.state()._statusMessage, u"درحال آپلود: ۰٪"_s);
-        QCOMPARE(r.state()._progress, 0.0);
+        QVERIFY(r.state().isUploading);
+        QCOMPARE(r.state().statusMessage, u"درحال آپلود: ۰٪"_s);
+        QCOMPARE(r.state().progress, 0.0);
         // A second start while one runs does nothing.
         const CancelToken token = r.run->uploadCancelToken();
         r.run->_startUpload();
@@ -81,12 +81,12 @@ private slots:
         Run r(env);
         r.run->_startUpload();
         r.run->uploadProgressed(sent, total);
-        QCOMPARE(r.state()._progress, fraction);
-        QCOMPARE(r.state()._statusMessage, text);
+        QCOMPARE(r.state().progress, fraction);
+        QCOMPARE(r.state().statusMessage, text);
         // A report without a total leaves both as they were.
         r.run->uploadProgressed(5, 0);
-        QCOMPARE(r.state()._progress, fraction);
-        QCOMPARE(r.state()._statusMessage, text);
+        QCOMPARE(r.state().progress, fraction);
+        QCOMPARE(r.state().statusMessage, text);
     }
 
     void reportsRealProgressWhileSending() {
@@ -95,8 +95,8 @@ private slots:
         Run r(env, QByteArray(3 * 1024 * 1024, 'p'));
         QStringList seen;
         QObject::connect(r.run.get(), &UploadConversionRun::stateChanged, [&] {
-            if (r.state()._isUploading)
-                seen << r.state()._statusMessage;
+            if (r.state().isUploading)
+                seen << r.state().statusMessage;
         });
         r.run->_startUpload();
         QTRY_VERIFY_WITH_TIMEOUT(r.result.has_value(), 20000);
@@ -154,10 +154,10 @@ private slots:
         Run r(env);
         r.run->_startUpload();
         QTRY_VERIFY_WITH_TIMEOUT(r.finished(), 10000);
-        QCOMPARE(r.state()._statusMessage, message);
-        QVERIFY(!r.state()._isSuccess);
-        QVERIFY(!r.state()._isUploading);
-        QVERIFY(!r.state()._isConverting);
+        QCOMPARE(r.state().statusMessage, message);
+        QVERIFY(!r.state().isSuccess);
+        QVERIFY(!r.state().isUploading);
+        QVERIFY(!r.state().isConverting);
         // Nothing of a failed run is kept or shown.
         QVERIFY(!r.result);
         QVERIFY(!env.has(keys::secure::LastConversionTime));
@@ -238,8 +238,8 @@ private slots:
         r.run->_startUpload();
         QTRY_VERIFY_WITH_TIMEOUT(r.result.has_value(), 10000);
         QCOMPARE(*r.result, u"سلام دنیا"_s);
-        QVERIFY(r.state()._isSuccess && r.state()._isCompleted);
-        QCOMPARE(r.state()._statusMessage, texts::converted);
+        QVERIFY(r.state().isSuccess && r.state().isCompleted);
+        QCOMPARE(r.state().statusMessage, texts::converted);
         QCOMPARE(env.stored(keys::secure::LastConversionTime), u"1766548800123"_s);
 
         const QList<QJsonObject> records = env.records();
@@ -256,7 +256,7 @@ private slots:
         // A successful conversion is never repeated.
         const int requests = env.server.requestCount();
         r.run->_startUpload();
-        QVERIFY(r.state()._isSuccess && !r.state()._isUploading);
+        QVERIFY(r.state().isSuccess && !r.state().isUploading);
         QCOMPARE(env.server.requestCount(), requests);
     }
 
@@ -279,7 +279,7 @@ private slots:
         r.run->_startUpload();
         QTRY_VERIFY_WITH_TIMEOUT(r.result.has_value(), 10000);
         QCOMPARE(*r.result, u"سلام دنیا"_s);
-        QVERIFY(r.state()._isSuccess);
+        QVERIFY(r.state().isSuccess);
         QVERIFY(env.has(keys::secure::LastConversionTime));
         if (!storeBlocked)
             QCOMPARE(env.records().size(), 0);
@@ -298,15 +298,15 @@ private slots:
         const CancelToken firstConvert = r.run->convertCancelToken();
         r.run->_cancelCurrentOperation();
         // Only the token changes now; the state follows the request's report.
-        QVERIFY(r.state()._isUploading);
+        QVERIFY(r.state().isUploading);
         QTRY_VERIFY_WITH_TIMEOUT(r.finished(), 10000);
-        QCOMPARE(r.state()._statusMessage, texts::uploadCancelled);
+        QCOMPARE(r.state().statusMessage, texts::uploadCancelled);
         QCOMPARE(firstUpload.reason(), texts::uploadCancelReason);
         QVERIFY(!firstConvert.isCancelled());
 
         env.script(uploaded, recognised);
         r.run->_startUpload();
-        QVERIFY(r.state()._isUploading);
+        QVERIFY(r.state().isUploading);
         QVERIFY(!(r.run->uploadCancelToken() == firstUpload));
         QVERIFY(!(r.run->convertCancelToken() == firstConvert));
         QVERIFY(!r.run->uploadCancelToken().isCancelled());
@@ -323,10 +323,10 @@ private slots:
         r.run->_startUpload();
         QTRY_COMPARE_WITH_TIMEOUT(env.server.requestCount(), 1, 10000);
         QCoreApplication::processEvents();
-        QVERIFY(r.state()._isUploading && !r.finished());
+        QVERIFY(r.state().isUploading && !r.finished());
         r.run->_cancelCurrentOperation();
         QTRY_VERIFY(r.finished());
-        QCOMPARE(r.state()._statusMessage, texts::uploadCancelled);
+        QCOMPARE(r.state().statusMessage, texts::uploadCancelled);
     }
 
     void cancelsAConversionThatNeverAnswersThenUploadsAgain() {
@@ -334,14 +334,14 @@ private slots:
         env.script(uploaded, ScriptedAnswer::noAnswer());
         Run r(env);
         r.run->_startUpload();
-        QTRY_VERIFY_WITH_TIMEOUT(r.state()._isConverting && env.server.startedCount() == 2, 10000);
-        QCOMPARE(r.state()._statusMessage, texts::pleaseWait);
+        QTRY_VERIFY_WITH_TIMEOUT(r.state().isConverting && env.server.startedCount() == 2, 10000);
+        QCOMPARE(r.state().statusMessage, texts::pleaseWait);
         const CancelToken convert = r.run->convertCancelToken();
         r.run->_cancelCurrentOperation();
         QTRY_VERIFY(r.finished());
-        QCOMPARE(r.state()._statusMessage, texts::convertCancelled);
+        QCOMPARE(r.state().statusMessage, texts::convertCancelled);
         QCOMPARE(convert.reason(), texts::convertCancelReason);
-        QVERIFY(!r.state()._isSuccess);
+        QVERIFY(!r.state().isSuccess);
 
         // A retry uploads again, with fresh tokens; it never repeats only the conversion.
         const int before = env.server.requestCount();
@@ -361,7 +361,7 @@ private slots:
         env.script(uploaded, ScriptedAnswer::noAnswer());
         auto r = std::make_unique<Run>(env);
         r->run->_startUpload();
-        QTRY_VERIFY_WITH_TIMEOUT(r->state()._isConverting && env.server.startedCount() == 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(r->state().isConverting && env.server.startedCount() == 2, 10000);
         const CancelToken upload = r->run->uploadCancelToken();
         const CancelToken convert = r->run->convertCancelToken();
         r->run.reset();

@@ -90,9 +90,9 @@ private slots:
         if (state == u"uploading")
             QTRY_VERIFY_WITH_TIMEOUT(env.server.startedCount() == 1, 10000);
         else if (state == u"converting")
-            QTRY_VERIFY_WITH_TIMEOUT(s._isConverting, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(s.isConverting, 10000);
         else
-            QTRY_VERIFY_WITH_TIMEOUT(s._isCompleted, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(s.isCompleted, 10000);
         // Lets the sheet's layout settle before it is drawn.
         QCoreApplication::processEvents();
         // The small picture is sent at once; a report part way shows the bar as it moves.

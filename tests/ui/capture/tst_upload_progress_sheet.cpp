@@ -93,7 +93,7 @@ private slots:
         Harness h;
         h.env.script(uploaded, ScriptedAnswer::noAnswer());
         h.open();
-        QTRY_VERIFY_WITH_TIMEOUT(h.state()._isConverting, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(h.state().isConverting, 10000);
         QCOMPARE(h.title()->text(), u"درحال تبدیل"_s);
         QCOMPARE(h.status(), texts::pleaseWait);
         QVERIFY(h.shown(u"convertingIndicator"_s));
@@ -107,7 +107,7 @@ private slots:
         Harness h;
         h.env.script(uploaded, ScriptedAnswer::json(500, R"({"Status":"x"})"));
         h.open();
-        QTRY_VERIFY_WITH_TIMEOUT(h.state()._isCompleted, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(h.state().isCompleted, 10000);
         QCOMPARE(h.title()->text(), u"عملیات ناموفق بود"_s);
         QCOMPARE(h.status(), texts::convertBadResponse);
         QVERIFY(h.shown(u"errorIcon"_s));
@@ -157,7 +157,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(h.env.server.startedCount() >= 1, 10000);
         const CancelToken first = h.sheet->run()->uploadCancelToken();
         h.button(u"cancelButton"_s)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(h.state()._isCompleted, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(h.state().isCompleted, 10000);
         QCOMPARE(h.status(), texts::uploadCancelled);
         QCOMPARE(h.title()->text(), u"عملیات ناموفق بود"_s);
         QCOMPARE(h.shownButtons(), (QStringList{u"startButton: تلاش مجدد"_s, u"closeFlatButton: بستن"_s}));
@@ -173,7 +173,7 @@ private slots:
         Harness h;
         h.env.script(uploaded, ScriptedAnswer::noAnswer());
         h.open();
-        QTRY_VERIFY_WITH_TIMEOUT(h.state()._isConverting, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(h.state().isConverting, 10000);
         QVERIFY(!h.navigator.back());
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &h.navigator,
                         Qt::Key_Escape);
@@ -184,14 +184,14 @@ private slots:
         QVERIFY(h.sheet);
         QCOMPARE(h.closedCount, 0);
         QCOMPARE(h.navigator.depth(), 2);
-        QVERIFY(h.state()._isConverting);
+        QVERIFY(h.state().isConverting);
     }
 
     void goingAwayCancelsWhatRuns() {
         Harness h;
         h.env.script(uploaded, ScriptedAnswer::noAnswer());
         h.open();
-        QTRY_VERIFY_WITH_TIMEOUT(h.state()._isConverting && h.env.server.startedCount() == 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(h.state().isConverting && h.env.server.startedCount() == 2, 10000);
         const CancelToken convert = h.sheet->run()->convertCancelToken();
         // The window closing under the sheet takes its route away.
         QVERIFY(h.navigator.close(h.sheet));
