@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/file_picker.h"
+
+namespace scanvo {
+
+// The system's open-file dialog, opened without blocking: the choice arrives through the
+// completion once the dialog closes.
+class DialogFilePicker : public FilePicker {
+public:
+    void pickImage(QObject* context, std::function<void(std::optional<PickedFile>)> done) override;
+
+    // The dialog's filter: the group "Images" with the nine extensions.
+    static QString imageFilter();
+};
+
+} // namespace scanvo
