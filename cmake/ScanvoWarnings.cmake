@@ -1,8 +1,16 @@
-# One INTERFACE target with the project's strict flags; every target of ours links it.
+# One INTERFACE target with the project's strict flags; every target of ours links it, the
+# MinGW-w64 build of the Windows host included (host/windows/CMakeLists.txt). SCANVO_WERROR
+# (on in the ci preset) turns every warning into an error.
+option(SCANVO_WERROR "Treat warnings as errors" OFF)
 add_library(scanvo_warnings INTERFACE)
+set(scanvo_gnu_cxx $<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU,Clang>>)
+set(scanvo_msvc_cxx $<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:MSVC>>)
 target_compile_options(scanvo_warnings INTERFACE
-    $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wold-style-cast -Wno-missing-field-initializers>
-    $<$<CXX_COMPILER_ID:MSVC>:/W4 /utf-8 /permissive->)
+    $<${scanvo_gnu_cxx}:-Wall -Wextra -Wold-style-cast -Wno-missing-field-initializers -Wshadow -Wnon-virtual-dtor
+        -Woverloaded-virtual -Wpedantic>
+    $<$<AND:${scanvo_gnu_cxx},$<BOOL:${SCANVO_WERROR}>>:-Werror>
+    $<${scanvo_msvc_cxx}:/W4 /utf-8 /permissive->
+    $<$<AND:${scanvo_msvc_cxx},$<BOOL:${SCANVO_WERROR}>>:/WX>)
 
 # Qt-specific rules for the application's own code.
 add_library(scanvo_qt_rules INTERFACE)

@@ -6,7 +6,7 @@
 // --sheet skips the crop page and hands the file's bytes to the sheet at once.
 
 #include "core/capture/crop_image.h"
-#include "platform/platform_registration.h"
+#include "desktop/platform_registration.h"
 #include "ui/capture/crop_page.h"
 #include "ui/capture/upload_progress_sheet.h"
 #include "ui/root/app_main.h"

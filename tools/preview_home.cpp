@@ -10,7 +10,7 @@
 #include "core/session/session_globals.h"
 #include "core/session/session_keys.h"
 #include "core/session/session_store.h"
-#include "platform/platform_registration.h"
+#include "desktop/platform_registration.h"
 #include "platform/platform_services.h"
 #include "platform/secure_storage.h"
 #include "ui/home/home_page.h"
@@ -58,12 +58,13 @@ QJsonValue withOrigin(const QJsonValue& value, const QString& origin) {
 // The two tabs on a MainMenuController, as the main menu lays them out.
 class PreviewTabs : public QWidget {
 public:
-    explicit PreviewTabs(QJsonObject data) {
+    explicit PreviewTabs(QJsonObject startupData) {
         auto* controller = ControllerRegistry::instance().put<MainMenuController>(this);
         auto* pager = new PageView(
             controller->pageController(), 2,
-            [data](int index) -> QWidget* {
-                return index == 0 ? static_cast<QWidget*>(new HomePage(data)) : new ServicesPage(data);
+            [startupData](int index) -> QWidget* {
+                return index == 0 ? static_cast<QWidget*>(new HomePage(startupData))
+                                  : new ServicesPage(startupData);
             },
             false);
         connect(controller->pageController(), &PageController::pageChanged, controller,

@@ -9,9 +9,9 @@
 
 #include "core/records/notification_database.h"
 #include "core/records/ocr_database.h"
+#include "desktop/platform_registration.h"
 #include "platform/documents_folder.h"
 #include "platform/ini_preferences.h"
-#include "platform/platform_registration.h"
 #include "platform/platform_services.h"
 #include "platform/sealed_store.h"
 #include "ui/history/ocr_records_page.h"

@@ -8,7 +8,7 @@
 
 #include "core/session/session_keys.h"
 #include "core/session/session_store.h"
-#include "platform/platform_registration.h"
+#include "desktop/platform_registration.h"
 #include "platform/platform_services.h"
 #include "ui/result/ocr_result_screen.h"
 #include "ui/root/desktop_share_sheet.h"

@@ -2,7 +2,7 @@
 // dialog, a bottom sheet that refuses dismissal, notices in the three colours (one that
 // stays until hidden) and the share sheet. For looking at them without the whole program.
 
-#include "platform/platform_registration.h"
+#include "desktop/platform_registration.h"
 #include "platform/platform_services.h"
 #include "platform/share_sheet.h"
 #include "ui/root/app_main.h"

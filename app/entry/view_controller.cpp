@@ -1,13 +1,16 @@
 #include "entry/view_controller.h"
 
+#include "desktop/platform_registration.h"
 #include "entry/engine_view.h"
-#include "entry/first_paint_probe.h"
 #include "entry/host_window_manager.h"
 #include "entry/qt_engine.h"
-#include "entry/test_driver.h"
-#include "platform/platform_registration.h"
 #include "platform/platform_services.h"
 #include "ui/root/app_main.h"
+
+#ifdef SCANVO_TEST_SEAMS
+#include "entry/first_paint_probe.h"
+#include "entry/test_driver.h"
+#endif
 
 #include <QApplication>
 #include <QEvent>
@@ -78,8 +81,11 @@ bool ViewController::start() {
         if (m_quitOnClose)
             QCoreApplication::quit();
     });
+#ifdef SCANVO_TEST_SEAMS
+    // The whole-program tests' seams, off unless their variables ask for them.
     m_probe = FirstPaintProbe::installIfRequested(m_view.get(), this);
     TestDriver::installIfRequested(this);
+#endif
 
     // The root is built and laid out here, before anything is shown, so that the first
     // frame on screen is the application's first screen.
@@ -212,8 +218,10 @@ void ViewController::frameDrawn() {
     callbacks.swap(m_frameCallbacks);
     for (const FrameCallback& entry : callbacks)
         entry.callback(entry.userData);
+#ifdef SCANVO_TEST_SEAMS
     if (m_probe != nullptr)
         m_probe->frameDrawn();
+#endif
 }
 
 } // namespace scanvo::entry

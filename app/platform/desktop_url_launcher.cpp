@@ -1,25 +1,11 @@
 #include "platform/desktop_url_launcher.h"
 
-#include "platform/platform_services.h"
-
 #include <QDesktopServices>
 
 namespace scanvo {
 
 bool DesktopUrlLauncher::launch(const QUrl& url, LaunchMode) {
     return url.isValid() && QDesktopServices::openUrl(url);
-}
-
-bool isWebAddress(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
-}
-
-bool launchWebAddress(const QString& address, LaunchMode mode) {
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    if (!isWebAddress(url))
-        return false;
-    return PlatformServices::instance().urlLauncher().launch(url, mode);
 }
 
 } // namespace scanvo

@@ -65,13 +65,13 @@ std::vector<InkBand> findMissedLines(Pix* page, const std::vector<InkBand>& line
             if (covered(band, lineBoxes))
                 continue;
             Box* area = boxCreate(0, band.top, width, band.bottom - band.top);
-            Box* ink = nullptr;
-            if (pixClipBoxToForeground(binary.get(), area, nullptr, &ink) == 0 && ink) {
+            Box* inkBox = nullptr;
+            if (pixClipBoxToForeground(binary.get(), area, nullptr, &inkBox) == 0 && inkBox) {
                 l_int32 x = 0, bw = 0;
-                boxGetGeometry(ink, &x, nullptr, &bw, nullptr);
+                boxGetGeometry(inkBox, &x, nullptr, &bw, nullptr);
                 band.left = x;
                 band.right = x + bw;
-                boxDestroy(&ink);
+                boxDestroy(&inkBox);
             }
             boxDestroy(&area);
             missed.push_back(band);

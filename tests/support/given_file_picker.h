@@ -9,8 +9,8 @@ namespace scanvo::test {
 // later on the context's thread, and counts how often it was opened.
 class GivenFilePicker : public FilePicker {
 public:
-    explicit GivenFilePicker(std::optional<PickedFile> file = std::nullopt)
-        : file(std::move(file)) {}
+    explicit GivenFilePicker(std::optional<PickedFile> given = std::nullopt)
+        : file(std::move(given)) {}
 
     void pickImage(QObject* context, std::function<void(std::optional<PickedFile>)> done) override {
         ++opened;

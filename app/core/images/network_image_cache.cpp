@@ -1,5 +1,7 @@
 #include "core/images/network_image_cache.h"
 
+#include "platform/url_launcher.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -7,14 +9,6 @@
 #include <QUrl>
 
 namespace scanvo {
-
-namespace {
-bool isFetchable(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) &&
-           !url.host().isEmpty();
-}
-} // namespace
 
 NetworkImageCache& NetworkImageCache::raster() {
     static NetworkImageCache* cache = new NetworkImageCache; // lives as long as the process
@@ -40,7 +34,7 @@ NetworkImageCache::Entry NetworkImageCache::entry(const QString& address) {
 
 void NetworkImageCache::start(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
-    if (!isFetchable(url)) {
+    if (!isWebAddress(url)) {
         m_entries.insert(address, Entry{State::Failed, {}});
         // Reported on the next turn, like every other outcome.
         QTimer::singleShot(0, this, [this, address] { emit finished(address); });

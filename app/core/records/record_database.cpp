@@ -64,9 +64,9 @@ void RecordDatabase::openOffThread(const std::shared_ptr<std::vector<Waiter>>& w
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, deliver, finished] {
         const QString error = watcher->result();
         watcher->deleteLater();
-        std::unique_ptr<RecordFile> file = std::move(m_opening);
+        std::unique_ptr<RecordFile> openedFile = std::move(m_opening);
         if (error.isEmpty()) {
-            m_db = std::move(file);
+            m_db = std::move(openedFile);
             m_opened = true;
             deliver(succeeded());
         } else {

@@ -3,6 +3,7 @@
 #include "core/result/translation_answer.h"
 #include "core/result/uri_component.h"
 #include "platform/diagnostics.h"
+#include "platform/url_launcher.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -54,8 +55,7 @@ Result<QUrl, TranslationFailure> translationUrl(const QString& baseUrl, const QS
             TranslationFailure{TranslationFailure::Kind::InvalidAddress,
                                u"the address cannot be parsed: "_s + url.errorString()});
     }
-    const QString scheme = url.scheme().toLower();
-    if ((scheme != u"http"_s && scheme != u"https"_s) || url.host().isEmpty()) {
+    if (!isWebAddress(url)) {
         return UrlResult::failure(TranslationFailure{TranslationFailure::Kind::InvalidAddress,
                                                      u"not an http or https address with a host"_s});
     }

@@ -3,6 +3,7 @@
 #include "platform/app_folders.h"
 #include "platform/data_directory.h"
 #include "platform/diagnostics.h"
+#include "platform/url_launcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,12 +126,12 @@ QString Settings::originProblem(const QString& origin) {
     if (origin.isEmpty())
         return QStringLiteral("gatewayOrigin not set in any settings file; gateway requests will fail");
     const QUrl url(origin, QUrl::StrictMode);
-    const QString scheme = url.scheme();
+    const QString scheme = url.scheme().toLower();
     const bool bare = url.userInfo().isEmpty() && (url.path().isEmpty() || url.path() == u'/') &&
                       !url.hasQuery() && !url.hasFragment();
     // A password someone put into the address stays out of the message.
     const QString shown = url.isValid() ? url.toDisplayString(QUrl::RemoveUserInfo) : QStringLiteral("?");
-    if (!url.isValid() || url.host().isEmpty() || !bare || (scheme != u"https" && scheme != u"http"))
+    if (!isWebAddress(url) || !bare)
         return QStringLiteral("gatewayOrigin refused: \"%1\" is not a scheme and host such as "
                               "https://gateway.example")
             .arg(shown);

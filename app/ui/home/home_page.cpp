@@ -325,16 +325,16 @@ void HomePage::pickImage(const QString& source) {
 void HomePage::browseImage(const QString&, std::function<void(ImageData)> done) {
     PlatformServices::instance().filePicker().pickImage(
         this, [done = std::move(done)](std::optional<PickedFile> file) {
-            ImageData data;
+            ImageData picked;
             if (file) {
                 if (std::optional<QByteArray> bytes = readWholeFile(file->path)) {
-                    data.imageBytes = std::move(*bytes);
-                    data.fileName = file->fileName;
+                    picked.imageBytes = std::move(*bytes);
+                    picked.fileName = file->fileName;
                 } else {
                     writeDiagnostic(QStringLiteral("browseImage: the picked file could not be read"));
                 }
             }
-            done(std::move(data));
+            done(std::move(picked));
         });
 }
 

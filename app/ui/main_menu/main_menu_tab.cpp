@@ -1,8 +1,8 @@
 #include "ui/main_menu/main_menu_tab.h"
 
-#include "ui/root/my_app.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/theme_data.h"
+#include "ui/toolkit/themes.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -60,7 +60,7 @@ QRectF MainMenuTab::notificationDotRect() const {
 }
 
 void MainMenuTab::paintEvent(QPaintEvent*) {
-    const ThemeData& theme = MyApp::theme();
+    const ThemeData& theme = lightTheme();
     const QColor colour = m_active ? theme.navigationSelected : theme.navigationUnselected;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,20 +1,14 @@
 #include "ui/main_menu/mainmenu_page.h"
 
-#include "ui/history/ocr_records_page.h"
-#include "ui/home/home_page.h"
 #include "ui/main_menu/main_menu_controller.h"
 #include "ui/main_menu/main_menu_tab.h"
 #include "ui/notifications/notification_controller.h"
-#include "ui/profile/profile_page.h"
-#include "ui/root/my_app.h"
-#include "ui/services/destination_page_controller.h"
-#include "ui/services/services_page.h"
-#include "ui/splash/main_page_factory.h"
 #include "ui/splash/splash_screen_controller.h"
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/page_controller.h"
 #include "ui/toolkit/theme_data.h"
+#include "ui/toolkit/themes.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -40,9 +34,6 @@ const TabInfo kTabs[] = {
 };
 
 } // namespace
-
-MainmenuPage::MainmenuPage(const QJsonObject& startupData, QWidget* parent)
-    : MainmenuPage(startupData, standardPages(startupData), parent) {}
 
 MainmenuPage::MainmenuPage(const QJsonObject& startupData, QList<PageFactory> pages, QWidget* parent)
     : QWidget(parent)
@@ -77,7 +68,7 @@ MainmenuPage::MainmenuPage(const QJsonObject& startupData, QList<PageFactory> pa
     bar->setObjectName(QStringLiteral("mainMenuBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("#mainMenuBar { background: %1; border-top: 1px solid #E8E8E8; }")
-                           .arg(MyApp::theme().navigationBackground.name()));
+                           .arg(lightTheme().navigationBackground.name()));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(0);
@@ -112,19 +103,6 @@ MainmenuPage::MainmenuPage(const QJsonObject& startupData, QList<PageFactory> pa
     showPage(m_controller ? m_controller->selectedIndex() : 0);
     if (m_notifController)
         m_notifController->refresh();
-}
-
-QList<MainmenuPage::PageFactory> MainmenuPage::standardPages(const QJsonObject& startupData) {
-    return {
-        [startupData] { return new HomePage(startupData); },
-        [startupData] { return new ServicesPage(startupData); },
-        [] { return new OcrRecordsPage; },
-        [] { return new ProfilePage; },
-    };
-}
-
-void MainmenuPage::registerAsMainPage() {
-    setMainPageFactory([](const QJsonObject& startupData) { return new MainmenuPage(startupData); });
 }
 
 // The pager keeps no page alive off screen: the old page goes, the new one is built.

@@ -28,13 +28,8 @@ class MainmenuPage : public QWidget {
 public:
     using PageFactory = std::function<QWidget*()>;
 
-    explicit MainmenuPage(const QJsonObject& startupData, QWidget* parent = nullptr);
-    // With the four pages given (tests, previews).
+    // The four pages come from the root (mainMenuPages), or from a test or a preview.
     MainmenuPage(const QJsonObject& startupData, QList<PageFactory> pages, QWidget* parent = nullptr);
-
-    static QList<PageFactory> standardPages(const QJsonObject& startupData);
-    // The factory the splash screen hands over through.
-    static void registerAsMainPage();
 
     MainMenuController* controller() const { return m_controller; }
     QWidget* currentPage() const { return m_current; }

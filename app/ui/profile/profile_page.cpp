@@ -404,13 +404,13 @@ void ProfilePage::deleteRecord(int position, const QString& idText) {
                 }
                 if (at >= 0)
                     notificationController->removeEntry(at);
-                QPointer<ProfilePage> self(this);
-                notificationController->refresh([self, failed](Status<> refreshed) {
+                QPointer<ProfilePage> page(this);
+                notificationController->refresh([page, failed](Status<> refreshed) {
                     if (!refreshed.ok()) {
                         failed(refreshed.error());
                         return;
                     }
-                    if (self)
+                    if (page)
                         showNotice(u"مورد حذف شد"_s, Notice::successColour());
                 });
             });

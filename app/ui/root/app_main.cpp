@@ -1,9 +1,9 @@
 #include "ui/root/app_main.h"
 
 #include "platform/platform_services.h"
-#include "ui/main_menu/mainmenu_page.h"
 #include "ui/notifications/notification_controller.h"
 #include "ui/root/desktop_share_sheet.h"
+#include "ui/root/main_menu_pages.h"
 #include "ui/root/my_app.h"
 #include "ui/root/setup_window.h"
 #include "ui/splash/splash_screen_page.h"
@@ -31,7 +31,7 @@ void appMain(QWidget* window, ScreenFactory firstScreen) {
     // is built, so that no route owns them.
     ControllerRegistry::instance().putPermanent<NotificationController>();
     // The splash screen hands over to the main menu.
-    MainmenuPage::registerAsMainPage();
+    registerMainMenuAsMainPage();
 
     Fonts::registerApplicationFonts();
     Theme::apply(*app, MyApp::theme());

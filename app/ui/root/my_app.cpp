@@ -1,9 +1,9 @@
 #include "ui/root/my_app.h"
 
 #include "ui/root/app_wrapper.h"
-#include "ui/root/themes.h"
 #include "ui/toolkit/global_route_observer.h"
 #include "ui/toolkit/navigator.h"
+#include "ui/toolkit/themes.h"
 
 #include <QVBoxLayout>
 

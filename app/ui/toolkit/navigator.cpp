@@ -19,9 +19,9 @@ const char* const interceptorName = "scanvo-back-interceptor";
 
 class BackInterceptor : public QObject {
 public:
-    BackInterceptor(QObject* parent, std::function<void()> onBack)
+    BackInterceptor(QObject* parent, std::function<void()> action)
         : QObject(parent)
-        , onBack(std::move(onBack)) {
+        , onBack(std::move(action)) {
         setObjectName(QString::fromLatin1(interceptorName));
     }
     std::function<void()> onBack;

@@ -172,13 +172,13 @@ HWND MainWindowOf(DWORD pid) {
     FoundWindow found{pid};
     EnumWindows(
         [](HWND window, LPARAM parameter) -> BOOL {
-            auto* found = reinterpret_cast<FoundWindow*>(parameter);
+            auto* wanted = reinterpret_cast<FoundWindow*>(parameter);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
             wchar_t className[64] = {};
             GetClassNameW(window, className, 64);
-            if (owner == found->pid && std::wstring(className) == L"RaznuScanvo.MainWindow") {
-                found->window = window;
+            if (owner == wanted->pid && std::wstring(className) == L"RaznuScanvo.MainWindow") {
+                wanted->window = window;
                 return FALSE;
             }
             return TRUE;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "desktop/widget_window_manager.h"
 #include "platform/documents_folder.h"
 #include "platform/screen_query.h"
-#include "platform/widget_window_manager.h"
 
 #include <QList>
 #include <QTemporaryDir>
@@ -13,8 +13,8 @@ namespace scanvo::test {
 
 class FixedScreen : public ScreenQuery {
 public:
-    explicit FixedScreen(QSize size)
-        : size(size) {}
+    explicit FixedScreen(QSize displaySize)
+        : size(displaySize) {}
     QSize primaryDisplaySize() override { return size; }
     QSize size;
 };

@@ -6,9 +6,9 @@
 #include "ui/root/desktop_share_sheet.h"
 #include "ui/root/my_app.h"
 #include "ui/root/setup_window.h"
-#include "ui/root/themes.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/numbers.h"
+#include "ui/toolkit/themes.h"
 
 #include "core/records/record_test_support.h"
 #include "support/test_main.h"

@@ -1,6 +1,5 @@
 #include "platform/platform_services.h"
 #include "ui/root/desktop_share_sheet.h"
-#include "ui/root/themes.h"
 #include "ui/toolkit/app_button.h"
 #include "ui/toolkit/app_dialog.h"
 #include "ui/toolkit/bottom_sheet.h"
@@ -10,6 +9,7 @@
 #include "ui/toolkit/notice_view.h"
 #include "ui/toolkit/notices.h"
 #include "ui/toolkit/theme.h"
+#include "ui/toolkit/themes.h"
 
 #include "support/test_main.h"
 #include "support/test_paths.h"
