@@ -187,6 +187,56 @@ private slots:
         }
     }
 
+    // Forms the engine gives for the Persian ones, seen on the evaluation set (the hamza of the
+    // ezafe as teh marbuta, Arabic yeh). Without the normalisation table the answer holds the
+    // engine's form; with it, the Persian one.
+    void normalisesWhatTheEngineGives_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("fontFile");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<QString>("expected");
+        const QString sans = u"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"_s;
+        const QString naskh = u"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"_s;
+        // The engine's readings at these sizes: "گونة" (teh marbuta), "زمينة" (Arabic yeh too).
+        QTest::newRow("norm-teh-marbuta")
+            << u"بار کردن افزایشی گونهٔ تصویری پشتیبانی نمی‌شود"_s
+            << sans << 11 << u"گونهٔ"_s;
+        QTest::newRow("norm-arabic-yeh-and-teh-marbuta")
+            << u"نمایش زمینهٔ متنی مکان گزینشگر پرونده"_s << naskh << 12 << u"زمینهٔ"_s;
+    }
+    void normalisesWhatTheEngineGives() {
+        QFETCH(QString, line);
+        QFETCH(QString, fontFile);
+        QFETCH(int, pixelSize);
+        QFETCH(QString, expected);
+        const QByteArray picture =
+            linePicture(QString::fromUtf8(QTest::currentDataTag()), line, fontFile, pixelSize);
+        ReaderOptions withoutTable;
+        withoutTable.cleanup.hehWithHamza = false;
+        withoutTable.cleanup.persianLetters = false;
+        PageReader rawReader(withoutTable);
+        const QString raw = QString::fromStdString(readBytes(rawReader, picture).text);
+        const QString text = QString::fromStdString(readBytes(*m_reader, picture).text);
+        QVERIFY2(!raw.contains(expected), qPrintable(raw));
+        QVERIFY2(text.contains(expected), qPrintable(text));
+    }
+
+    // The picture where the reader without the Latin-run rule turns "BSD" into "850": with the
+    // rule, the Latin word.
+    void latinRunRuleMendsDigitsForLetters() {
+        const QString line = u"خطای غیرمنتظرهٔ D-BUS در BSD رخ داد"_s;
+        const QByteArray picture =
+            linePicture(u"latin-two-words"_s, line, u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s, 14);
+        ReaderOptions withoutRule;
+        withoutRule.latinRuns = false;
+        PageReader ruleless(withoutRule);
+        const QString before = QString::fromStdString(readBytes(ruleless, picture).text);
+        static const QRegularExpression digits(u"[0-9\u06F0-\u06F9]"_s);
+        QVERIFY2(!before.contains(u"BSD"_s) && before.contains(digits), qPrintable(before));
+        const QString after = QString::fromStdString(readBytes(*m_reader, picture).text);
+        QVERIFY2(after.contains(u"BSD"_s) && !after.contains(digits), qPrintable(after));
+    }
+
     // A blurred phone picture of 13 px text (from the evaluation set's learning part): at the
     // measured scale the engine is unsure and misreads a third of it; prepared again, it reads it.
     void readsUnsurePhotographAgain() {
