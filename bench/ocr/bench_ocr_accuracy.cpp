@@ -165,8 +165,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     add("Persian letters", [](ReaderOptions& o) { o.cleanup.persianLetters = true; });
     add("Persian digits", [](ReaderOptions& o) { o.cleanup.persianDigits = true; });
     add("heh with hamza", [](ReaderOptions& o) { o.cleanup.hehWithHamza = true; });
-    add("Persian punctuation (= the defaults)",
-        [](ReaderOptions& o) { o.cleanup.persianPunctuation = true; });
+    add("Persian punctuation", [](ReaderOptions& o) { o.cleanup.persianPunctuation = true; });
+    add("word list for misread dots (= the defaults)", [](ReaderOptions& o) { o.lexicon = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -189,6 +189,7 @@ void addPipelineRows(std::vector<Row>& rows) {
     variant("without Persian digits", [](ReaderOptions& o) { o.cleanup.persianDigits = false; });
     variant("without heh with hamza", [](ReaderOptions& o) { o.cleanup.hehWithHamza = false; });
     variant("without Persian punctuation", [](ReaderOptions& o) { o.cleanup.persianPunctuation = false; });
+    variant("without the word list", [](ReaderOptions& o) { o.lexicon = false; });
     variant("with ZWNJ after mi/nemi", [](ReaderOptions& o) { o.cleanup.zwnjAfterVerbPrefix = true; });
     variant("with ZWNJ before ha", [](ReaderOptions& o) { o.cleanup.zwnjBeforePluralSuffix = true; });
 }

@@ -1,5 +1,6 @@
 #include "ocr/page_reader.h"
 
+#include "ocr/lexicon.h"
 #include "ocr/line_assembler.h"
 #include "ocr/missed_lines.h"
 #include "ocr/model_engine.h"
@@ -134,6 +135,7 @@ struct PageReader::Impl {
     TextCleaner wordsCleaner;
     std::unique_ptr<ModelEngine> primary;
     std::vector<std::unique_ptr<ModelEngine>> second;
+    std::unique_ptr<Lexicon> lexicon;
     bool ready = false;
     std::string loadError;
 
@@ -141,6 +143,13 @@ struct PageReader::Impl {
         primary = std::make_unique<ModelEngine>(options.primaryModel, options.tessdataDir);
         if (!primary->ready())
             return failedToLoad(options.primaryModel);
+        if (options.lexicon) {
+            lexicon = std::make_unique<Lexicon>(options.lexiconAffix, options.lexiconDictionary);
+            if (!lexicon->ready()) {
+                loadError = "the word list " + options.lexiconDictionary + " could not be loaded";
+                return false;
+            }
+        }
         if (!options.secondReading && !options.latinRuns)
             return true;
         for (const std::string& model : options.secondReadingModels) {
@@ -280,6 +289,19 @@ struct PageReader::Impl {
         }
     }
 
+    // Words of a right-to-left line that a Persian-script model read, spelled as the word list
+    // knows them where one letter's dots were misread.
+    void correctSpelling(RecognisedLine& line) const {
+        const bool rightToLeft = line.rightToLeft || directionOf(decodeUtf8(wordsAsGiven(line.words))) ==
+                                                         TextDirection::RightToLeft;
+        if (line.model == "eng" || !rightToLeft)
+            return;
+        for (RecognisedWord& word : line.words) {
+            if (!word.latinLetters)
+                word.text = lexicon->corrected(word.text);
+        }
+    }
+
     bool secondHasPage = false;
     void giveSecondThePage(Pix* page) {
         if (!secondHasPage) {
@@ -366,6 +388,8 @@ struct PageReader::Impl {
             }
             if (options.cleanup.persianDigits)
                 persianDigits(line);
+            if (lexicon)
+                correctSpelling(line);
         }
         if (secondHasPage) {
             for (auto& engine : second)

@@ -44,6 +44,11 @@ struct ReaderOptions {
     // Words put in the order a reader reads the line, from where they sit on it.
     bool logicalLineOrder = true;
 
+    // Persian words the word list does not know corrected to the one spelling with a letter of the
+    // same shape changed that it knows (lexicon.h). The list: hunspell's .aff and .dic.
+    bool lexicon = true;
+    std::string lexiconAffix = "/usr/share/hunspell/fa_IR.aff";
+    std::string lexiconDictionary = "/usr/share/hunspell/fa_IR.dic";
     // Where the engine's mean confidence in a page's reading is under unsurePageConfidence, the
     // page is prepared again (grey where it was thresholded, the scale times retryScaleUp and
     // retryScaleDown) and read again; the reading with the most characters the engine is sure

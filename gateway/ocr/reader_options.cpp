@@ -65,6 +65,7 @@ ReaderOptions ReaderOptions::plain() {
     options.recoverMissedLines = false;
     options.latinRuns = false;
     options.retryUnsurePages = false;
+    options.lexicon = false;
     options.preparation.grey = false;
     options.preparation.scaleToTextSize = false;
     options.preparation.deskew = false;
@@ -93,6 +94,9 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "logicalLineOrder", options.logicalLineOrder);
     take(section, "latinRuns", options.latinRuns);
     take(section, "retryUnsurePages", options.retryUnsurePages);
+    take(section, "lexicon", options.lexicon);
+    take(section, "lexiconAffix", options.lexiconAffix);
+    take(section, "lexiconDictionary", options.lexiconDictionary);
     take(section, "unsurePageConfidence", options.unsurePageConfidence, 0, 100);
     take(section, "retryScaleUp", options.retryScaleUp, 1, 4);
     take(section, "retryScaleDown", options.retryScaleDown, 0.25, 1);

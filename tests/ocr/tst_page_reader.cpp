@@ -322,6 +322,15 @@ private slots:
         QVERIFY2(after.ok, after.error.c_str());
     }
 
+    void reportsMissingWordList() {
+        ReaderOptions options;
+        options.lexiconDictionary = QDir::currentPath().toStdString() + "/no-such.dic";
+        PageReader reader(options);
+        QVERIFY(!reader.ready());
+        QVERIFY2(QString::fromStdString(reader.loadError()).contains(u"no-such.dic"_s),
+                 reader.loadError().c_str());
+    }
+
     void reportsMissingModels_data() {
         QTest::addColumn<QString>("primary");
         QTest::addColumn<QString>("second");

@@ -1,0 +1,117 @@
+#include "ocr/lexicon.h"
+
+#include "ocr/utf8.h"
+
+#include <hunspell/hunspell.hxx>
+
+#include <array>
+#include <filesystem>
+#include <vector>
+
+namespace scanvo::ocr {
+
+namespace {
+
+constexpr char32_t kZwnj = 0x200C;
+constexpr char32_t kHamzaAbove = 0x0654;
+
+// Letters of one shape that only their dots tell apart.
+constexpr std::array<std::u32string_view, 9> kSameShape = {
+    U"\u0628\u067E\u062A\u062B\u0646\u06CC", // ب پ ت ث ن ی (ی inside a word)
+    U"\u062C\u0686\u062D\u062E",             // ج چ ح خ
+    U"\u062F\u0630",                         // د ذ
+    U"\u0631\u0632\u0698",                   // ر ز ژ
+    U"\u0633\u0634",                         // س ش
+    U"\u0635\u0636",                         // ص ض
+    U"\u0637\u0638",                         // ط ظ
+    U"\u0639\u063A",                         // ع غ
+    U"\u0641\u0642",                         // ف ق
+};
+
+std::u32string_view shapeOf(char32_t c) {
+    for (std::u32string_view group : kSameShape) {
+        if (group.find(c) != std::u32string_view::npos)
+            return group;
+    }
+    return {};
+}
+
+bool isWordLetter(char32_t c) {
+    return isArabicScriptLetter(c) || c == kZwnj;
+}
+
+} // namespace
+
+Lexicon::Lexicon(const std::string& affix, const std::string& dictionary) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(affix, error) && std::filesystem::is_regular_file(dictionary, error))
+        m_hunspell = std::make_unique<Hunspell>(affix.c_str(), dictionary.c_str());
+}
+
+Lexicon::~Lexicon() = default;
+
+bool Lexicon::knowsPart(std::u32string_view part) const {
+    std::u32string spelled;
+    for (char32_t c : part) {
+        if (c != kHamzaAbove)
+            spelled += c;
+    }
+    return !spelled.empty() && m_hunspell->spell(encodeUtf8(spelled));
+}
+
+bool Lexicon::knows(std::u32string_view word) const {
+    if (!m_hunspell)
+        return true;
+    if (knowsPart(word))
+        return true;
+    if (word.find(kZwnj) == std::u32string_view::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= word.size()) {
+        std::size_t end = word.find(kZwnj, start);
+        if (end == std::u32string_view::npos)
+            end = word.size();
+        const std::u32string_view part = word.substr(start, end - start);
+        // Suffixes the list does not hold on their own ("ها", "های", "ای").
+        const bool suffix = part.size() <= 3 && start > 0;
+        if (!suffix && !knowsPart(part))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string Lexicon::corrected(std::string_view utf8) const {
+    if (!m_hunspell)
+        return std::string(utf8);
+    const std::u32string text = decodeUtf8(utf8);
+    // The word inside its punctuation: «نمایش»: keeps its marks.
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && !isWordLetter(text[begin]))
+        ++begin;
+    while (end > begin && !isWordLetter(text[end - 1]))
+        --end;
+    const std::u32string word = text.substr(begin, end - begin);
+    if (word.size() < 3 || !std::all_of(word.begin(), word.end(), isWordLetter) || knows(word))
+        return std::string(utf8);
+    std::vector<std::u32string> known;
+    for (std::size_t i = 0; i < word.size() && known.size() < 2; ++i) {
+        for (char32_t other : shapeOf(word[i])) {
+            if (other == word[i])
+                continue;
+            std::u32string candidate = word;
+            candidate[i] = other;
+            if (knows(candidate)) {
+                known.push_back(std::move(candidate));
+                if (known.size() == 2)
+                    break;
+            }
+        }
+    }
+    if (known.size() != 1)
+        return std::string(utf8);
+    return encodeUtf8(text.substr(0, begin) + known.front() + text.substr(end));
+}
+
+} // namespace scanvo::ocr

@@ -1,0 +1,55 @@
+// The word list's one correction: a word it does not know, one letter's dots misread, becomes
+// the one spelling it knows. Readings the engine gave on the evaluation set's small text.
+#include "ocr/lexicon.h"
+#include "support/test_main.h"
+
+using namespace Qt::StringLiterals;
+using scanvo::ocr::Lexicon;
+
+class TestLexicon : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Lexicon> m_lexicon;
+
+private slots:
+    void initTestCase() {
+        m_lexicon =
+            std::make_unique<Lexicon>("/usr/share/hunspell/fa_IR.aff", "/usr/share/hunspell/fa_IR.dic");
+        QVERIFY(m_lexicon->ready());
+    }
+
+    void corrects_data() {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("noon read as teh") << u"تمایش"_s << u"نمایش"_s;
+        QTest::newRow("feh read as qaf") << u"صقحه"_s << u"صفحه"_s;
+        QTest::newRow("noon read as teh at the start") << u"تامعتبر"_s << u"نامعتبر"_s;
+        QTest::newRow("inside guillemets and a colon") << u"«تمایش»:"_s << u"«نمایش»:"_s;
+        // The list lacks "پشتیبانی" itself: its misreading stays.
+        QTest::newRow("word the list lacks") << u"پشتییانی"_s << u"پشتییانی"_s;
+        QTest::newRow("known word stays") << u"پرونده"_s << u"پرونده"_s;
+        QTest::newRow("both readings are words: stays") << u"تابت"_s << u"تابت"_s;
+        QTest::newRow("heh with hamza is known without its hamza") << u"نامهٔ"_s << u"نامهٔ"_s;
+        QTest::newRow("parts joined by ZWNJ known each") << u"نمی\u200Cشود"_s << u"نمی\u200Cشود"_s;
+        QTest::newRow("plural suffix the list lacks") << u"کتاب\u200Cها"_s << u"کتاب\u200Cها"_s;
+        QTest::newRow("unknown with no known neighbour stays") << u"برای"_s << u"برای"_s;
+        QTest::newRow("short words stay") << u"تا"_s << u"تا"_s;
+        QTest::newRow("Latin word stays") << u"PNG"_s << u"PNG"_s;
+        QTest::newRow("number stays") << u"۱۴۰۳"_s << u"۱۴۰۳"_s;
+    }
+    void corrects() {
+        QFETCH(QString, reading);
+        QFETCH(QString, expected);
+        QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString())), expected);
+    }
+
+    void missingListIsNotReady() {
+        const Lexicon missing("/no/such.aff", "/no/such.dic");
+        QVERIFY(!missing.ready());
+        QCOMPARE(missing.corrected("تمایش"), std::string("تمایش"));
+    }
+};
+
+SCANVO_TEST_MAIN(TestLexicon)
+#include "tst_lexicon.moc"
