@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 
 namespace scanvo::gateway {
@@ -203,11 +204,16 @@ void OcrPool::watchdogLoop() {
 }
 
 OcrOutcome OcrPool::recognise(WorkerReader& reader, const std::string& path) const {
+    // The file's bytes count against the worker's share while the picture is decoded; a file
+    // that would take half of it leaves too little for any picture.
+    const std::uint64_t share = m_options.memoryBudget / std::max(1u, m_options.workers);
+    std::error_code error;
+    const std::uintmax_t fileSize = std::filesystem::file_size(path, error);
+    if (!error && fileSize > share / 2)
+        return {false, {}, "the file is too large for the memory budget"};
     std::vector<unsigned char> bytes;
     if (!readWholeFile(path, bytes))
         return {false, {}, "the upload could not be read"};
-    // The file's bytes count against the worker's share while the picture is decoded.
-    const std::uint64_t share = m_options.memoryBudget / std::max(1u, m_options.workers);
     const std::uint64_t forPixels = share > bytes.size() ? share - bytes.size() : 0;
     DecodedPicture picture =
         decodePicture(bytes.data(), bytes.size(), forPixels / bytesPerPixel, m_options.maxPixels);

@@ -204,6 +204,9 @@ private slots:
             << limits({{u"maxPixels"_s, 10000}}) << QByteArray() << "too many pixels"_ba;
         QTest::newRow("recognition over its time")
             << limits({{u"recognitionMs"_s, 1}}) << QByteArray() << "recognition took too long"_ba;
+        QTest::newRow("file of more than half a worker's memory")
+            << limits({{u"decodeMemoryBytes"_s, 48 << 20}}) << QByteArray(25 << 20, 'x')
+            << "too large for the memory budget"_ba;
         QTest::newRow("not a picture") << QJsonObject() << "GIF89a but not really"_ba
                                        << "not a picture"_ba;
         QTest::newRow("truncated picture") << QJsonObject() << QByteArray("trunc") << "ConvertError"_ba;
