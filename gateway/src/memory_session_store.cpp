@@ -13,7 +13,7 @@ namespace {
 // How many installations in use a new identity may pass over while looking for one to forget.
 // Each one passed goes to the back of the line, so a later search starts further on; a store
 // that holds little else answers "no room" quickly instead of walking all of it.
-constexpr std::size_t maxPassedOver = 64;
+constexpr std::size_t maxPassedOver = 1024;
 
 MemorySessionStore::Bounds boundsOf(std::size_t maxInstallations, std::size_t maxPendingUploads) {
     MemorySessionStore::Bounds bounds;

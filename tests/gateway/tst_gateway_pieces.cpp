@@ -29,6 +29,7 @@ private slots:
     void tokensFollowServerStatus();
     void boundsAndSweep();
     void storeSparesInstallationsInUse();
+    void idleInstallationBehindManyInUse();
     void addressBudget_data();
     void addressBudget();
     void addressBudgetsApart();
@@ -155,6 +156,22 @@ void TestGatewayPieces::storeSparesInstallationsInUse() {
     QVERIFY(store.openSession("NONE", t0 + 1h + 1s).has_value());
     QVERIFY(!store.knows(converted.uuid));
     QVERIFY(store.knows(converting.uuid));
+}
+
+// The idle installation is found even behind hundreds in use, which a flood from many
+// addresses leaves at the front of the line.
+void TestGatewayPieces::idleInstallationBehindManyInUse() {
+    MemorySessionStore store(301, 4);
+    std::vector<Session> inUse;
+    for (int i = 0; i < 300; ++i) {
+        inUse.push_back(store.openSession("NONE", {}).value());
+        store.addUpload(inUse.back().uuid, "u" + std::to_string(i), {});
+    }
+    const Session idle = store.openSession("NONE", {}).value();
+    QVERIFY(store.openSession("NONE", {}).has_value());
+    QVERIFY(!store.knows(idle.uuid));
+    for (const Session& session : inUse)
+        QVERIFY(store.knows(session.uuid));
 }
 
 // A bucket of 10 that refills by 1 a second: first `before` is spent, `wait` seconds later `cost`.
