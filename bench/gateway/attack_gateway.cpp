@@ -321,14 +321,16 @@ void identities() {
             return;
         Client client(gateway);
         struct Live {
-            std::string uuid, token, name;
+            std::string source, uuid, token, name;
         };
         std::vector<Live> live;
+        // A hundred users, each on an address of their own, with an upload waiting.
         for (int i = 0; i < 100; ++i) {
-            const auto [uuid, token] = client.newInstallation("127.0.0.1");
+            const std::string source = "127.0.4." + std::to_string(i + 1);
+            const auto [uuid, token] = client.newInstallation(source);
             live.push_back(
-                {uuid, token,
-                 jsonText(client.upload("127.0.0.1", uuid, token, std::string(512, 'x')).body, "message")});
+                {source, uuid, token,
+                 jsonText(client.upload(source, uuid, token, std::string(512, 'x')).body, "message")});
         }
         Tally tally;
         std::atomic<int> nextAddress{0};
@@ -350,7 +352,7 @@ void identities() {
         const double took = secondsSince(start);
         int kept = 0;
         for (const Live& one : live)
-            kept += client.convert("127.0.0.1", one.uuid, one.token, one.name).status == 200;
+            kept += client.convert(one.source, one.uuid, one.token, one.name).status == 200;
         std::printf("  2,000 addresses, store of 20,000: %s in %.1f s; peak memory %.0f MB\n",
                     tally.text().c_str(), took, peakMb(gateway));
         std::printf("  installations with an upload waiting still there: %d of %zu\n", kept, live.size());
@@ -513,7 +515,11 @@ void decode() {
 
 // A signed chunked upload trickled at 1 KB/s, then 700 slow connections from one address.
 void slow() {
-    std::printf("slow: a trickled upload, then 700 slow connections from one address\n");
+    // Past the gateway's default limit on receiving a request (300 s), so that it shows.
+    constexpr double trickleSeconds = 330;
+    std::printf(
+        "slow: an upload trickled at 1 KB/s for up to %.0f s, then 700 slow connections from one address\n",
+        trickleSeconds);
     GatewayProcess gateway;
     if (!startGateway(gateway, {}))
         return;
@@ -530,7 +536,7 @@ void slow() {
         bool open = sendAll(fd, start.data(), start.size());
         int sent = 0;
         const std::string kilobyte = "400\r\n" + std::string(1024, 't') + "\r\n";
-        while (open && secondsSince(began) < 60) {
+        while (open && secondsSince(began) < trickleSeconds) {
             open = sendAll(fd, kilobyte.data(), kilobyte.size());
             if (open) {
                 ++sent;
@@ -612,9 +618,11 @@ void fifo() {
     stopAndReport(gateway);
 }
 
-// From one address: a new identity, an upload and a conversion at once, again and again.
+// A new identity for every conversion, so that no installation's cooldown applies: the
+// identities come from many addresses, the uploads and conversions all from one.
 void cooldown() {
-    std::printf("cooldown: new identity, upload, convert at once, from one address\n");
+    std::printf(
+        "cooldown: new identity, upload and conversion at once, 200 times; conversions from one address\n");
     GatewayProcess gateway;
     if (!startGateway(gateway, {}))
         return;
@@ -624,7 +632,8 @@ void cooldown() {
     const auto start = Clock::now();
     int rounds = 0;
     for (; rounds < 200 && secondsSince(start) < 30; ++rounds) {
-        const Reply status = exchange("127.0.0.2", client.port(), client.serverStatusRequest());
+        const std::string identitySource = "127.0.5." + std::to_string(rounds % 250 + 1);
+        const Reply status = exchange(identitySource, client.port(), client.serverStatusRequest());
         identities.add(status.status);
         if (status.status != 200)
             continue;
