@@ -34,6 +34,9 @@ constexpr Flag flags[] = {
     {"--workers", "N", "recognition workers (default: one per core)"},
     {"--tls-cert", "FILE", "PEM certificate: serve HTTPS"},
     {"--tls-key", "FILE", "PEM private key of that certificate"},
+    {"--store", "memory|redis", "where installations and uploads are kept (default memory)"},
+    {"--redis", "ADDRESS", "Redis for --store redis: HOST:PORT or unix:PATH"},
+    {"--redis-password-file", "FILE", "file holding the Redis password"},
     {"--help", nullptr, "this text"},
 };
 
@@ -82,6 +85,16 @@ bool parseListen(const std::string& text, std::string& host, unsigned& port) {
     return port <= 65535;
 }
 
+bool parseRedisAddress(const std::string& text, RedisEndpoint& endpoint) {
+    if (text.rfind("unix:", 0) == 0 || text.rfind('/', 0) == 0) {
+        endpoint.socketPath = text.substr(text.front() == '/' ? 0 : 5);
+        endpoint.host.clear();
+        return !endpoint.socketPath.empty();
+    }
+    endpoint.socketPath.clear();
+    return parseListen(text, endpoint.host, endpoint.port) && endpoint.port > 0;
+}
+
 bool printableAscii(const std::string& text) {
     for (const char c : text)
         if (c < 0x20 || c > 0x7e)
@@ -116,7 +129,7 @@ void takeAllowance(const nlohmann::json& object, const char* key, Allowance& tar
 }
 
 void applyFile(const nlohmann::json& file, GatewayConfig& config, std::string& keyFile,
-               std::string& tokenFile) {
+               std::string& tokenFile, std::string& redisPasswordFile) {
     if (file.contains("listen")) {
         if (!parseListen(file.at("listen").get<std::string>(), config.listenHost, config.listenPort))
             throw std::runtime_error("\"listen\" must be HOST:PORT");
@@ -136,6 +149,15 @@ void applyFile(const nlohmann::json& file, GatewayConfig& config, std::string& k
     take(file, "maintenance", config.maintenance);
     take(file, "maintenanceStatus", config.maintenanceStatus);
     take(file, "translateUrl", config.translateUrl);
+    take(file, "store", config.store);
+    if (file.contains("redis")) {
+        const auto& redis = file.at("redis");
+        if (redis.contains("address") &&
+            !parseRedisAddress(redis.at("address").get<std::string>(), config.redis))
+            throw std::runtime_error("\"redis\".\"address\" must be HOST:PORT or unix:PATH");
+        take(redis, "passwordFile", redisPasswordFile);
+        takeDuration(redis, "timeoutMs", config.redis.timeout);
+    }
     if (file.contains("ocr"))
         config.ocr = ocr::ReaderOptions::fromJson(file.at("ocr"));
     if (file.contains("limits")) {
@@ -320,6 +342,8 @@ ConfigResult loadConfig(const std::vector<std::string>& arguments) {
 
     std::string keyFile;
     std::string tokenFile;
+    std::string redisPasswordFile;
+    bool redisAddressGiven = false;
     if (given.count("--config")) {
         std::string text;
         if (!readTextFile(given["--config"], text)) {
@@ -327,7 +351,9 @@ ConfigResult loadConfig(const std::vector<std::string>& arguments) {
             return result;
         }
         try {
-            applyFile(nlohmann::json::parse(text), config, keyFile, tokenFile);
+            const nlohmann::json file = nlohmann::json::parse(text);
+            redisAddressGiven = file.contains("redis") && file.at("redis").contains("address");
+            applyFile(file, config, keyFile, tokenFile, redisPasswordFile);
         } catch (const std::exception& e) {
             result.error = "configuration file " + given["--config"] + ": " + e.what();
             return result;
@@ -349,6 +375,17 @@ ConfigResult loadConfig(const std::vector<std::string>& arguments) {
         config.tlsCertFile = given["--tls-cert"];
     if (given.count("--tls-key"))
         config.tlsKeyFile = given["--tls-key"];
+    if (given.count("--store"))
+        config.store = given["--store"];
+    if (given.count("--redis")) {
+        if (!parseRedisAddress(given["--redis"], config.redis)) {
+            result.error = "--redis needs HOST:PORT or unix:PATH";
+            return result;
+        }
+        redisAddressGiven = true;
+    }
+    if (given.count("--redis-password-file"))
+        redisPasswordFile = given["--redis-password-file"];
     if (given.count("--workers")) {
         const std::string& n = given["--workers"];
         if (n.empty() || n.size() > 4 || n.find_first_not_of("0123456789") != std::string::npos) {
@@ -384,6 +421,18 @@ ConfigResult loadConfig(const std::vector<std::string>& arguments) {
             result.error = error;
             return result;
         }
+    }
+    if (config.store != "memory" && config.store != "redis") {
+        result.error = "the store is \"memory\" or \"redis\", not \"" + config.store + "\"";
+        return result;
+    }
+    if (config.store == "redis" && !redisAddressGiven) {
+        result.error = "--store redis needs the address of Redis: --redis HOST:PORT or --redis unix:PATH";
+        return result;
+    }
+    if (!redisPasswordFile.empty() && !readSecretFile(redisPasswordFile, config.redis.password)) {
+        result.error = "cannot read the Redis password file " + redisPasswordFile;
+        return result;
     }
     if (config.tlsCertFile.empty() != config.tlsKeyFile.empty()) {
         result.error = "HTTPS needs both --tls-cert and --tls-key";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ocr/page_reader.h"
+#include "redis_client.h"
 #include "session_store.h"
 
 #include <nlohmann/json.hpp>
@@ -63,6 +64,10 @@ struct GatewayConfig {
     bool maintenance = false;
     std::string maintenanceStatus = "Maintenance";
     std::string translateUrl; // overrides the startup data's "TranslateUrl" when set
+    // Where installations, cooldowns and pending uploads are kept: "memory" (this process) or
+    // "redis" (shared by every gateway that names the same Redis and the same spool folder).
+    std::string store = "memory";
+    RedisEndpoint redis;
     Limits limits;
     // Read with the rest of the file, so that a bad "ocr" member stops the start with its name
     // instead of ending the process later from inside a recognition worker.

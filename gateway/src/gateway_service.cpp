@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <cstdio>
+
 namespace scanvo::gateway {
 
 namespace {
@@ -62,6 +64,12 @@ Spending GatewayService::chargeUpload(const std::string& address, std::uint64_t 
                             std::chrono::steady_clock::now());
 }
 
+Answer GatewayService::unavailable(const StoreUnavailable& failure) {
+    Answer answer = error(503, failure.what());
+    answer.retryAfterSeconds = 5;
+    return answer;
+}
+
 bool GatewayService::clientTokenValid(const FormFields& fields) const {
     const std::string token = field(fields, "token");
     return token.size() == m_config.clientToken.size() &&
@@ -106,9 +114,15 @@ Answer GatewayService::uploadFile(const FormFields& fields, std::unique_ptr<Spoo
     if (!upload->commit())
         return error(500, "the upload could not be stored");
     const std::string name = upload->name();
-    for (const std::string& dropped :
-         m_sessions.addUpload(field(fields, "UUID"), name, std::chrono::steady_clock::now()))
-        m_spool.remove(dropped);
+    std::vector<std::string> dropped;
+    try {
+        dropped = m_sessions.addUpload(field(fields, "UUID"), name, std::chrono::steady_clock::now());
+    } catch (const StoreUnavailable&) {
+        m_spool.remove(name); // nobody could ever convert it
+        throw;
+    }
+    for (const std::string& old : dropped)
+        m_spool.remove(old);
     return {200, nlohmann::json{{"message", name}}};
 }
 
@@ -177,8 +191,12 @@ void GatewayService::conversionEnded(const std::string& uuid, bool textDelivered
 
 void GatewayService::sweep() {
     const auto now = std::chrono::steady_clock::now();
-    for (const std::string& name : m_sessions.takeExpiredUploads(m_config.limits.uploadMaxAge, now))
-        m_spool.remove(name);
+    try {
+        for (const std::string& name : m_sessions.takeExpiredUploads(m_config.limits.uploadMaxAge, now))
+            m_spool.remove(name);
+    } catch (const StoreUnavailable& e) {
+        std::fprintf(stderr, "scanvo-gateway: no sweep of the store: %s\n", e.what());
+    }
     // Uploads of installations the store has given up are swept by their age as well.
     m_spool.sweep(m_config.limits.uploadMaxAge, now);
 }

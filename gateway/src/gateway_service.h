@@ -43,6 +43,8 @@ public:
     bool installationAuthorised(const FormFields& fields) const;
 
     bool maintenance() const { return m_config.maintenance; }
+    // Empty while the store answers (the health check), else why not.
+    std::string unreachableReason() { return m_sessions.unreachableReason(); }
 
     // `address` is the client's, as the per-address budgets key it.
     Answer serverStatus(const FormFields& fields, const std::string& address);
@@ -70,6 +72,8 @@ public:
 
     static Answer error(unsigned status, const std::string& message);
     static Answer tooMany(const std::string& message, std::chrono::seconds retryAfter); // 429
+    // 503 with the store's reason; the client may try again shortly.
+    static Answer unavailable(const StoreUnavailable& failure);
 
 private:
     std::chrono::milliseconds cooldown() const;

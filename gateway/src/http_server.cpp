@@ -21,6 +21,7 @@ namespace {
 
 constexpr const char* gatewayPath = "/api/scanvoapp/dart/getway";
 constexpr const char* staticPrefix = "/static/";
+constexpr const char* healthPath = "/health";
 constexpr const char* fileField = "UploadFileHandle";
 constexpr std::size_t maxFields = 32;
 constexpr std::size_t postBufferSize = 16 * 1024;
@@ -307,6 +308,8 @@ bool HttpServer::handle(Request& request, const char* uploadData, std::size_t* u
         request.begun = true;
         if (request.path.rfind(staticPrefix, 0) == 0)
             return serveStatic(request);
+        if (request.path == healthPath)
+            return serveHealth(request);
         if (request.path != gatewayPath)
             return send(request, GatewayService::error(404, "not found"));
         if (request.method != MHD_HTTP_METHOD_POST)
@@ -410,9 +413,16 @@ bool HttpServer::checkFieldsBeforeFile(Request& request) {
         return false;
     }
     const auto command = request.fields.find("command");
-    if (command != request.fields.end() && command->second == "UploadFile" && request.fields.count("UUID") &&
-        request.fields.count("UToken") && !m_service.installationAuthorised(request.fields)) {
-        request.refusal = GatewayService::error(401, "unknown installation or token");
+    if (command == request.fields.end() || command->second != "UploadFile" || !request.fields.count("UUID") ||
+        !request.fields.count("UToken"))
+        return true;
+    try {
+        if (!m_service.installationAuthorised(request.fields)) {
+            request.refusal = GatewayService::error(401, "unknown installation or token");
+            return false;
+        }
+    } catch (const StoreUnavailable& e) {
+        request.refusal = GatewayService::unavailable(e);
         return false;
     }
     return true;
@@ -423,7 +433,13 @@ bool HttpServer::checkFieldsBeforeFile(Request& request) {
 bool HttpServer::chargeUpload(Request& request, std::uint64_t bytes) {
     while (request.uploadCharged < bytes) {
         const std::uint64_t slice = m_service.uploadChargeSlice();
-        const Spending spent = m_service.chargeUpload(request.address, slice);
+        Spending spent;
+        try {
+            spent = m_service.chargeUpload(request.address, slice);
+        } catch (const StoreUnavailable& e) {
+            request.refusal = GatewayService::unavailable(e);
+            return false;
+        }
         if (!spent.granted) {
             request.refusal =
                 GatewayService::tooMany("too many upload bytes from this address", spent.retryAfter);
@@ -505,6 +521,15 @@ bool HttpServer::finishGatewayRequest(Request& request) {
     request.command = command == request.fields.end() || command->second.empty()
                           ? "-"
                           : loggable(command->second.substr(0, 32));
+    try {
+        return dispatch(request);
+    } catch (const StoreUnavailable& e) {
+        request.upload.reset();
+        return send(request, GatewayService::unavailable(e));
+    }
+}
+
+bool HttpServer::dispatch(Request& request) {
     if (request.command == "ServerStatus")
         return send(request, m_service.serverStatus(request.fields, request.address));
     if (request.command == "UploadFile")
@@ -538,6 +563,16 @@ bool HttpServer::startConversion(Request& request) {
     request.suspended = true;
     MHD_suspend_connection(request.connection);
     return true;
+}
+
+// For the load balancer: cheap, unsigned, and 200 only while the store answers.
+bool HttpServer::serveHealth(Request& request) {
+    if (request.method != MHD_HTTP_METHOD_GET && request.method != MHD_HTTP_METHOD_HEAD)
+        return send(request, GatewayService::error(405, "only GET"));
+    const std::string reason = m_service.unreachableReason();
+    if (!reason.empty())
+        return send(request, GatewayService::error(503, reason));
+    return send(request, {200, nlohmann::json{{"status", "ok"}}});
 }
 
 bool HttpServer::serveStatic(Request& request) {
@@ -580,8 +615,14 @@ bool HttpServer::send(Request& request, const Answer& answer) {
 }
 
 void HttpServer::completed(Request& request, bool delivered) {
-    if (!request.convertingUuid.empty())
-        m_service.conversionEnded(request.convertingUuid, delivered && request.textAnswer);
+    if (!request.convertingUuid.empty()) {
+        try {
+            m_service.conversionEnded(request.convertingUuid, delivered && request.textAnswer);
+        } catch (const StoreUnavailable& e) {
+            // The conversion's hold on its installation runs out by itself in the store.
+            std::fprintf(stderr, "scanvo-gateway: the end of a conversion was not recorded: %s\n", e.what());
+        }
+    }
     const double millis =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - request.started).count();
     // Method, command, status and duration only: never a key, token, signature or text.

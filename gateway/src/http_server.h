@@ -55,8 +55,10 @@ private:
     bool checkFieldsBeforeFile(Request& request);
     bool chargeUpload(Request& request, std::uint64_t bytes);
     bool finishGatewayRequest(Request& request);
+    bool dispatch(Request& request);
     bool startConversion(Request& request);
     bool serveStatic(Request& request);
+    bool serveHealth(Request& request);
     bool send(Request& request, const Answer& answer);
     bool discard(Request& request, std::size_t size);
     void completed(Request& request, bool delivered);

@@ -4,6 +4,7 @@
 #include "http_server.h"
 #include "memory_session_store.h"
 #include "ocr_pool.h"
+#include "redis_session_store.h"
 #include "spool_folder.h"
 #include "startup_data.h"
 #include "static_files.h"
@@ -90,7 +91,9 @@ int main(int argc, char** argv) {
         return fail(e.what());
     }
 
-    SpoolFolder spool(config.spoolDir, config.limits.maxSpoolBytes);
+    const bool sharedStore = config.store == "redis";
+    // With a shared store the spool folder is shared too: any gateway converts any upload.
+    SpoolFolder spool(config.spoolDir, config.limits.maxSpoolBytes, sharedStore);
     if (!spool.open(error))
         return fail(error);
 
@@ -100,10 +103,25 @@ int main(int argc, char** argv) {
     if (!ocr.start(error))
         return fail(error);
 
-    MemorySessionStore sessions({config.limits.maxInstallations,
-                                 config.limits.maxPendingUploadsPerInstallation,
-                                 config.limits.installationInUseAfterConversion, config.limits.maxAddresses});
-    GatewayService service(config, sessions, spool, ocr, *startupData);
+    std::unique_ptr<SessionStore> sessions;
+    if (sharedStore) {
+        RedisSessionStore::Options options;
+        options.maxInstallations = config.limits.maxInstallations;
+        options.maxPendingUploads = config.limits.maxPendingUploadsPerInstallation;
+        options.recentConversion = config.limits.installationInUseAfterConversion;
+        options.conversionLease =
+            config.limits.queueWait + config.limits.recognition + std::chrono::seconds(60);
+        sessions = std::make_unique<RedisSessionStore>(config.redis, options);
+        const std::string reason = sessions->unreachableReason();
+        if (!reason.empty())
+            std::cerr << "scanvo-gateway: starting without the store, " << reason
+                      << "; requests get 503 until it answers" << std::endl;
+    } else {
+        sessions = std::make_unique<MemorySessionStore>(MemorySessionStore::Bounds{
+            config.limits.maxInstallations, config.limits.maxPendingUploadsPerInstallation,
+            config.limits.installationInUseAfterConversion, config.limits.maxAddresses});
+    }
+    GatewayService service(config, *sessions, spool, ocr, *startupData);
     StaticFiles files(config.dataDir + "/static");
     HttpServer server(config, service, files);
     if (!server.start(socket.release(), error))
@@ -111,6 +129,7 @@ int main(int argc, char** argv) {
 
     std::cout << "scanvo-gateway listening on " << origin << std::endl;
     std::cerr << "scanvo-gateway: " << config.workers << " recognition worker(s), spool " << config.spoolDir
+              << (sharedStore ? " (shared), store Redis at " + config.redis.describe() : std::string())
               << ", " << (config.limits.decodeMemoryBytes >> 20) << " MiB for decoding: pictures over "
               << ocr.pixelsPerWorker() / 1'000'000 << " Mpx are scaled down while decoded" << std::endl;
 

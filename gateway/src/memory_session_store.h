@@ -27,6 +27,7 @@ public:
     explicit MemorySessionStore(const Bounds& bounds);
     MemorySessionStore(std::size_t maxInstallations, std::size_t maxPendingUploads);
 
+    std::string unreachableReason() override { return {}; }
     bool knows(const std::string& uuid) const override;
     std::optional<Session> openSession(const std::string& presentedUuid, TimePoint now) override;
     bool tokenValid(const std::string& uuid, const std::string& token) const override;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,13 +44,24 @@ struct Spending {
     std::chrono::seconds retryAfter{0}; // when refused: until `cost` is there again
 };
 
+// A shared store that cannot be reached: the request is answered 503 with `what()`, and
+// nothing is assumed about the state it holds.
+class StoreUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // What the gateway remembers per installation (UUID): its current token, its pending uploads
 // and its cooldown; and what each client address has spent of its budgets. Kept behind this
 // interface so that several gateways behind a load balancer can share one store.
-// Implementations are safe to call from any thread.
+// Implementations are safe to call from any thread; every operation may throw
+// StoreUnavailable.
 class SessionStore {
 public:
     virtual ~SessionStore() = default;
+
+    // The health check: empty while the store answers, else why not.
+    virtual std::string unreachableReason() = 0;
 
     // Whether `uuid` is an installation the store keeps (ServerStatus with it makes no new one).
     virtual bool knows(const std::string& uuid) const = 0;

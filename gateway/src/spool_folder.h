@@ -12,11 +12,16 @@ namespace scanvo::gateway {
 // The folder where uploads wait for their conversion. Every upload gets a fresh random name
 // (the client's file name never reaches a path), files are owner-only, and the total size is
 // bounded: an upload that would pass the bound is refused while it is being written.
+//
+// A shared folder is one that several gateways use at once (with a shared store): an upload
+// written by one is converted and removed by another. Then nothing is cleared at the start,
+// the bound counts the files in the folder (read again at most once a second) beside this
+// gateway's uploads being written, and the sweep goes by the files' own times.
 class SpoolFolder {
 public:
-    SpoolFolder(std::string directory, std::uint64_t maxBytes);
+    SpoolFolder(std::string directory, std::uint64_t maxBytes, bool shared = false);
 
-    // Creates the folder if needed and clears what an earlier run left behind.
+    // Creates the folder if needed and, unless shared, clears what an earlier run left behind.
     bool open(std::string& error);
 
     class Upload {
@@ -42,7 +47,7 @@ public:
 
     std::unique_ptr<Upload> begin();
     std::string pathOf(const std::string& name) const;
-    void remove(const std::string& name);
+    void remove(const std::string& name); // also one that another gateway wrote, when shared
     // Deletes every upload stored longer ago than `maxAge`, also those nobody remembers.
     void sweep(std::chrono::seconds maxAge, std::chrono::steady_clock::time_point now);
     std::uint64_t usedBytes() const;
@@ -51,9 +56,15 @@ public:
 private:
     bool reserve(std::uint64_t bytes);
     void release(std::uint64_t bytes);
+    void sweepFolder(std::chrono::seconds maxAge);
+    std::uint64_t committedBytesLocked();
 
     std::string m_directory;
     const std::uint64_t m_maxBytes;
+    const bool m_shared;
+    // Shared folder: the committed files' total, and when it was read.
+    std::uint64_t m_folderBytes = 0;
+    std::chrono::steady_clock::time_point m_folderReadAt{};
     mutable std::mutex m_mutex;
     std::uint64_t m_used = 0;
     struct Stored {
@@ -61,6 +72,7 @@ private:
         std::chrono::steady_clock::time_point at;
     };
     std::unordered_map<std::string, Stored> m_stored; // committed uploads
+    std::uint64_t m_storedBytes = 0;                  // their sizes together
 };
 
 } // namespace scanvo::gateway

@@ -90,7 +90,7 @@ bool GatewayProcess::start(const Options& options) {
                              u"--client-token-file"_s,
                              tokenFile,
                              u"--spool-dir"_s,
-                             spoolDir(),
+                             options.spoolDir.isEmpty() ? spoolDir() : options.spoolDir,
                              u"--workers"_s,
                              QString::number(options.workers)};
     if (!options.dataDir.isEmpty())

@@ -23,6 +23,7 @@ public:
         int workers = 1;
         QJsonObject config;    // written as the --config file (e.g. {"limits": {...}})
         QString dataDir;       // empty: the gateway's own data folder
+        QString spoolDir;      // empty: one of its own (gateways sharing a store share one)
         QStringList arguments; // more command-line arguments
         int startTimeoutMs = 120000;
         // false: the request log is thrown away. Its pipe is read only while the caller runs
