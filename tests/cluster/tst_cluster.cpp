@@ -1,0 +1,333 @@
+// Three gateways of this build behind HAProxy with their state in Redis, started by
+// scripts/cluster on loopback: whole flows across gateways, the cooldown across gateways,
+// TLS at the balancer, a gateway killed under load, Redis stopped and started again, and the
+// balancer's per-address limits.
+#include "support/cluster_process.h"
+#include "support/test_main.h"
+#include "support/test_paths.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QThread>
+#include <QUrlQuery>
+
+#include <atomic>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using scanvo::test::ClusterProcess;
+using scanvo::test::FlowClient;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::string readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// The number of requests of one command in a gateway's log ("POST /… ConvertFile 200 …").
+int served(const QByteArray& log, const QByteArray& command) {
+    int count = 0;
+    for (const QByteArray& line : log.split('\n'))
+        if (line.startsWith("POST ") && line.contains(" " + command + " 200 "))
+            ++count;
+    return count;
+}
+
+// Running, not ended (a zombie that nobody has reaped yet counts as ended).
+bool alive(qint64 pid) {
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && text.mid(close + 2, 1) != "Z";
+}
+
+} // namespace
+
+class TestCluster : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void flowsAcrossGateways();
+    void cooldownAcrossGateways();
+    void tlsAtTheBalancer();
+    void gatewayKilledUnderLoad();
+    void redisStoppedAndStarted();
+    void perAddressLimits_data();
+    void perAddressLimits();
+    void cleanupTestCase();
+
+private:
+    ClusterProcess m_cluster;
+    std::string m_page;
+};
+
+void TestCluster::initTestCase() {
+    m_page = readFile(scanvo::test::fixture(u"ocr/clean-naskh.png"_s));
+    QVERIFY(!m_page.empty());
+    // High limits here: every request of these tests comes from 127.0.0.1.
+    QVERIFY2(
+        m_cluster.up(3, {u"--workers"_s, u"1"_s, u"--new-per-minute"_s, u"100000"_s,
+                         u"--uploads-per-minute"_s, u"100000"_s, u"--conversions-per-minute"_s, u"100000"_s}),
+        qPrintable(m_cluster.errorString()));
+}
+
+void TestCluster::cleanupTestCase() {
+    QVERIFY(m_cluster.down());
+}
+
+// Each step on another gateway, directly; then whole flows through HAProxy, spread over all.
+void TestCluster::flowsAcrossGateways() {
+    FlowClient first(m_cluster.gateway(1));
+    FlowClient second(m_cluster.gateway(2));
+    FlowClient third(m_cluster.gateway(3));
+    const QJsonObject session = first.serverStatus().json();
+    const std::string uuid = session.value(u"UUID"_s).toString().toStdString();
+    const std::string token = session.value(u"Token"_s).toString().toStdString();
+    QVERIFY(!uuid.empty());
+    const auto upload = second.uploadFile(uuid, token, m_page);
+    QCOMPARE(upload.status, 200);
+    const std::string name = upload.json().value(u"message"_s).toString().toStdString();
+    const auto converted = third.convertFile(uuid, token, name);
+    QCOMPARE(converted.status, 200);
+    const QString text = converted.json().value(u"Status"_s).toString();
+    QVERIFY2(!text.isEmpty() && text != u"ConvertError"_s, qPrintable(text));
+    QCOMPARE(first.convertFile(uuid, token, name).status, 404); // converted once
+
+    // Through HAProxy, six flows at a time: least connections spreads them over the three.
+    std::vector<std::thread> lanes;
+    std::atomic<int> ok{0};
+    for (int lane = 0; lane < 6; ++lane)
+        lanes.emplace_back([&] {
+            FlowClient client(m_cluster.balancer());
+            for (int i = 0; i < 2; ++i)
+                ok += client.flow(m_page).ok ? 1 : 0;
+        });
+    for (std::thread& lane : lanes)
+        lane.join();
+    QCOMPARE(ok.load(), 12);
+    for (int number = 1; number <= 3; ++number)
+        QVERIFY2(served(m_cluster.gatewayLog(number), "ConvertFile") >= 2,
+                 qPrintable(QString::number(number)));
+}
+
+// Two conversions of one installation at the same moment through two gateways: one text and
+// one cooldown answer; the cooldown then holds on every gateway and through HAProxy.
+void TestCluster::cooldownAcrossGateways() {
+    FlowClient setup(m_cluster.balancer());
+    const QJsonObject session = setup.serverStatus().json();
+    const std::string uuid = session.value(u"UUID"_s).toString().toStdString();
+    const std::string token = session.value(u"Token"_s).toString().toStdString();
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i)
+        names.push_back(
+            setup.uploadFile(uuid, token, m_page).json().value(u"message"_s).toString().toStdString());
+
+    FlowClient::Answer one;
+    FlowClient::Answer two;
+    std::thread a([&] { one = FlowClient(m_cluster.gateway(1)).convertFile(uuid, token, names[0]); });
+    std::thread b([&] { two = FlowClient(m_cluster.gateway(2)).convertFile(uuid, token, names[1]); });
+    a.join();
+    b.join();
+    QList<int> statuses = {one.status, two.status};
+    std::sort(statuses.begin(), statuses.end());
+    QCOMPARE(statuses, (QList<int>{200, 429}));
+
+    for (int number = 1; number <= 3; ++number)
+        QCOMPARE(FlowClient(m_cluster.gateway(number)).convertFile(uuid, token, names[2]).status, 429);
+    const auto balanced = setup.convertFile(uuid, token, names[2]);
+    QCOMPARE(balanced.status, 429);
+    QVERIFY(!balanced.header("Retry-After").empty());
+}
+
+// TLS ends at HAProxy: a ServerStatus over HTTPS, checked against the cluster's certificate.
+void TestCluster::tlsAtTheBalancer() {
+    QFile pem(m_cluster.folder() + u"/tls.pem"_s);
+    QVERIFY(pem.open(QIODevice::ReadOnly));
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(pem.readAll());
+    QVERIFY(!certificates.isEmpty());
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(certificates);
+
+    const auto endpoint = m_cluster.balancer();
+    const QByteArray timestamp = QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+    QNetworkRequest request(
+        QUrl(u"https://127.0.0.1:%1/api/scanvoapp/dart/getway"_s.arg(m_cluster.tlsPort())));
+    request.setSslConfiguration(tls);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded"_ba);
+    request.setRawHeader("X-Timestamp", timestamp);
+    request.setRawHeader("X-Signature", QMessageAuthenticationCode::hash(
+                                            "token=" + endpoint.clientToken + "&timestamp=" + timestamp,
+                                            endpoint.signingKey, QCryptographicHash::Sha256)
+                                            .toHex());
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.post(request, "token=" + endpoint.clientToken +
+                                                     "&UUID=NONE&command=ServerStatus&Platform=windows");
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QVERIFY(QJsonDocument::fromJson(reply->readAll()).object().value(u"UUID"_s).toString().size() == 36);
+    reply->deleteLater();
+}
+
+// Whole flows from eight lanes through HAProxy; gateway 2 is killed with SIGKILL in the
+// middle. Only requests that were under way at that moment may fail (on it); every request
+// sent afterwards is served by the others.
+void TestCluster::gatewayKilledUnderLoad() {
+    const qint64 victim = m_cluster.pid(u"gateway-2"_s);
+    QVERIFY(victim > 0);
+    std::atomic<bool> killed{false};
+    Clock::time_point killedAt{};
+    std::mutex mutex;
+    std::vector<FlowClient::Flow> failures;
+    std::atomic<int> ok{0};
+    std::atomic<int> okAfterKill{0};
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    std::vector<std::thread> lanes;
+    for (int lane = 0; lane < 8; ++lane)
+        lanes.emplace_back([&] {
+            FlowClient client(m_cluster.balancer());
+            while (Clock::now() < end) {
+                const bool afterKill = killed;
+                FlowClient::Flow flow = client.flow(m_page);
+                if (flow.ok) {
+                    ++ok;
+                    okAfterKill += afterKill ? 1 : 0;
+                    continue;
+                }
+                std::lock_guard lock(mutex);
+                failures.push_back(std::move(flow));
+            }
+        });
+    QThread::msleep(3000);
+    const int okBefore = ok;
+    const auto signalled = Clock::now();
+    QCOMPARE(::kill(static_cast<pid_t>(victim), SIGKILL), 0);
+    // The gateway is gone when the kernel has closed its sockets, which may be a while after
+    // the signal for a large process; until then, what reaches it is in flight on it.
+    while (alive(victim))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    killedAt = Clock::now();
+    killed = true;
+    for (std::thread& lane : lanes)
+        lane.join();
+
+    QVERIFY2(okBefore >= 8, qPrintable(QString::number(okBefore)));
+    QVERIFY2(okAfterKill >= 8, qPrintable(QString::number(okAfterKill)));
+    QVERIFY2(failures.size() <= 8, qPrintable(QString::number(failures.size())));
+    for (const FlowClient::Flow& flow : failures) {
+        qInfo("failed: step %d sent %lld ms after the kill, status %d", flow.failedStep,
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(flow.failedStepStarted - killedAt)
+                      .count()),
+              flow.failed.status);
+        const auto startedMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(flow.failedStepStarted - killedAt).count();
+        QVERIFY2(flow.failedStepStarted <= killedAt,
+                 qPrintable(u"step %1 sent %2 ms after the kill failed with %3 %4"_s.arg(flow.failedStep)
+                                .arg(startedMs)
+                                .arg(flow.failed.status)
+                                .arg(QString::fromStdString(flow.failed.body))));
+    }
+    qInfo("flows: %d before the kill, %d after it, %zu failed (in flight on the killed gateway, which took "
+          "%lld ms "
+          "to end)",
+          okBefore, okAfterKill.load(), failures.size(),
+          static_cast<long long>(
+              std::chrono::duration_cast<std::chrono::milliseconds>(killedAt - signalled).count()));
+}
+
+// Redis stops: the gateways answer 503 with the reason and fail their health checks, HAProxy
+// answers 503 with a reason of its own once none is healthy; Redis starts again: service
+// comes back without restarting anything, and what was stored before is still there.
+void TestCluster::redisStoppedAndStarted() {
+    FlowClient balancer(m_cluster.balancer());
+    const QJsonObject before = balancer.serverStatus().json();
+    const std::string uuid = before.value(u"UUID"_s).toString().toStdString();
+    const std::string token = before.value(u"Token"_s).toString().toStdString();
+    QVERIFY(!uuid.empty());
+    QThread::msleep(1100); // Redis writes its append-only file every second
+
+    const qint64 redis = m_cluster.pid(u"redis"_s);
+    QVERIFY(redis > 0);
+    QCOMPARE(::kill(static_cast<pid_t>(redis), SIGTERM), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!alive(redis), 20000);
+
+    FlowClient direct(m_cluster.gateway(1));
+    const auto refused = direct.serverStatus();
+    QCOMPARE(refused.status, 503);
+    QVERIFY2(refused.json().value(u"error"_s).toString().contains(u"store"_s), refused.body.c_str());
+    QCOMPARE(direct.get("/health").status, 503);
+    const auto balanced = balancer.serverStatus();
+    QCOMPARE(balanced.status, 503);
+    QVERIFY2(!balanced.json().value(u"error"_s).toString().isEmpty(), balanced.body.c_str());
+    // Once the health checks have failed, HAProxy itself says why.
+    QTRY_VERIFY_WITH_TIMEOUT(FlowClient(m_cluster.balancer())
+                                 .serverStatus()
+                                 .json()
+                                 .value(u"error"_s)
+                                 .toString()
+                                 .contains(u"no gateway"_s),
+                             10000);
+
+    QVERIFY2(m_cluster.startRedisAgain(), qPrintable(m_cluster.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(FlowClient(m_cluster.balancer()).serverStatus().status, 200, 15000);
+    QCOMPARE(direct.get("/health").status, 200);
+    QCOMPARE(balancer.uploadFile(uuid, token, m_page).status, 200);
+    QVERIFY(balancer.flow(m_page).ok);
+}
+
+void TestCluster::perAddressLimits_data() {
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("new identities") << u"--new-per-minute"_s << u"ServerStatus"_s;
+    QTest::newRow("uploads") << u"--uploads-per-minute"_s << u"UploadFile"_s;
+    QTest::newRow("conversions") << u"--conversions-per-minute"_s << u"ConvertFile"_s;
+}
+
+// A cluster of one gateway with a budget of 3 a minute: the fourth is refused by HAProxy
+// with 429 and a reason; the other commands and known installations still pass.
+void TestCluster::perAddressLimits() {
+    QFETCH(QString, flag);
+    QFETCH(QString, command);
+    ClusterProcess small;
+    QVERIFY2(small.up(1, {u"--workers"_s, u"1"_s, flag, u"3"_s}), qPrintable(small.errorString()));
+    FlowClient client(small.balancer());
+    const QJsonObject session = client.serverStatus().json();
+    const std::string uuid = session.value(u"UUID"_s).toString().toStdString();
+    std::string token = session.value(u"Token"_s).toString().toStdString();
+    auto once = [&]() -> FlowClient::Answer {
+        if (command == u"ServerStatus"_s)
+            return client.serverStatus();
+        if (command == u"UploadFile"_s)
+            return client.uploadFile(uuid, token, m_page);
+        // ConvertFile of an upload that is not there: the gateway answers 404, HAProxy counts it.
+        return client.convertFile(uuid, token, "00");
+    };
+    const int allowed = command == u"ServerStatus"_s ? 2 : 3; // the first ServerStatus counted too
+    for (int i = 0; i < allowed; ++i)
+        QVERIFY(once().status != 429);
+    const auto refused = once();
+    QCOMPARE(refused.status, 429);
+    QVERIFY2(refused.json().value(u"error"_s).toString().contains(u"from this address"_s),
+             refused.body.c_str());
+    QCOMPARE(refused.header("Retry-After"), std::string("60"));
+    // A known installation's ServerStatus makes no new identity and is not limited by that.
+    const auto known = client.serverStatus(uuid);
+    QCOMPARE(known.status, 200);
+    QVERIFY(small.down());
+}
+
+SCANVO_TEST_MAIN(TestCluster)
+#include "tst_cluster.moc"
