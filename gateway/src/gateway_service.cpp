@@ -101,7 +101,9 @@ Answer GatewayService::serverStatus(const FormFields& fields, const std::string&
         answer.retryAfterSeconds = 60;
         return answer;
     }
-    return {200, m_startupData.answer(session->uuid, session->token, std::chrono::system_clock::now())};
+    Answer answer;
+    answer.text = m_startupData.answerText(session->uuid, session->token, std::chrono::system_clock::now());
+    return answer;
 }
 
 Answer GatewayService::uploadFile(const FormFields& fields, std::unique_ptr<SpoolFolder::Upload> upload) {

@@ -22,6 +22,7 @@ struct Answer {
     nlohmann::json body;
     unsigned retryAfterSeconds = 0; // sent as Retry-After when not 0
     std::string logNote;            // why, for the request log (never a secret or the text)
+    std::string text;               // the body already written out; `body` is not used then
 };
 
 using FormFields = std::map<std::string, std::string>;

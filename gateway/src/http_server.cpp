@@ -596,7 +596,9 @@ bool HttpServer::serveStatic(Request& request) {
 }
 
 bool HttpServer::send(Request& request, const Answer& answer) {
-    const std::string body = answer.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string body = answer.text.empty()
+                                 ? answer.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                                 : answer.text;
     MHD_Response* response =
         MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
     if (!response)

@@ -142,3 +142,64 @@ nlohmann::json StartupData::answer(const std::string& uuid, const std::string& t
 }
 
 } // namespace scanvo::gateway
+
+namespace scanvo::gateway {
+
+namespace {
+// Stand-ins that no real id or token holds, written out as \u0001 and \u0002.
+const std::string uuidMark = "\x01";
+const std::string tokenMark = "\x02";
+
+std::string jsonText(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+} // namespace
+
+std::shared_ptr<const StartupData::Template>
+StartupData::templateFor(std::chrono::system_clock::time_point now) const {
+    const std::time_t second = std::chrono::system_clock::to_time_t(now);
+    {
+        std::lock_guard lock(m_cache->mutex);
+        if (m_cache->current && m_cache->current->second == second)
+            return m_cache->current;
+    }
+    const std::string text = jsonText(answer(uuidMark, tokenMark, now));
+    const std::string uuidAt = jsonText(uuidMark);
+    const std::string tokenAt = jsonText(tokenMark);
+    const std::size_t u = text.find(uuidAt);
+    const std::size_t t = text.find(tokenAt);
+    auto made = std::make_shared<Template>();
+    made->second = second;
+    // A data file that holds a stand-in itself cannot be cut: such answers are written whole.
+    made->whole =
+        text.find(uuidAt, u + 1) != std::string::npos || text.find(tokenAt, t + 1) != std::string::npos;
+    made->tokenFirst = t < u;
+    const std::size_t firstAt = std::min(u, t);
+    const std::size_t firstEnd = firstAt + (made->tokenFirst ? tokenAt : uuidAt).size();
+    const std::size_t secondAt = std::max(u, t);
+    const std::size_t secondEnd = secondAt + (made->tokenFirst ? uuidAt : tokenAt).size();
+    made->pieces[0] = text.substr(0, firstAt);
+    made->pieces[1] = text.substr(firstEnd, secondAt - firstEnd);
+    made->pieces[2] = text.substr(secondEnd);
+    std::lock_guard lock(m_cache->mutex);
+    m_cache->current = made;
+    return made;
+}
+
+std::string StartupData::answerText(const std::string& uuid, const std::string& token,
+                                    std::chrono::system_clock::time_point now) const {
+    const std::shared_ptr<const Template> cut = templateFor(now);
+    if (cut->whole)
+        return jsonText(answer(uuid, token, now));
+    const std::string uuidText = jsonText(uuid);
+    const std::string tokenText = jsonText(token);
+    const std::string& first = cut->tokenFirst ? tokenText : uuidText;
+    const std::string& second = cut->tokenFirst ? uuidText : tokenText;
+    std::string out;
+    out.reserve(cut->pieces[0].size() + cut->pieces[1].size() + cut->pieces[2].size() + first.size() +
+                second.size());
+    out.append(cut->pieces[0]).append(first).append(cut->pieces[1]).append(second).append(cut->pieces[2]);
+    return out;
+}
+
+} // namespace scanvo::gateway

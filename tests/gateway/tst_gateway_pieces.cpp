@@ -39,6 +39,8 @@ private slots:
     void startupDataFile_data();
     void startupDataFile();
     void startupDataAnswer();
+    void startupDataAnswerText_data();
+    void startupDataAnswerText();
     void spoolAccounting();
     void listenName_data();
     void listenName();
@@ -338,6 +340,39 @@ void TestGatewayPieces::startupDataAnswer() {
 
     const StartupData translated = StartupData::load(path.toStdString(), "o", "https://tr.example/?a=1");
     QCOMPARE(translated.answer("", "", now)["TranslateService"], "enable");
+}
+
+void TestGatewayPieces::startupDataAnswerText_data() {
+    QTest::addColumn<QByteArray>("uuid");
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<int>("secondsLater");
+    QTest::newRow("same second") << "3f1c1b0e-6c1e-4c7a-9d55-0a3a1f2b9c10"_ba
+                                 << "00ff"_ba << 0;
+    QTest::newRow("next second") << "3f1c1b0e-6c1e-4c7a-9d55-0a3a1f2b9c10"_ba
+                                 << "00ff"_ba << 1;
+    QTest::newRow("a day later") << "u"_ba
+                                 << "t"_ba << 86400;
+    QTest::newRow("text to escape") << "a\"b\\c\u0001"_ba
+                                    << "\xd8\xa7\n"_ba << 0;
+    QTest::newRow("empty") << QByteArray() << QByteArray() << 0;
+}
+
+// The answer written out from its cut text is the same document as the one built whole, for any
+// id and token, and moves with the clock.
+void TestGatewayPieces::startupDataAnswerText() {
+    QFETCH(QByteArray, uuid);
+    QFETCH(QByteArray, token);
+    QFETCH(int, secondsLater);
+    const StartupData data =
+        StartupData::load(SCANVO_SOURCE_DIR "/gateway/data/startup.json", "https://o.example", "");
+    const auto now = std::chrono::system_clock::from_time_t(1766000000);
+    data.answerText("first", "call", now); // the text of `now` is kept
+    const auto later = now + std::chrono::seconds(secondsLater);
+    const nlohmann::json built = data.answer(uuid.toStdString(), token.toStdString(), later);
+    const nlohmann::json written =
+        nlohmann::json::parse(data.answerText(uuid.toStdString(), token.toStdString(), later));
+    QCOMPARE(written, built);
+    QCOMPARE(written["UUID"].get<std::string>(), uuid.toStdString());
 }
 
 // The spool's bound counts bytes being written; an upload that is not kept frees them.
