@@ -350,7 +350,9 @@ private slots:
         QNetworkReply* running = client.startConvertFile(uuid, token, name);
         QSignalSpy sent(running, &QNetworkReply::requestSent);
         QVERIFY(sent.wait(30000) || sent.size() == 1);
-        QCOMPARE(client.serverStatus(uuid).status, 200); // the conversion has been taken in by now
+        // The conversion has been taken in by now. Another installation's ServerStatus: this one's
+        // would replace the token, and the conversion, if read after it, would be refused.
+        QCOMPARE(client.serverStatus().status, 200);
         ::kill(static_cast<pid_t>(gateway.process().processId()), signal);
         const auto reply = client.wait(running);
         QCOMPARE(reply.status, 200);
