@@ -30,7 +30,7 @@ if uuid == '' or redis.call('EXISTS', p .. 'i:' .. uuid) == 0 then
   -- uploads are swept by age.
   local max, recent, passed = tonumber(ARGV[5]), tonumber(ARGV[6]), 0
   while redis.call('ZCARD', p .. 'seen') >= max do
-    if passed == 64 then return {'full'} end
+    if passed == 1024 then return {'full'} end
     local old = redis.call('ZRANGE', p .. 'seen', 0, 0)[1]
     local installation = p .. 'i:' .. old
     local lease = tonumber(redis.call('HGET', installation, 'converting') or '0')
