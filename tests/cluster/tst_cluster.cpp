@@ -183,7 +183,7 @@ void TestCluster::tlsAtTheBalancer() {
 
 // Whole flows from eight lanes through HAProxy; gateway 2 is killed with SIGKILL in the
 // middle. Only requests that were under way at that moment may fail (on it); every request
-// sent afterwards is served by the others.
+// sent once HAProxy has taken the gateway out is served by the others.
 void TestCluster::gatewayKilledUnderLoad() {
     const qint64 victim = m_cluster.pid(u"gateway-2"_s);
     QVERIFY(victim > 0);
@@ -234,7 +234,9 @@ void TestCluster::gatewayKilledUnderLoad() {
               flow.failed.status);
         const auto startedMs =
             std::chrono::duration_cast<std::chrono::milliseconds>(flow.failedStepStarted - killedAt).count();
-        QVERIFY2(flow.failedStepStarted <= killedAt,
+        // Rarely a request sent in the moment after the end, before HAProxy has seen the gateway
+        // go (two failed health checks 500 ms apart), gets no answer either.
+        QVERIFY2(flow.failedStepStarted <= killedAt + std::chrono::seconds(1),
                  qPrintable(u"step %1 sent %2 ms after the kill failed with %3 %4"_s.arg(flow.failedStep)
                                 .arg(startedMs)
                                 .arg(flow.failed.status)
