@@ -30,6 +30,9 @@ inline const QString DeletedMessages = QStringLiteral("deletedMessages");
 inline QString doNotShowUpdateDialogFor(int version) {
     return QStringLiteral("do_not_show_update_dialog_for_") + QString::number(version);
 }
+// Boolean: the result screen shows the text as paragraphs (true) or with its lines as
+// recognised (false or absent).
+inline const QString ResultAsParagraphs = QStringLiteral("result_as_paragraphs");
 } // namespace prefs
 
 // SessionStore (in memory, filled by the startup fetch).

@@ -9,6 +9,7 @@
 #include "platform/diagnostics.h"
 #include "platform/haptics.h"
 #include "platform/platform_services.h"
+#include "platform/preferences.h"
 #include "platform/share_sheet.h"
 #include "platform/url_launcher.h"
 #include "ui/result/action_button.h"
@@ -136,6 +137,10 @@ OCRResultScreen::OCRResultScreen(const QString& resultText, QWidget* parent)
     setPalette(background);
 
     m_currentText = m_resultText;
+    if (Preferences* preferences = PlatformServices::instance().findPreferences();
+        preferences && preferences->readBool(keys::prefs::ResultAsParagraphs).value_or(false))
+        m_lineBreaks = LineBreaks::AsParagraphs;
+    updateShownText();
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -312,8 +317,16 @@ QWidget* OCRResultScreen::buildTextCard() {
     m_viewIcon = Icons::materialIcon(u"visibility"_s, QColor(Qt::white), 16);
     m_modeChip->setObjectName(u"modeChip"_s);
     m_modeChip->setCursor(Qt::PointingHandCursor);
+    m_lineBreakChip = new QPushButton(textCard);
+    m_lineBreakChip->setObjectName(u"lineBreakChip"_s);
+    m_lineBreakChip->setCursor(Qt::PointingHandCursor);
+    m_lineBreakChip->setIcon(Icons::materialIcon(u"wrap_text"_s, ResultTextStyle::accentBlue(), 16));
+    m_lineBreakChip->setStyleSheet(
+        u"QPushButton { background: #F2F4F7; color: #007AFF; border: 1px solid #E0E4EA; "
+        "border-radius: 14px; padding: 4px 12px; }"_s);
     bar->addWidget(m_modeLabel);
     bar->addStretch(1);
+    bar->addWidget(m_lineBreakChip);
     bar->addWidget(m_modeChip);
     column->addLayout(bar);
 
@@ -327,6 +340,7 @@ QWidget* OCRResultScreen::buildTextCard() {
     column->addWidget(m_pages, 1);
 
     connect(m_modeChip, &QPushButton::clicked, this, &OCRResultScreen::_toggleMode);
+    connect(m_lineBreakChip, &QPushButton::clicked, this, &OCRResultScreen::toggleLineBreaks);
     connect(m_textController, &ResultEditor::edited, this, &OCRResultScreen::_onTextChanged);
     return textCard;
 }
@@ -393,7 +407,7 @@ void OCRResultScreen::setState(const std::function<void()>& update) {
 }
 
 void OCRResultScreen::updateView() {
-    const TextStatistics stats = TextStatistics::of(m_currentText);
+    const TextStatistics stats = TextStatistics::of(m_shownText);
     m_characters->setText(QString::number(stats.characters));
     m_words->setText(QString::number(stats.words));
     m_paragraphs->setText(QString::number(stats.paragraphs));
@@ -421,6 +435,15 @@ void OCRResultScreen::updateView() {
                   "border-radius: 14px; padding: 4px 12px; }"_s);
     }
     m_pages->setCurrentIndex(m_isEditing ? 1 : 0);
+    // The editor holds the lines as recognised: the line breaks are the view's choice.
+    m_lineBreakChip->setVisible(!m_isEditing);
+    if (m_shownLineBreaks != int(m_lineBreaks)) {
+        m_shownLineBreaks = int(m_lineBreaks);
+        const bool paragraphs = m_lineBreaks == LineBreaks::AsParagraphs;
+        m_lineBreakChip->setText(paragraphs ? u"پاراگراف\u200cبندی"_s : u"سطربندی اصلی"_s);
+        m_lineBreakChip->setToolTip(paragraphs ? u"سطرهای هر پاراگراف به هم پیوسته\u200cاند"_s
+                                               : u"سطرها همان\u200cطور که خوانده شدند"_s);
+    }
 
     // The view is rebuilt only while it is shown: typing in the editor must not lay out the
     // hidden copy of a long text on every keystroke.
@@ -442,13 +465,20 @@ void OCRResultScreen::updateView() {
     }
 }
 
+void OCRResultScreen::updateShownText() {
+    m_shownText = m_isEditing ? m_currentText : textWithLineBreaks(m_currentText, m_lineBreaks);
+}
+
 void OCRResultScreen::_initializeText() {
-    m_textSpans = plainRuns(m_currentText);
+    m_textSpans = plainRuns(m_shownText);
     m_spansShown = false;
 }
 
 void OCRResultScreen::_onTextChanged(const QString& text) {
-    setState([&] { m_currentText = text; });
+    setState([&] {
+        m_currentText = text;
+        updateShownText();
+    });
     _initializeText();
     if (m_search.searchQuery().isEmpty()) {
         updateView();
@@ -461,24 +491,39 @@ void OCRResultScreen::_onTextChanged(const QString& text) {
     // While editing, the matches follow the edited text, so that the arrows never step to a
     // place that is no longer in it.
     setState([&] {
-        m_search.follow(m_currentText);
-        m_textSpans = m_search.runs(m_currentText);
+        m_search.follow(m_shownText);
+        m_textSpans = m_search.runs(m_shownText);
         m_spansShown = false;
     });
 }
 
 void OCRResultScreen::_toggleMode() {
-    setState([&] { m_isEditing = !m_isEditing; });
+    setState([&] {
+        m_isEditing = !m_isEditing;
+        updateShownText();
+    });
     if (!m_isEditing)
         _onTextChanged(m_textController->text());
     else
         m_textController->setFocus(Qt::OtherFocusReason);
 }
 
+void OCRResultScreen::toggleLineBreaks() {
+    PlatformServices::instance().haptics().lightImpact();
+    const bool paragraphs = m_lineBreaks != LineBreaks::AsParagraphs;
+    if (Preferences* preferences = PlatformServices::instance().findPreferences();
+        preferences && !preferences->writeBool(keys::prefs::ResultAsParagraphs, paragraphs))
+        writeDiagnostic(u"result screen: the line-break choice was not kept"_s);
+    // The view, the counts and an active search follow, as after an edit.
+    m_lineBreaks = paragraphs ? LineBreaks::AsParagraphs : LineBreaks::AsRecognised;
+    _onTextChanged(m_currentText);
+}
+
 void OCRResultScreen::_performSearch(const QString& query) {
     setState([&] {
         m_isEditing = false;
-        m_search.perform(query, m_currentText);
+        updateShownText();
+        m_search.perform(query, m_shownText);
     });
     if (m_search.isSearching()) {
         _highlightMatches();
@@ -495,7 +540,7 @@ void OCRResultScreen::_highlightMatches() {
         return;
     }
     setState([&] {
-        m_textSpans = m_search.runs(m_currentText);
+        m_textSpans = m_search.runs(m_shownText);
         m_spansShown = false;
     });
 }
@@ -528,7 +573,7 @@ void OCRResultScreen::_scrollToCurrentMatch() {
 // ---- actions -----------------------------------------------------------------------------
 
 void OCRResultScreen::_copyToClipboard() {
-    PlatformServices::instance().clipboard().setText(m_currentText);
+    PlatformServices::instance().clipboard().setText(m_shownText);
     PlatformServices::instance().haptics().mediumImpact();
     _showSnackBar(u"متن کپی شد"_s);
 }
@@ -537,7 +582,8 @@ void OCRResultScreen::_shareText() {
     PlatformServices::instance().haptics().lightImpact();
     if (m_resultText.isEmpty())
         return;
-    PlatformServices::instance().shareSheet().shareText(m_resultText);
+    // The text the screen was opened with, not the edited one, in the chosen line breaks.
+    PlatformServices::instance().shareSheet().shareText(textWithLineBreaks(m_resultText, m_lineBreaks));
 }
 
 void OCRResultScreen::_translateText() {
@@ -564,7 +610,7 @@ void OCRResultScreen::_performTranslation(const QString& source, const QString& 
     }
     const NoticeHandle progress = _showSnackBar2();
     TranslationRequest::start(session.get<QString>(keys::session::TranslateUrl).value_or(QString()), source,
-                              target, m_currentText, this,
+                              target, m_shownText, this,
                               [this, progress](Result<QString, TranslationFailure> answer) {
                                   _hideSnackBar(progress);
                                   if (answer)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/result/paragraph_joiner.h"
 #include "core/result/text_run.h"
 #include "core/result/text_search.h"
 #include "ui/toolkit/notice.h"
@@ -40,6 +41,10 @@ public:
 
     const QString& resultText() const { return m_resultText; }
     const QString& currentText() const { return m_currentText; }
+    // The text with the chosen line breaks, as the view shows it: what search, counts, copy,
+    // share and translation work on. In edit mode the editor's lines as they stand.
+    const QString& shownText() const { return m_shownText; }
+    LineBreaks lineBreaks() const { return m_lineBreaks; }
     bool isEditing() const { return m_isEditing; }
     const TextSearch& search() const { return m_search; }
     const QList<TextRun>& textSpans() const { return m_textSpans; }
@@ -55,6 +60,8 @@ private:
     void _initializeText();
     void _onTextChanged(const QString& text);
     void _toggleMode();
+    void toggleLineBreaks();
+    void updateShownText();
     void _performSearch(const QString& query);
     void _highlightMatches();
     void _resetTextHighlight();
@@ -84,6 +91,8 @@ private:
 
     // State.
     QString m_currentText;
+    QString m_shownText;
+    LineBreaks m_lineBreaks = LineBreaks::AsRecognised; // kept in the preferences
     QList<TextRun> m_textSpans;
     TextSearch m_search; // the query, its matches and the current one
     bool m_isEditing = false;
@@ -109,9 +118,11 @@ private:
     QToolButton* m_next = nullptr;
     QLabel* m_modeLabel = nullptr;
     QPushButton* m_modeChip = nullptr;
+    QPushButton* m_lineBreakChip = nullptr;
     QIcon m_editIcon;
     QIcon m_viewIcon;
-    int m_shownMode = -1; // the mode the chip and label show; -1 before the first redraw
+    int m_shownMode = -1;       // the mode the chip and label show; -1 before the first redraw
+    int m_shownLineBreaks = -1; // likewise for the line-break chip
     QStackedWidget* m_pages = nullptr;
     HighlightedTextView* m_view = nullptr;
     QWidget* m_banner = nullptr;
