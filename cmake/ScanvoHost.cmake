@@ -6,6 +6,7 @@ function(scanvo_host_common_sources out source_root)
         ${source_root}/host/engine_library.cpp
         ${source_root}/host/host_entry.cpp
         ${source_root}/host/native_services.cpp
+        ${source_root}/host/request_message.cpp
         ${source_root}/host/utf8.cpp
         PARENT_SCOPE)
 endfunction()

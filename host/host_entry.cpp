@@ -9,22 +9,27 @@ constexpr Size WindowSize{1280, 720};
 } // namespace
 
 int RunHost(HostPlatform& platform) {
-    // 1. One copy at a time; a second one leaves silently and leaves the first alone.
-    if (!platform.AcquireSingleInstance())
+    const EngineProject project = platform.BuildProject();
+
+    // 1. One copy at a time; a second one hands its arguments to the first (which comes to
+    // the front, and captures when asked to) and leaves with 0 whether or not it was heard.
+    if (!platform.AcquireSingleInstance()) {
+        platform.HandOverToRunningCopy(project.entryArguments);
         return 0;
+    }
 
     // 2. and 3. Console and COM.
     const bool streamsReopened = platform.AttachConsole();
     platform.InitialiseCom();
 
     auto shutDown = [&platform] {
+        platform.StopTakingRequests();
         platform.UninitialiseCom();
         platform.ReleaseSingleInstance();
     };
 
-    // 4. The engine project, and the library it names. Loading it before any window exists
-    // means a broken installation never shows one.
-    const EngineProject project = platform.BuildProject();
+    // 4. The library the engine project names. Loading it before any window exists means a
+    // broken installation never shows one.
     std::string error;
     std::unique_ptr<EngineLibrary> engine = platform.LoadEngine(project, error);
     if (!engine) {
@@ -43,8 +48,9 @@ int RunHost(HostPlatform& platform) {
         return 1;
     }
 
-    // 6. and 7.
+    // 6. and 7. Later copies are heard while the loop runs.
     window->SetQuitOnClose(true);
+    platform.StartTakingRequests(*window);
     platform.RunMessageLoop(*window);
 
     // 8.

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace scanvo::host {
 
@@ -18,6 +19,13 @@ public:
     // False when another copy of the program already holds the single-instance lock.
     virtual bool AcquireSingleInstance() = 0;
     virtual void ReleaseSingleInstance() = 0;
+
+    // A copy that found the lock held hands its entry arguments to the running copy (which
+    // brings its window to the front and acts on them). False when no running copy took them.
+    virtual bool HandOverToRunningCopy(const std::vector<std::string>& arguments) = 0;
+    // From now until StopTakingRequests, what later copies hand over goes to `window`.
+    virtual void StartTakingRequests(MainWindow& window) = 0;
+    virtual void StopTakingRequests() = 0;
 
     // Attaches to the parent's console or, under a debugger, opens one of its own. True when
     // the standard streams were reopened, so that the engine must be told.

@@ -3,6 +3,7 @@
 #include "host_types.h"
 
 #include <string>
+#include <vector>
 
 namespace scanvo::host {
 
@@ -15,6 +16,9 @@ public:
     virtual bool Create(const std::string& title, Point origin, Size size) = 0;
     // When set, closing the window ends the message loop.
     virtual void SetQuitOnClose(bool quitOnClose) = 0;
+    // Hands a later copy's entry arguments to the engine; callable from any thread while the
+    // window lives.
+    virtual void HandleRequest(const std::vector<std::string>& arguments) = 0;
 };
 
 } // namespace scanvo::host

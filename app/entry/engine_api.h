@@ -77,6 +77,11 @@ typedef struct ScanvoEngineApi {
     void (*showView)(ScanvoViewController* controller);
     void (*setQuitOnClose)(ScanvoViewController* controller, int quit);
     int (*runEventLoop)(ScanvoViewController* controller);
+
+    // 15. A later start of the program handed its entry arguments (as for createEngine) to
+    //     this running copy and ended. Callable from any thread; the engine brings its window
+    //     to the front and acts on the arguments on its own thread.
+    void (*handleRequest)(ScanvoViewController* controller, int argumentCount, const char* const* arguments);
 } ScanvoEngineApi;
 
 typedef const ScanvoEngineApi* (*ScanvoEngineEntry)(void);

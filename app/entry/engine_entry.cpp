@@ -118,6 +118,15 @@ int runEventLoop(ScanvoViewController* view) {
     return view != nullptr ? view->controller->runEventLoop() : 1;
 }
 
+void handleRequest(ScanvoViewController* view, int argumentCount, const char* const* arguments) {
+    if (view == nullptr || argumentCount < 0 || (argumentCount > 0 && arguments == nullptr))
+        return;
+    QStringList list;
+    for (int i = 0; i < argumentCount; ++i)
+        list.append(fromUtf8(arguments[i]));
+    view->controller->handleRequest(list);
+}
+
 const ScanvoEngineApi engineApi{
     SCANVO_ENGINE_API_VERSION,
     sizeof(ScanvoEngineApi),
@@ -135,6 +144,7 @@ const ScanvoEngineApi engineApi{
     showView,
     setQuitOnClose,
     runEventLoop,
+    handleRequest,
 };
 
 } // namespace

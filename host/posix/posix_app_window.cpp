@@ -44,6 +44,15 @@ void PosixAppWindow::SetQuitOnClose(bool quitOnClose) {
         m_api.setQuitOnClose(m_controller, quitOnClose ? 1 : 0);
 }
 
+void PosixAppWindow::HandleRequest(const std::vector<std::string>& arguments) {
+    if (m_controller == nullptr)
+        return;
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments)
+        pointers.push_back(argument.c_str());
+    m_api.handleRequest(m_controller, static_cast<int>(pointers.size()), pointers.data());
+}
+
 void PosixAppWindow::RunEventLoop() {
     if (m_controller != nullptr)
         m_api.runEventLoop(m_controller);

@@ -15,6 +15,7 @@ public:
 
     bool Create(const std::string& title, Point origin, Size size) override;
     void SetQuitOnClose(bool quitOnClose) override;
+    void HandleRequest(const std::vector<std::string>& arguments) override;
 
     // Runs the engine's event loop until the window is closed.
     void RunEventLoop();

@@ -16,6 +16,14 @@ namespace scanvo::host {
 namespace {
 
 constexpr const char* LockFileName = "raznu-scanvo.lock";
+constexpr const char* RequestSocketName = "raznu-scanvo.socket";
+// How long a later copy waits for the running one to bind its socket (it does so right
+// after taking the lock, before its engine loads).
+constexpr int HandOverPatienceMs = 5000;
+
+std::vector<std::string> requestSocketPaths() {
+    return RequestChannel::PathsBeside(SingleInstanceLock::DefaultPaths(LockFileName), RequestSocketName);
+}
 
 std::string executableFolder() {
     char path[PATH_MAX];
@@ -47,6 +55,9 @@ bool PosixHostPlatform::AcquireSingleInstance() {
     std::string error;
     switch (m_lock.Acquire(SingleInstanceLock::DefaultPaths(LockFileName), error)) {
     case SingleInstanceLock::State::Acquired:
+        // Bound now, while the host has no other thread; served once the window exists.
+        if (!m_requests.Listen(requestSocketPaths(), error))
+            ReportError(error + "; a later start cannot reach this one");
         return true;
     case SingleInstanceLock::State::HeldElsewhere:
         return false;
@@ -60,6 +71,19 @@ bool PosixHostPlatform::AcquireSingleInstance() {
 
 void PosixHostPlatform::ReleaseSingleInstance() {
     m_lock.Release();
+}
+
+bool PosixHostPlatform::HandOverToRunningCopy(const std::vector<std::string>& arguments) {
+    return RequestChannel::Send(requestSocketPaths(), arguments, HandOverPatienceMs);
+}
+
+void PosixHostPlatform::StartTakingRequests(MainWindow& window) {
+    m_requests.Serve(
+        [&window](const std::vector<std::string>& arguments) { window.HandleRequest(arguments); });
+}
+
+void PosixHostPlatform::StopTakingRequests() {
+    m_requests.Stop();
 }
 
 EngineProject PosixHostPlatform::BuildProject() {

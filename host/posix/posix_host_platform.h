@@ -1,20 +1,24 @@
 #pragma once
 
 #include "host_platform.h"
+#include "request_channel.h"
 #include "single_instance_lock.h"
 
 namespace scanvo::host {
 
 class PosixAppWindow;
 
-// The entry's process concerns on Linux: a per-user lock for the single instance, the
-// library found beside /proc/self/exe, no console or COM work.
+// The entry's process concerns on Linux: a per-user lock for the single instance with the
+// request socket beside it, the library found beside /proc/self/exe, no console or COM work.
 class PosixHostPlatform : public HostPlatform {
 public:
     PosixHostPlatform(int argc, char** argv);
 
     bool AcquireSingleInstance() override;
     void ReleaseSingleInstance() override;
+    bool HandOverToRunningCopy(const std::vector<std::string>& arguments) override;
+    void StartTakingRequests(MainWindow& window) override;
+    void StopTakingRequests() override;
     bool AttachConsole() override { return false; }
     void InitialiseCom() override {}
     void UninitialiseCom() override {}
@@ -29,6 +33,7 @@ private:
     int m_argc;
     char** m_argv;
     SingleInstanceLock m_lock;
+    RequestChannel m_requests;
 };
 
 } // namespace scanvo::host

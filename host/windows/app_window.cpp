@@ -1,6 +1,7 @@
 #include "app_window.h"
 
 #include "native_services.h"
+#include "request_message.h"
 #include "string_conversion.h"
 
 #include <vector>
@@ -75,9 +76,29 @@ LRESULT AppWindow::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARA
         if (m_api.offerWindowMessage(m_controller, window, message, wparam, lparam, &result) != 0)
             return static_cast<LRESULT>(result);
     }
+    if (message == WM_COPYDATA) {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+        if (data == nullptr || data->dwData != RequestMessageTag)
+            return FALSE;
+        const DecodedRequest request =
+            DecodeRequest(std::string_view(static_cast<const char*>(data->lpData), data->cbData));
+        if (!request.valid || m_controller == nullptr)
+            return FALSE;
+        HandleRequest(request.arguments);
+        return TRUE;
+    }
     if (message == WM_FONTCHANGE && m_controller != nullptr)
         m_api.reloadSystemFonts(m_controller);
     return Win32Window::HandleMessage(window, message, wparam, lparam);
+}
+
+void AppWindow::HandleRequest(const std::vector<std::string>& arguments) {
+    if (m_controller == nullptr)
+        return;
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments)
+        pointers.push_back(argument.c_str());
+    m_api.handleRequest(m_controller, static_cast<int>(pointers.size()), pointers.data());
 }
 
 void AppWindow::ShowWhenDrawn(void* window) {

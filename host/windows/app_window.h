@@ -4,6 +4,9 @@
 #include "host_types.h"
 #include "win32_window.h"
 
+#include <string>
+#include <vector>
+
 namespace scanvo::host {
 
 // The main window: runs the engine in a view that fills it, and shows itself when the
@@ -15,6 +18,11 @@ public:
     AppWindow(const EngineProject& project, const EngineLibrary& engine,
               std::function<HRESULT(HWND, DWORD, LPCVOID, DWORD)> setWindowAttribute);
     ~AppWindow() override;
+
+    // The tag of a later copy's request (WM_COPYDATA) among the window's copy-data messages.
+    static constexpr ULONG_PTR RequestMessageTag = 0x52534351; // "RSCQ"
+
+    void HandleRequest(const std::vector<std::string>& arguments) override;
 
 protected:
     bool OnCreated() override;

@@ -1,6 +1,7 @@
 #include "windows_host_platform.h"
 
 #include "app_window.h"
+#include "request_message.h"
 #include "string_conversion.h"
 
 #include <objbase.h>
@@ -12,6 +13,9 @@
 namespace scanvo::host {
 
 namespace {
+
+// How long a later copy waits for the running one's window and its answer.
+constexpr DWORD HandOverPatienceMs = 5000;
 
 std::wstring ExecutableFolder() {
     std::wstring path(MAX_PATH, L'\0');
@@ -66,6 +70,31 @@ bool WindowsHostPlatform::AcquireSingleInstance() {
         return false;
     }
     return true;
+}
+
+bool WindowsHostPlatform::HandOverToRunningCopy(const std::vector<std::string>& arguments) {
+    // The running copy makes its window a moment after it takes the mutex.
+    HWND window = nullptr;
+    const ULONGLONG deadline = GetTickCount64() + HandOverPatienceMs;
+    while ((window = FindWindowW(Win32Window::ClassName(), nullptr)) == nullptr) {
+        if (GetTickCount64() >= deadline)
+            return false;
+        Sleep(50);
+    }
+    // Only the process the user started last may take the foreground: this one lends it.
+    DWORD runningCopy = 0;
+    GetWindowThreadProcessId(window, &runningCopy);
+    AllowSetForegroundWindow(runningCopy);
+
+    const std::string message = EncodeRequest(arguments);
+    COPYDATASTRUCT data{};
+    data.dwData = AppWindow::RequestMessageTag;
+    data.cbData = static_cast<DWORD>(message.size());
+    data.lpData = const_cast<char*>(message.data());
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                               HandOverPatienceMs, &answer) != 0 &&
+           answer == TRUE;
 }
 
 void WindowsHostPlatform::ReleaseSingleInstance() {

@@ -6,12 +6,16 @@
 
 namespace scanvo::host {
 
-// The entry's process concerns on Windows: the named mutex, the console, COM, the library
-// beside the executable and the message loop.
+// The entry's process concerns on Windows: the named mutex, the hand-over to the running
+// copy's window, the console, COM, the library beside the executable and the message loop.
 class WindowsHostPlatform : public HostPlatform {
 public:
     bool AcquireSingleInstance() override;
     void ReleaseSingleInstance() override;
+    bool HandOverToRunningCopy(const std::vector<std::string>& arguments) override;
+    // The main window's procedure hears the requests (WM_COPYDATA): nothing to start.
+    void StartTakingRequests(MainWindow&) override {}
+    void StopTakingRequests() override {}
     bool AttachConsole() override;
     void InitialiseCom() override;
     void UninitialiseCom() override;

@@ -158,6 +158,17 @@ int runEventLoop(ScanvoViewController*) {
     return QApplication::exec();
 }
 
+// Called on the host's request thread: the log line is written on the event loop's thread,
+// as the real engine acts there.
+void handleRequest(ScanvoViewController* view, int argumentCount, const char* const* arguments) {
+    QJsonArray list;
+    for (int i = 0; i < argumentCount; ++i)
+        list.append(QString::fromUtf8(arguments[i]));
+    QMetaObject::invokeMethod(view->window.get(), [list] {
+        log({{QStringLiteral("event"), QStringLiteral("request")}, {QStringLiteral("arguments"), list}});
+    });
+}
+
 const ScanvoEngineApi api{
     SCANVO_ENGINE_API_VERSION,
     sizeof(ScanvoEngineApi),
@@ -175,6 +186,7 @@ const ScanvoEngineApi api{
     showView,
     setQuitOnClose,
     runEventLoop,
+    handleRequest,
 };
 
 } // namespace

@@ -1,9 +1,13 @@
 // Entry arguments on Linux are bytes: the engine gets each as it is when it is UTF-8, and
-// the empty text when it is not.
+// the empty text when it is not. A later start's arguments travel to the running copy in a
+// message that must be read as coming from outside.
 
+#include "request_message.h"
 #include "support/test_main.h"
 #include "utf8.h"
 
+using scanvo::host::DecodeRequest;
+using scanvo::host::EncodeRequest;
 using scanvo::host::EntryArgument;
 
 class TestEntryArguments : public QObject {
@@ -12,7 +16,56 @@ class TestEntryArguments : public QObject {
 private slots:
     void argument_data();
     void argument();
+    void requestTravelsWhole_data();
+    void requestTravelsWhole();
+    void receivedMessage_data();
+    void receivedMessage();
 };
+
+void TestEntryArguments::requestTravelsWhole_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("none") << QStringList();
+    QTest::newRow("capture") << QStringList{QStringLiteral("--capture")};
+    QTest::newRow("empty ones kept") << QStringList{QString(), QStringLiteral("--capture"), QString()};
+    QTest::newRow("persian") << QStringList{QStringLiteral(u"سلام دنیا")};
+}
+
+void TestEntryArguments::requestTravelsWhole() {
+    QFETCH(QStringList, arguments);
+    std::vector<std::string> sent;
+    for (const QString& argument : arguments)
+        sent.push_back(argument.toStdString());
+    const auto received = DecodeRequest(EncodeRequest(sent));
+    QVERIFY(received.valid);
+    QCOMPARE(received.arguments, sent);
+}
+
+void TestEntryArguments::receivedMessage_data() {
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("empty: a plain start") << QByteArray() << true << QStringList();
+    QTest::newRow("two") << QByteArray("--capture\0x\0", 12) << true
+                         << QStringList{QStringLiteral("--capture"), QStringLiteral("x")};
+    QTest::newRow("last one cut short") << QByteArray("--capture") << false << QStringList();
+    QTest::newRow("not UTF-8 becomes empty")
+        << QByteArray("caf\xE9\0ok\0", 8) << true << QStringList{QString(), QStringLiteral("ok")};
+    QTest::newRow("too many") << QByteArray(65, '\0') << false << QStringList();
+    QTest::newRow("as many as allowed") << QByteArray(64, '\0') << true << QStringList(64, QString());
+    QTest::newRow("too long") << (QByteArray(64 * 1024, 'a') + '\0') << false << QStringList();
+}
+
+void TestEntryArguments::receivedMessage() {
+    QFETCH(QByteArray, message);
+    QFETCH(bool, valid);
+    QFETCH(QStringList, arguments);
+    const auto received = DecodeRequest(std::string_view(message.constData(), message.size()));
+    QCOMPARE(received.valid, valid);
+    QStringList got;
+    for (const std::string& argument : received.arguments)
+        got.append(QString::fromStdString(argument));
+    QCOMPARE(got, arguments);
+}
 
 void TestEntryArguments::argument_data() {
     QTest::addColumn<QByteArray>("bytes");

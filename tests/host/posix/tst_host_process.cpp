@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -168,6 +169,9 @@ private slots:
     void brokenInstallationEndsWithOne_data();
     void brokenInstallationEndsWithOne();
     void entryArgumentsReachTheEngineAsUtf8();
+    void laterStartHandsItsArgumentsToTheRunningCopy_data();
+    void laterStartHandsItsArgumentsToTheRunningCopy();
+    void requestSocketIsTheOwnersAndIgnoresWhatIsNoRequest();
 };
 
 void TestHostProcess::secondStartEndsAtOnceAndLeavesTheFirstAlone() {
@@ -313,6 +317,75 @@ void TestHostProcess::entryArgumentsReachTheEngineAsUtf8() {
     const QStringList events = tree.eventsOf(process.processId());
     QVERIFY(events.indexOf(u"frame"_s) < events.indexOf(u"shown"_s));
     stop(process);
+}
+
+void TestHostProcess::laterStartHandsItsArgumentsToTheRunningCopy_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("plain start") << QStringList();
+    QTest::newRow("capture") << QStringList{u"--capture"_s};
+    QTest::newRow("several, Persian") << QStringList{u"--capture"_s, u"سلام دنیا"_s, QString()};
+}
+
+void TestHostProcess::laterStartHandsItsArgumentsToTheRunningCopy() {
+    QFETCH(QStringList, arguments);
+    HostTree tree;
+    auto first = tree.start();
+    QVERIFY(waitForWindow(tree, *first));
+
+    auto later = tree.start(arguments);
+    QVERIFY(later->waitForFinished(10000));
+    QCOMPARE(later->exitCode(), 0);
+    QCOMPARE(later->readAllStandardError(), QByteArray());
+    QCOMPARE(tree.eventsOf(later->processId()), QStringList()); // it loaded nothing
+
+    // The running copy's engine got them, once, on its own thread.
+    QTRY_VERIFY_WITH_TIMEOUT(tree.eventsOf(first->processId()).contains(u"request"_s), 10000);
+    QList<QJsonObject> requests;
+    for (const QJsonObject& entry : tree.logOf(first->processId())) {
+        if (entry.value(u"event"_s).toString() == u"request")
+            requests.append(entry);
+    }
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().value(u"arguments"_s).toArray(), QJsonArray::fromStringList(arguments));
+    QCOMPARE(first->state(), QProcess::Running);
+    stop(*first);
+}
+
+void TestHostProcess::requestSocketIsTheOwnersAndIgnoresWhatIsNoRequest() {
+    HostTree tree;
+    auto first = tree.start();
+    QVERIFY(waitForWindow(tree, *first));
+    const QString socketPath = tree.runtimeDir() + u"/raznu-scanvo.socket"_s;
+    struct stat info {};
+    QCOMPARE(lstat(QFile::encodeName(socketPath).constData(), &info), 0);
+    QVERIFY(S_ISSOCK(info.st_mode));
+    QCOMPARE(info.st_mode & (S_IRWXG | S_IRWXO), mode_t(0)); // the owner's alone
+    QCOMPARE(info.st_uid, geteuid());
+    // Beside the other lock too.
+    QVERIFY(QFile::exists(tree.homeDir() + u"/.cache/RaznuScanvo/raznu-scanvo.socket"_s));
+
+    // A message without its closing zero byte, and one that never ends, are no request; the
+    // channel still takes the next real one.
+    QLocalSocket broken;
+    broken.connectToServer(socketPath);
+    QVERIFY(broken.waitForConnected(5000));
+    broken.write("--capture");
+    broken.flush();
+    broken.disconnectFromServer();
+    QLocalSocket silent;
+    silent.connectToServer(socketPath);
+    QVERIFY(silent.waitForConnected(5000));
+    auto later = tree.start({u"--capture"_s});
+    QVERIFY(later->waitForFinished(10000));
+    QCOMPARE(later->exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(tree.eventsOf(first->processId()).contains(u"request"_s), 15000);
+    QCOMPARE(tree.eventsOf(first->processId()).count(u"request"_s), 1);
+
+    // Closing the window removes the sockets with the lock.
+    scanvo::test::askToClose(visibleWindowsOf(first->processId()).first().toUInt());
+    QVERIFY(first->waitForFinished(20000));
+    QCOMPARE(first->exitCode(), 0);
+    QVERIFY(!QFile::exists(socketPath));
 }
 
 SCANVO_TEST_MAIN(TestHostProcess)

@@ -150,6 +150,17 @@ int RunEventLoop(ScanvoViewController*) {
     return 0;
 }
 
+void HandleRequest(ScanvoViewController*, int argumentCount, const char* const* arguments) {
+    std::string joined;
+    for (int i = 0; i < argumentCount; ++i) {
+        if (i > 0)
+            joined += '\x1f';
+        joined += arguments[i];
+    }
+    TestEngineState().requests.push_back(joined);
+    Log("request", joined);
+}
+
 const ScanvoEngineApi Api{
     SCANVO_ENGINE_API_VERSION,
     sizeof(ScanvoEngineApi),
@@ -167,6 +178,7 @@ const ScanvoEngineApi Api{
     ShowView,
     SetQuitOnClose,
     RunEventLoop,
+    HandleRequest,
 };
 
 } // namespace

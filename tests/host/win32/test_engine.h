@@ -24,6 +24,7 @@ struct TestEngineRecord {
     int frames = 0;
     int fontReloads = 0;
     int destroyed = 0;
+    std::vector<std::string> requests; // each one's arguments joined by U+001F
 };
 
 const ScanvoEngineApi* TestEngineApi();

@@ -1,6 +1,7 @@
 // RaznuScanvo.exe as a process under Wine, with the test engine as data\app.dll: broken
 // installations, the second copy, closing, and the entry arguments as UTF-8.
 
+#include "app_window.h"
 #include "check.h"
 #include "string_conversion.h"
 #include "windows_host_platform.h"
@@ -263,6 +264,37 @@ void SecondCopyEndsAtOnceWithZero() {
     CHECK(WaitForVisibleWindow(*next) != nullptr);
 }
 
+void LaterCopyHandsItsArgumentsToTheFirst() {
+    Tree tree(Tree::Library::TestEngine);
+    auto first = Start(tree, 1);
+    HWND window = WaitForVisibleWindow(*first);
+    CHECK(window != nullptr);
+
+    // Through the first copy's window: its engine gets the later copy's arguments, as UTF-8.
+    auto later = Start(tree, 2, L"--capture \"\u0633\u0644\u0627\u0645\"");
+    CHECK_EQ(later->WaitForExit(), 0ul);
+    CHECK_EQ(ReadAll(later->errorFile), std::string());
+    CHECK(tree.LogOf(later->Pid()).empty());
+    const std::string expected = std::string("request\t--capture\x1f") + "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85";
+    CHECK(Contains(tree.LogOf(first->Pid()), expected));
+
+    // A plain later start asks with no arguments; the first copy goes on.
+    auto plain = Start(tree, 3);
+    CHECK_EQ(plain->WaitForExit(), 0ul);
+    const std::vector<std::string> log = tree.LogOf(first->Pid());
+    CHECK_EQ(std::count(log.begin(), log.end(), std::string("request\t")), 1);
+    CHECK_EQ(first->WaitForExit(0), static_cast<DWORD>(STILL_ACTIVE));
+
+    // A copy-data message of another kind, or a request without its closing zero, is none.
+    const char notARequest[] = {'-', '-', 'c'};
+    COPYDATASTRUCT foreign{0x1234, sizeof(notARequest), const_cast<char*>(notARequest)};
+    CHECK(SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&foreign)) == FALSE);
+    COPYDATASTRUCT unterminated{AppWindow::RequestMessageTag, sizeof(notARequest),
+                                const_cast<char*>(notARequest)};
+    CHECK(SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&unterminated)) == FALSE);
+    CHECK_EQ(tree.LogOf(first->Pid()).size(), log.size());
+}
+
 void EntryArgumentsArriveAsUtf8() {
     Tree tree(Tree::Library::TestEngine);
     // Persian text, and an argument with a lone surrogate that has no UTF-8 form.
@@ -285,6 +317,7 @@ int main() {
     const Case cases[] = {
         {"BrokenInstallationEndsWithOne", BrokenInstallationEndsWithOne},
         {"SecondCopyEndsAtOnceWithZero", SecondCopyEndsAtOnceWithZero},
+        {"LaterCopyHandsItsArgumentsToTheFirst", LaterCopyHandsItsArgumentsToTheFirst},
         {"EntryArgumentsArriveAsUtf8", EntryArgumentsArriveAsUtf8},
     };
     return RunCases(cases);
