@@ -12,6 +12,7 @@
 #include "platform/platform_services.h"
 #include "platform/preset_file_picker.h"
 #include "platform/primary_screen_query.h"
+#include "platform/screen_grabbers.h"
 #include "platform/sealed_store.h"
 #include "platform/standard_documents_folder.h"
 #include "platform/system_clipboard.h"
@@ -77,6 +78,7 @@ void registerPlatformServices() {
     attempt("connectivity monitor",
             [&] { services.setConnectivity(std::make_shared<NetworkConnectivity>()); });
     attempt("screen query", [&] { services.setScreenQuery(std::make_shared<PrimaryScreenQuery>()); });
+    attempt("screen grabber", [&] { services.setScreenGrabber(makeScreenGrabber()); });
     attempt("window manager", [&] { services.setWindowManager(std::make_shared<WidgetWindowManager>()); });
     attempt("haptics", [&] { services.setHaptics(std::make_shared<Haptics>()); });
 }

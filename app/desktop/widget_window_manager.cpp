@@ -50,10 +50,17 @@ void WidgetWindowManager::apply(QWidget* window, const WindowOptions& options) {
 void WidgetWindowManager::showAndFocus(QWidget* window) {
     if (!window)
         return;
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();
     window->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void WidgetWindowManager::hide(QWidget* window) {
+    if (window)
+        window->hide();
 }
 
 } // namespace scanvo

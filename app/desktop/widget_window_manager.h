@@ -11,6 +11,7 @@ class WidgetWindowManager : public WindowManager {
 public:
     void apply(QWidget* window, const WindowOptions& options) override;
     void showAndFocus(QWidget* window) override;
+    void hide(QWidget* window) override;
 };
 
 } // namespace scanvo

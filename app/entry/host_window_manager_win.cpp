@@ -62,6 +62,8 @@ public:
             SetFocus(reinterpret_cast<HWND>(view->winId()));
     }
 
+    void hide(QWidget*) override { ShowWindow(m_host, SW_HIDE); }
+
     bool handleMessage(std::uint32_t message, std::uintptr_t, std::intptr_t lparam,
                        std::intptr_t* result) override {
         if (message != WM_GETMINMAXINFO || !m_minimumSize.isValid())

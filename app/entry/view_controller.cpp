@@ -6,6 +6,7 @@
 #include "entry/qt_engine.h"
 #include "platform/platform_services.h"
 #include "ui/root/app_main.h"
+#include "ui/root/launch_requests.h"
 
 #ifdef SCANVO_TEST_SEAMS
 #include "entry/first_paint_probe.h"
@@ -87,6 +88,8 @@ bool ViewController::start() {
     TestDriver::installIfRequested(this);
 #endif
 
+    // A capture asked for on the command line waits for the startup checks.
+    LaunchRequests::instance().takeStartArguments(m_engine->entryArguments());
     // The root is built and laid out here, before anything is shown, so that the first
     // frame on screen is the application's first screen.
     appMain(m_view.get());
@@ -166,6 +169,18 @@ int ViewController::runEventLoop() {
     if (m_closed && m_quitOnClose)
         return 0;
     return QApplication::exec();
+}
+
+void ViewController::handleRequest(const QStringList& arguments) {
+    // Posting to an object of another thread is safe; the object is gone only after the host
+    // has stopped taking requests.
+    QMetaObject::invokeMethod(
+        this,
+        [this, arguments] {
+            if (m_view)
+                LaunchRequests::instance().take(m_view->window(), arguments);
+        },
+        Qt::QueuedConnection);
 }
 
 std::vector<std::string> ViewController::attachedServices() const {

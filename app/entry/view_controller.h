@@ -43,6 +43,8 @@ public:
     void show();
     void setQuitOnClose(bool quitOnClose);
     int runEventLoop();
+    // A later start's entry arguments; callable from any thread, acted on on this one's.
+    void handleRequest(const QStringList& arguments);
 
     // The native parts the host attached, in its order.
     std::vector<std::string> attachedServices() const;

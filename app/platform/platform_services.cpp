@@ -6,6 +6,7 @@
 #include "platform/file_picker.h"
 #include "platform/haptics.h"
 #include "platform/preferences.h"
+#include "platform/screen_grabber.h"
 #include "platform/screen_query.h"
 #include "platform/secure_storage.h"
 #include "platform/share_sheet.h"
@@ -58,6 +59,10 @@ DocumentsFolder& PlatformServices::documentsFolder() const {
 ScreenQuery& PlatformServices::screenQuery() const {
     return required(m_screenQuery, "screen query");
 }
+
+ScreenGrabber& PlatformServices::screenGrabber() const {
+    return required(m_screenGrabber, "screen grabber");
+}
 WindowManager& PlatformServices::windowManager() const {
     return required(m_windowManager, "window manager");
 }
@@ -91,6 +96,10 @@ void PlatformServices::setDocumentsFolder(std::shared_ptr<DocumentsFolder> s) {
 }
 void PlatformServices::setScreenQuery(std::shared_ptr<ScreenQuery> s) {
     m_screenQuery = std::move(s);
+}
+
+void PlatformServices::setScreenGrabber(std::shared_ptr<ScreenGrabber> s) {
+    m_screenGrabber = std::move(s);
 }
 void PlatformServices::setWindowManager(std::shared_ptr<WindowManager> s) {
     m_windowManager = std::move(s);

@@ -13,6 +13,7 @@ class ConnectivityMonitor;
 class FilePicker;
 class DocumentsFolder;
 class ScreenQuery;
+class ScreenGrabber;
 class WindowManager;
 class Haptics;
 
@@ -25,6 +26,9 @@ public:
 
     SecureStorage& secureStorage() const;
     Preferences& preferences() const;
+    // The preferences store, or null before one is registered (screens that only remember a
+    // choice of the user's work without it).
+    Preferences* findPreferences() const { return m_preferences.get(); }
     UrlLauncher& urlLauncher() const;
     ClipboardService& clipboard() const;
     ShareSheet& shareSheet() const;
@@ -32,6 +36,7 @@ public:
     FilePicker& filePicker() const;
     DocumentsFolder& documentsFolder() const;
     ScreenQuery& screenQuery() const;
+    ScreenGrabber& screenGrabber() const;
     WindowManager& windowManager() const;
     Haptics& haptics() const;
 
@@ -44,6 +49,7 @@ public:
     void setFilePicker(std::shared_ptr<FilePicker> s);
     void setDocumentsFolder(std::shared_ptr<DocumentsFolder> s);
     void setScreenQuery(std::shared_ptr<ScreenQuery> s);
+    void setScreenGrabber(std::shared_ptr<ScreenGrabber> s);
     void setWindowManager(std::shared_ptr<WindowManager> s);
     void setHaptics(std::shared_ptr<Haptics> s);
 
@@ -58,6 +64,7 @@ private:
     std::shared_ptr<FilePicker> m_filePicker;
     std::shared_ptr<DocumentsFolder> m_documentsFolder;
     std::shared_ptr<ScreenQuery> m_screenQuery;
+    std::shared_ptr<ScreenGrabber> m_screenGrabber;
     std::shared_ptr<WindowManager> m_windowManager;
     std::shared_ptr<Haptics> m_haptics;
 };

@@ -71,12 +71,12 @@ QProcessEnvironment ProgramRun::environment() const {
     return env;
 }
 
-bool ProgramRun::start() {
+bool ProgramRun::start(const QStringList& arguments) {
     m_socket.reset();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessEnvironment(environment());
     m_process->setProcessChannelMode(QProcess::ForwardedChannels);
-    m_process->start(QStringLiteral(SCANVO_HOST_BINARY), {});
+    m_process->start(QStringLiteral(SCANVO_HOST_BINARY), arguments);
     if (!m_process->waitForStarted()) {
         m_error = u"the program did not start: "_s + m_process->errorString();
         return false;
@@ -101,13 +101,13 @@ bool ProgramRun::start() {
     return true;
 }
 
-std::unique_ptr<QProcess> ProgramRun::startAnother() const {
+std::unique_ptr<QProcess> ProgramRun::startAnother(const QStringList& arguments) const {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = environment();
     env.remove(u"SCANVO_TEST_DRIVER"_s);
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start(QStringLiteral(SCANVO_HOST_BINARY), {});
+    process->start(QStringLiteral(SCANVO_HOST_BINARY), arguments);
     return process;
 }
 
@@ -206,6 +206,17 @@ QImage ProgramRun::screenshot(const QString& name) {
 void ProgramRun::pointAt(const ShownWidget& widget) {
     const QPoint centre = widget.rect.center();
     runXdotool({u"mousemove"_s, QString::number(centre.x()), QString::number(centre.y())});
+}
+
+void ProgramRun::drag(const QPoint& from, const QPoint& to) {
+    runXdotool({u"mousemove"_s, QString::number(from.x()), QString::number(from.y())});
+    runXdotool({u"mousedown"_s, u"1"_s});
+    constexpr int steps = 8;
+    for (int step = 1; step <= steps; ++step) {
+        const QPoint at = from + (to - from) * step / steps;
+        runXdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y())});
+    }
+    runXdotool({u"mouseup"_s, u"1"_s});
 }
 
 void ProgramRun::click(const ShownWidget& widget) {

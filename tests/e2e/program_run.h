@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -53,10 +54,10 @@ public:
     void setGateway(const QString& origin, const QByteArray& signingKey, const QByteArray& clientToken);
     void setPickedImage(const QString& path) { m_pickedImage = path; }
 
-    bool start();
+    bool start(const QStringList& arguments = {});
     QProcess& process() { return *m_process; }
     // A further start of the same installation beside the running one; nothing is read from it.
-    std::unique_ptr<QProcess> startAnother() const;
+    std::unique_ptr<QProcess> startAnother(const QStringList& arguments = {}) const;
 
     QList<ShownWidget> widgets();
     std::optional<ShownWidget> find(const QString& name);
@@ -71,6 +72,8 @@ public:
     void click(const QString& name);
     void clickAt(const QRect& screenRect);
     void pointAt(const ShownWidget& widget);
+    // Presses the left button at `from`, moves to `to` in steps and releases it there.
+    void drag(const QPoint& from, const QPoint& to);
     // X key names ("Tab", "Return", "Escape", "ctrl+c").
     void key(const QString& keys);
 

@@ -80,6 +80,7 @@ CropPage::CropPage(QByteArray imageBytes, QWidget* parent)
     start->setMaterialIcon(u"check"_s);
     start->setMinimumHeight(48);
     connect(start, &QPushButton::clicked, this, &CropPage::confirm);
+    m_start = start;
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -99,6 +100,11 @@ void CropPage::initState() {
         delete m_controller;
         m_controller = new CropController(wholePicture, this);
     }
+}
+
+void CropPage::focusStartButton() {
+    if (m_start)
+        m_start->setFocus(Qt::OtherFocusReason);
 }
 
 void CropPage::confirm() {

@@ -19,6 +19,9 @@ public:
     explicit CropPage(QByteArray imageBytes, QWidget* parent = nullptr);
 
     CropController* controller() const { return m_controller; }
+    // Puts the keyboard on "شروع تبدیل", so that Enter starts the conversion (a region just
+    // taken from the screen is cut already).
+    void focusStartButton();
 
 private:
     void initState();
@@ -27,6 +30,7 @@ private:
     QByteArray m_imageBytes;
     QPointer<CropController> m_controller;
     QPointer<CropControl> m_control;
+    QPointer<QWidget> m_start;
 };
 
 } // namespace scanvo

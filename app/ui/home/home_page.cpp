@@ -13,6 +13,7 @@
 #include "platform/secure_storage.h"
 #include "platform/url_launcher.h"
 #include "ui/capture/crop_page.h"
+#include "ui/capture/screen_capture_flow.h"
 #include "ui/capture/upload_progress_sheet.h"
 #include "ui/home/home_page_cooldown_overlay.h"
 #include "ui/home/home_page_heading.h"
@@ -21,6 +22,7 @@
 #include "ui/main_menu/main_menu_controller.h"
 #include "ui/promotions/image_slider_dialog.h"
 #include "ui/promotions/rotating_ad_box.h"
+#include "ui/root/launch_requests.h"
 #include "ui/services/destination_page_controller.h"
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/custom_scroll_behavior.h"
@@ -168,6 +170,8 @@ HomePage::HomePage(QJsonObject startupData, HomePageTime time, QWidget* parent)
     auto* paste = new QShortcut(QKeySequence::Paste, this);
     paste->setContext(Qt::WindowShortcut);
     connect(paste, &QShortcut::activated, this, &HomePage::pastePicture);
+    connect(&LaunchRequests::instance(), &LaunchRequests::captureRequested, this,
+            &HomePage::takePendingCapture, Qt::QueuedConnection);
 
     updateView();
     // The help is shown after the first frame (showEvent); from this build on it is done.
@@ -215,14 +219,29 @@ QWidget* HomePage::buildPickArea() {
     area->setObjectName(QStringLiteral("pickArea"));
     auto* stack = new QGridLayout(area);
     stack->setContentsMargins(0, 0, 0, 0);
+    auto* cards = new QWidget(area);
+    auto* column = new QVBoxLayout(cards);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
     m_pickCard =
         new HomePagePickCard(QStringLiteral("image"), QStringLiteral(u"تصویر دارای نوشته خود را انتخاب کنید"),
-                             QStringLiteral(u"انتخاب عکس"), area);
+                             QStringLiteral(u"انتخاب عکس"), cards);
     connect(m_pickCard, &QAbstractButton::clicked, this, [this] {
         if (!m_isCooldownActive)
             pickImage(QStringLiteral("Gallery"));
     });
-    stack->addWidget(m_pickCard, 0, 0);
+    column->addWidget(m_pickCard);
+    m_captureCard = new HomePagePickCard(QStringLiteral("screenshot_monitor"),
+                                         QStringLiteral(u"بخشی از صفحه نمایش را انتخاب کنید"),
+                                         QStringLiteral(u"گرفتن از صفحه"), cards);
+    m_captureCard->setObjectName(QStringLiteral("captureCard"));
+    connect(m_captureCard, &QAbstractButton::clicked, this, [this] {
+        if (!m_isCooldownActive)
+            captureScreen();
+    });
+    column->addWidget(m_captureCard);
+    // One overlay over both cards.
+    stack->addWidget(cards, 0, 0);
     const SessionGlobals& globals = SessionGlobals::instance();
     m_overlay = new HomePageCooldownOverlay(globals.waitText.value_or(QString()),
                                             globals.waitLinkText.value_or(QString()), area);
@@ -238,14 +257,16 @@ void HomePage::updateView() {
     // Only the overlay follows the countdown: the strips and the promotions stay as they are.
     m_overlay->setVisible(m_isCooldownActive);
     m_overlay->setRemainingSeconds(m_remainingSeconds);
-    if (m_isCooldownActive && !m_pickCard->graphicsEffect()) {
-        auto* blur = new QGraphicsBlurEffect(m_pickCard);
-        // Qt's blur radius covers about three sigma: sigma 10 in both directions.
-        blur->setBlurRadius(30);
-        blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
-        m_pickCard->setGraphicsEffect(blur);
-    } else if (!m_isCooldownActive && m_pickCard->graphicsEffect()) {
-        m_pickCard->setGraphicsEffect(nullptr);
+    for (HomePagePickCard* card : {m_pickCard, m_captureCard}) {
+        if (m_isCooldownActive && !card->graphicsEffect()) {
+            auto* blur = new QGraphicsBlurEffect(card);
+            // Qt's blur radius covers about three sigma: sigma 10 in both directions.
+            blur->setBlurRadius(30);
+            blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
+            card->setGraphicsEffect(blur);
+        } else if (!m_isCooldownActive && card->graphicsEffect()) {
+            card->setGraphicsEffect(nullptr);
+        }
     }
     emit cooldownChanged();
 }
@@ -289,12 +310,20 @@ void HomePage::showEvent(QShowEvent* event) {
             m_subscribed = true;
         }
     }
-    if (m_helpScheduled || m_firstTime != QStringLiteral("true"))
-        return;
-    m_helpScheduled = true;
-    // After the first frame has been drawn.
-    QTimer::singleShot(
-        0, this, [this] { showImageSliderDialog(this, SessionGlobals::instance().UsageHelpimageList); });
+    // A capture asked for while a route lay over the page starts once it has gone.
+    if (Navigator* navigator = Navigator::of(this); navigator && !m_followsStack) {
+        connect(navigator, &Navigator::stackChanged, this, &HomePage::takePendingCapture,
+                Qt::QueuedConnection);
+        m_followsStack = true;
+    }
+    if (!m_helpScheduled && m_firstTime == QStringLiteral("true")) {
+        m_helpScheduled = true;
+        // After the first frame has been drawn.
+        QTimer::singleShot(
+            0, this, [this] { showImageSliderDialog(this, SessionGlobals::instance().UsageHelpimageList); });
+    }
+    // After the help, if it comes: a capture asked for at the start waits until it has gone.
+    QMetaObject::invokeMethod(this, &HomePage::takePendingCapture, Qt::QueuedConnection);
 }
 
 void HomePage::openServices(bool scrollToTools) {
@@ -338,11 +367,36 @@ void HomePage::browseImage(const QString&, std::function<void(ImageData)> done) 
         });
 }
 
-void HomePage::cropAndConvert(QByteArray imageBytes, QString fileName) {
+void HomePage::captureScreen() {
+    if (m_flowRunning)
+        return;
+    m_flowRunning = true;
+    ScreenCaptureFlow::start(window(), this, [this](std::optional<QByteArray> png) {
+        if (!png)
+            return endFlow();
+        cropAndConvert(*png, QStringLiteral("screen.png"), true);
+    });
+}
+
+void HomePage::takePendingCapture() {
+    LaunchRequests& requests = LaunchRequests::instance();
+    if (!requests.hasPendingCapture())
+        return;
+    // Under the cooldown the request goes: the overlay in front says why.
+    if (m_isCooldownActive) {
+        requests.takePendingCapture();
+        return;
+    }
+    if (acceptsPictures() && requests.takePendingCapture())
+        captureScreen();
+}
+
+void HomePage::cropAndConvert(QByteArray imageBytes, QString fileName, bool focusStart) {
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         return endFlow();
-    navigator->push(new CropPage(imageBytes), this, [this, imageBytes, fileName](const QVariant& result) {
+    auto* page = new CropPage(imageBytes);
+    navigator->push(page, this, [this, imageBytes, fileName](const QVariant& result) {
         const QVariantMap crop = result.toMap();
         Navigator* nav = Navigator::of(this);
         if (!nav || !crop.contains(QStringLiteral("image")))
@@ -362,10 +416,13 @@ void HomePage::cropAndConvert(QByteArray imageBytes, QString fileName) {
                                                                  [this] { endFlow(); });
                                    });
     });
+    if (focusStart)
+        page->focusStartButton();
 }
 
 void HomePage::endFlow() {
     m_flowRunning = false;
+    QMetaObject::invokeMethod(this, &HomePage::takePendingCapture, Qt::QueuedConnection);
 }
 
 // --- Pictures dropped or pasted ---

@@ -41,9 +41,10 @@ struct HomePageTime {
 void DontShowHelpAgain();
 
 // The first tab: the converters and tools of the startup data as strips, the promotions, and
-// the card that starts a conversion (pick, crop, cut, upload and convert), covered by the
-// cooldown overlay while the gateway's delay since the last conversion runs. A picture
-// dropped on the page or pasted with Ctrl+V starts the same flow at the crop page.
+// the two cards that start a conversion (pick, crop, cut, upload and convert; or a region of
+// the screen), covered by the cooldown overlay while the gateway's delay since the last
+// conversion runs. A picture dropped on the page or pasted with Ctrl+V starts the same flow
+// at the crop page; so does a capture asked for on the command line or with Ctrl+Shift+S.
 class HomePage : public QWidget, public RouteAware {
     Q_OBJECT
 public:
@@ -57,10 +58,14 @@ public:
 
     // The pick flow; the page passes "Gallery".
     void pickImage(const QString& source);
+    // The same flow from a region of the screen, taken as the picture "screen.png": the crop
+    // page opens with its start button focused.
+    void captureScreen();
 
     QScrollArea* scrollView() const { return m_scroll; }
     RotatingAdBox* adBox() const { return m_adBox; }
     HomePagePickCard* pickCard() const { return m_pickCard; }
+    HomePagePickCard* captureCard() const { return m_captureCard; }
     HomePageCooldownOverlay* overlay() const { return m_overlay; }
 
 signals:
@@ -82,7 +87,9 @@ private:
     void updateView();
 
     void browseImage(const QString& source, std::function<void(ImageData)> done);
-    void cropAndConvert(QByteArray imageBytes, QString fileName);
+    void cropAndConvert(QByteArray imageBytes, QString fileName, bool focusStart = false);
+    // A capture asked for by the command line or the key waits until the page is free.
+    void takePendingCapture();
     void endFlow();
     bool acceptsPictures() const;
     static std::optional<QString> droppableFile(const QMimeData* mime);
@@ -99,11 +106,13 @@ private:
     QString m_firstTime;
     bool m_helpScheduled = false;
     bool m_subscribed = false;
+    bool m_followsStack = false;
     bool m_flowRunning = false;
 
     QScrollArea* m_scroll = nullptr;
     RotatingAdBox* m_adBox = nullptr;
     HomePagePickCard* m_pickCard = nullptr;
+    HomePagePickCard* m_captureCard = nullptr;
     HomePageCooldownOverlay* m_overlay = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "ui/main_menu/main_menu_controller.h"
 #include "ui/main_menu/main_menu_tab.h"
 #include "ui/notifications/notification_controller.h"
+#include "ui/root/launch_requests.h"
 #include "ui/splash/splash_screen_controller.h"
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/navigator.h"
@@ -12,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -95,6 +97,14 @@ MainmenuPage::MainmenuPage(const QJsonObject& startupData, QList<PageFactory> pa
         connect(m_notifController, &NotificationController::hasUnreadChanged, this,
                 &MainmenuPage::updateView);
 
+    // A capture of the screen, asked for with the key or by a later start, is the home
+    // page's: it comes into view and takes the request when it is free.
+    auto* capture = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
+    capture->setContext(Qt::WindowShortcut);
+    connect(capture, &QShortcut::activated, this, [] { LaunchRequests::instance().requestCapture(); });
+    connect(&LaunchRequests::instance(), &LaunchRequests::captureRequested, this,
+            &MainmenuPage::showHomeForCapture);
+
     Navigator::interceptBack(this, [this] {
         if (m_exController)
             m_exController->handleBackPress();
@@ -103,6 +113,13 @@ MainmenuPage::MainmenuPage(const QJsonObject& startupData, QList<PageFactory> pa
     showPage(m_controller ? m_controller->selectedIndex() : 0);
     if (m_notifController)
         m_notifController->refresh();
+    if (LaunchRequests::instance().hasPendingCapture())
+        showHomeForCapture();
+}
+
+void MainmenuPage::showHomeForCapture() {
+    if (m_controller && m_controller->selectedIndex() != 0)
+        m_controller->changePage(0);
 }
 
 // The pager keeps no page alive off screen: the old page goes, the new one is built.

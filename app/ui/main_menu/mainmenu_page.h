@@ -38,6 +38,7 @@ public:
 private:
     void showPage(int index);
     void updateView();
+    void showHomeForCapture();
 
     QJsonObject m_startupData;
     QList<PageFactory> m_pages;

@@ -4,6 +4,8 @@
 
 #include "core/capture/upload_conversion_run.h"
 #include "platform/diagnostics.h"
+#include "platform/widget_window_manager.h"
+#include "support/given_screen_grabber.h"
 #include "ui/capture/crop_page.h"
 #include "ui/capture/upload_progress_sheet.h"
 #include "ui/home/home_page_cooldown_overlay.h"
@@ -11,6 +13,7 @@
 #include "ui/home/home_page_strip_button.h"
 #include "ui/promotions/image_slider_dialog.h"
 #include "ui/promotions/rotating_ad_box.h"
+#include "ui/root/launch_requests.h"
 #include "ui/services/category_row.h"
 #include "ui/toolkit/app_button.h"
 #include "ui/toolkit/global_route_observer.h"
@@ -19,6 +22,7 @@
 #include "support/test_main.h"
 #include "support/test_paths.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QMimeData>
@@ -59,6 +63,24 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
+// A screen grabber whose system selection gives a 200 × 100 region, and the window manager
+// the capture flow hides and shows the window with.
+std::shared_ptr<GivenScreenGrabber> regionGrabber() {
+    ScreenGrab answer;
+    answer.kind = ScreenGrab::Kind::Region;
+    answer.region = QImage(200, 100, QImage::Format_RGB32);
+    answer.region.fill(Qt::white);
+    auto grabber = std::make_shared<GivenScreenGrabber>(answer);
+    PlatformServices::instance().setScreenGrabber(grabber);
+    PlatformServices::instance().setWindowManager(std::make_shared<WidgetWindowManager>());
+    return grabber;
+}
+
+CropPage* cropPageOn(Navigator& navigator) {
+    QWidget* top = navigator.top();
+    return qobject_cast<CropPage*>(top) ? qobject_cast<CropPage*>(top) : top->findChild<CropPage*>();
+}
+
 // A few turns of the event loop: what a zero timer or a queued call would do has been done.
 void settle() {
     for (int i = 0; i < 5; ++i)
@@ -87,6 +109,7 @@ private slots:
     void cleanup() {
         ControllerRegistry::instance().clear();
         setDiagnosticSink({});
+        LaunchRequests::instance().takePendingCapture();
     }
 
     void cooldown_data() {
@@ -197,12 +220,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f.menu->navigator));
         HomePage* home = f.home();
         QTRY_VERIFY(home->overlay()->isVisible());
-        QCOMPARE(home->overlay()->geometry(), home->pickCard()->geometry());
+        // One overlay over both cards.
+        QCOMPARE(home->overlay()->geometry(),
+                 home->pickCard()->geometry().united(home->captureCard()->geometry()));
+        QVERIFY(home->captureCard()->graphicsEffect());
         QCOMPARE(home->overlay()->findChild<QLabel*>(u"waitText"_s)->text(), u"تا پایان زمان انتظار"_s);
         // A click on the card lands on the overlay; Enter on the focused card does nothing either.
         QTest::mouseClick(home->overlay(), Qt::LeftButton, {}, QPoint(10, 10));
         home->pickCard()->click();
+        home->captureCard()->click();
         QCOMPARE(f.picker->opened, 0);
+        QVERIFY(!home->isFlowRunning());
         QVERIFY(f.launches->launches.isEmpty());
         QTest::mouseClick(home->overlay()->link(), Qt::LeftButton);
         QCOMPARE(f.launches->launches.size(), 1);
@@ -510,6 +538,69 @@ private slots:
         QTRY_VERIFY((sheet = f.menu->navigator.top()->findChild<UploadProgressSheet*>()) ||
                     (sheet = qobject_cast<UploadProgressSheet*>(f.menu->navigator.top())));
         QCOMPARE(sheet->run()->fileName(), fileName);
+    }
+
+    // The second card takes a region of the screen to the crop page as the picture
+    // "screen.png", with the start button holding the keyboard so that Enter converts.
+    void theCaptureCardTakesARegionToTheCropPage() {
+        HomeFixture f(sampleData());
+        f.env.server.setDefaultAnswer(ScriptedAnswer::noAnswer());
+        const auto grabber = regionGrabber();
+        f.open();
+        f.menu->navigator.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.menu->navigator));
+        HomePage* home = f.home();
+        QCOMPARE(home->captureCard()->text(), u"گرفتن از صفحه"_s);
+        QVERIFY(home->captureCard()->findChild<QLabel*>(u"pickSubtitle"_s)->text() ==
+                u"بخشی از صفحه نمایش را انتخاب کنید"_s);
+        // Below the pick card.
+        QVERIFY(home->captureCard()->geometry().top() > home->pickCard()->geometry().bottom());
+
+        QTest::mouseClick(home->captureCard(), Qt::LeftButton);
+        QVERIFY(home->isFlowRunning());
+        CropPage* crop = nullptr;
+        QTRY_VERIFY(crop = cropPageOn(f.menu->navigator));
+        QCOMPARE(grabber->asked, 1);
+        auto* start = crop->findChild<QPushButton*>(u"startConversionButton"_s);
+        QTRY_COMPARE(start->window()->focusWidget(), start);
+        QTest::keyClick(start, Qt::Key_Return);
+        UploadProgressSheet* sheet = nullptr;
+        QTRY_VERIFY((sheet = f.menu->navigator.top()->findChild<UploadProgressSheet*>()) ||
+                    (sheet = qobject_cast<UploadProgressSheet*>(f.menu->navigator.top())));
+        QCOMPARE(sheet->run()->fileName(), u"screen.png"_s);
+    }
+
+    // Asked for from outside (a later start, the key), a capture waits while the help lies
+    // over the page and starts once it has gone; under the cooldown it is dropped.
+    void aCaptureAskedForWaitsUntilThePageIsFree() {
+        HomeFixture f(sampleData(), false);
+        const auto grabber = regionGrabber();
+        f.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.menu->navigator));
+        QTRY_COMPARE(f.menu->navigator.depth(), 2); // the help
+        LaunchRequests::instance().requestCapture();
+        QTest::qWait(500); // longer than the window takes to step aside
+        QCOMPARE(grabber->asked, 0);
+        QVERIFY(LaunchRequests::instance().hasPendingCapture());
+        QVERIFY(f.menu->navigator.back());
+        QTRY_VERIFY(cropPageOn(f.menu->navigator));
+        QCOMPARE(grabber->asked, 1);
+        QVERIFY(!LaunchRequests::instance().hasPendingCapture());
+    }
+
+    void aCaptureAskedForUnderTheCooldownIsDropped() {
+        HomeFixture f(sampleData());
+        f.storeLastConversion(0);
+        SessionStore::instance().set(keys::session::ConvertDelay, u"60"_s);
+        const auto grabber = regionGrabber();
+        f.open();
+        HomePage* home = f.home();
+        QTRY_VERIFY(home->isCooldownActive());
+        LaunchRequests::instance().requestCapture();
+        QTest::qWait(500);
+        QCOMPARE(grabber->asked, 0);
+        QVERIFY(!LaunchRequests::instance().hasPendingCapture());
+        QCOMPARE(f.menu->navigator.depth(), 1);
     }
 
     void dropsAndPastesAreIgnoredUnderTheOverlay() {
