@@ -111,15 +111,18 @@ class TestScreenCapture : public QObject {
 private slots:
     void captureFromTheCommandLineConvertsTheTextUnderTheDrag();
     void escapeBringsTheWindowBackAndAPlainStartRaisesIt();
+    void aFirstStartWithCaptureRunsItsChecksFirst();
 
 private:
     // The program on its home page with the first-use help closed and the pointer on it.
+    bool startGatewayAndProgram(ProgramRun& run, GatewayProcess& gateway, const QStringList& arguments = {});
     bool startOnHomePage(ProgramRun& run, GatewayProcess& gateway);
     bool waitForOverlay(ProgramRun& run);
     QString resultText(ProgramRun& run);
 };
 
-bool TestScreenCapture::startOnHomePage(ProgramRun& run, GatewayProcess& gateway) {
+bool TestScreenCapture::startGatewayAndProgram(ProgramRun& run, GatewayProcess& gateway,
+                                               const QStringList& arguments) {
     GatewayProcess::Options options;
     options.keepLog = false;
     if (!gateway.start(options)) {
@@ -127,10 +130,16 @@ bool TestScreenCapture::startOnHomePage(ProgramRun& run, GatewayProcess& gateway
         return false;
     }
     run.setGateway(gateway.origin(), gateway.signingKey(), gateway.clientToken());
-    if (!run.start()) {
+    if (!run.start(arguments)) {
         qWarning("%s", qPrintable(run.error()));
         return false;
     }
+    return true;
+}
+
+bool TestScreenCapture::startOnHomePage(ProgramRun& run, GatewayProcess& gateway) {
+    if (!startGatewayAndProgram(run, gateway))
+        return false;
     QDeadlineTimer deadline(kStartupMs);
     while (!run.find(u"imageSliderDialog"_s) && !deadline.hasExpired())
         QTest::qWait(200);
@@ -259,6 +268,27 @@ void TestScreenCapture::escapeBringsTheWindowBackAndAPlainStartRaisesIt() {
     QTRY_VERIFY_WITH_TIMEOUT(
         stackingOrder().indexOf(windows.first()) > stackingOrder().indexOf(quint32(text.winId())), 10000);
     QVERIFY(!run.find(u"screenCaptureSurface"_s).has_value()); // a plain start asks for no capture
+}
+
+// Started with --capture, the program shows its splash screen and runs the startup checks;
+// the capture comes on the home page once the first-use help over it has gone.
+void TestScreenCapture::aFirstStartWithCaptureRunsItsChecksFirst() {
+    GatewayProcess gateway;
+    ProgramRun run;
+    QVERIFY(startGatewayAndProgram(run, gateway, {u"--capture"_s}));
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"splashScreen"_s).has_value(), 20000);
+    QVERIFY(!run.find(u"screenCaptureSurface"_s).has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"imageSliderDialog"_s).has_value(), kStartupMs);
+    QVERIFY(run.find(u"homePage"_s).has_value());
+    QTest::qWait(1000);
+    QVERIFY(!run.find(u"screenCaptureSurface"_s).has_value()); // not while the help is open
+    run.pointAt(*run.find(u"mainMenu"_s));
+    run.key(u"Escape"_s);
+    QVERIFY(waitForOverlay(run));
+    run.key(u"Escape"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"engineView"_s).has_value() && run.find(u"homePage"_s).has_value(),
+                             10000);
+    QVERIFY(!run.find(u"screenCaptureSurface"_s).has_value());
 }
 
 SCANVO_TEST_MAIN(TestScreenCapture)
