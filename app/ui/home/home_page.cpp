@@ -382,8 +382,10 @@ void HomePage::takePendingCapture() {
     LaunchRequests& requests = LaunchRequests::instance();
     if (!requests.hasPendingCapture())
         return;
-    // Under the cooldown the request goes: the overlay in front says why.
-    if (m_isCooldownActive) {
+    // Under the cooldown the request goes (the overlay in front says why), and so does one
+    // made while a picture is already on its way: it would start a second capture long
+    // after, once that conversion is done.
+    if (m_isCooldownActive || m_flowRunning) {
         requests.takePendingCapture();
         return;
     }

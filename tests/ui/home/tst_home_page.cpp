@@ -588,6 +588,25 @@ private slots:
         QVERIFY(!LaunchRequests::instance().hasPendingCapture());
     }
 
+    // Asked for again while the first capture's picture is on the crop page, the request goes:
+    // it would otherwise start a second capture once that conversion is done.
+    void aCaptureAskedForDuringAFlowIsDropped() {
+        HomeFixture f(sampleData());
+        const auto grabber = regionGrabber();
+        f.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.menu->navigator));
+        LaunchRequests::instance().requestCapture();
+        QTRY_VERIFY(cropPageOn(f.menu->navigator));
+        LaunchRequests::instance().requestCapture();
+        settle();
+        QVERIFY(!LaunchRequests::instance().hasPendingCapture());
+        QVERIFY(f.menu->navigator.back()); // the crop page left: the flow ends
+        QTRY_VERIFY(!f.home()->isFlowRunning());
+        QTest::qWait(500);
+        QCOMPARE(grabber->asked, 1);
+        QCOMPARE(f.menu->navigator.depth(), 1);
+    }
+
     void aCaptureAskedForUnderTheCooldownIsDropped() {
         HomeFixture f(sampleData());
         f.storeLastConversion(0);
