@@ -5,8 +5,9 @@
 #include "entry/host_window_manager.h"
 #include "entry/qt_engine.h"
 #include "platform/platform_services.h"
+#include "platform/window_manager.h"
+#include "ui/capture/capture_requests.h"
 #include "ui/root/app_main.h"
-#include "ui/root/launch_requests.h"
 
 #ifdef SCANVO_TEST_SEAMS
 #include "entry/first_paint_probe.h"
@@ -89,7 +90,7 @@ bool ViewController::start() {
 #endif
 
     // A capture asked for on the command line waits for the startup checks.
-    LaunchRequests::instance().takeStartArguments(m_engine->entryArguments());
+    CaptureRequests::instance().takeArguments(m_engine->entryArguments());
     // The root is built and laid out here, before anything is shown, so that the first
     // frame on screen is the application's first screen.
     appMain(m_view.get());
@@ -177,8 +178,11 @@ void ViewController::handleRequest(const QStringList& arguments) {
     QMetaObject::invokeMethod(
         this,
         [this, arguments] {
-            if (m_view)
-                LaunchRequests::instance().take(m_view->window(), arguments);
+            if (!m_view)
+                return;
+            // A later start of the program: the window comes to the front, minimised or not.
+            PlatformServices::instance().windowManager().showAndFocus(m_view->window());
+            CaptureRequests::instance().takeArguments(arguments);
         },
         Qt::QueuedConnection);
 }

@@ -12,6 +12,7 @@
 #include "platform/platform_services.h"
 #include "platform/secure_storage.h"
 #include "platform/url_launcher.h"
+#include "ui/capture/capture_requests.h"
 #include "ui/capture/crop_page.h"
 #include "ui/capture/screen_capture_flow.h"
 #include "ui/capture/upload_progress_sheet.h"
@@ -22,7 +23,6 @@
 #include "ui/main_menu/main_menu_controller.h"
 #include "ui/promotions/image_slider_dialog.h"
 #include "ui/promotions/rotating_ad_box.h"
-#include "ui/root/launch_requests.h"
 #include "ui/services/destination_page_controller.h"
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/custom_scroll_behavior.h"
@@ -170,7 +170,7 @@ HomePage::HomePage(QJsonObject startupData, HomePageTime time, QWidget* parent)
     auto* paste = new QShortcut(QKeySequence::Paste, this);
     paste->setContext(Qt::WindowShortcut);
     connect(paste, &QShortcut::activated, this, &HomePage::pastePicture);
-    connect(&LaunchRequests::instance(), &LaunchRequests::captureRequested, this,
+    connect(&CaptureRequests::instance(), &CaptureRequests::captureRequested, this,
             &HomePage::takePendingCapture, Qt::QueuedConnection);
 
     updateView();
@@ -379,7 +379,7 @@ void HomePage::captureScreen() {
 }
 
 void HomePage::takePendingCapture() {
-    LaunchRequests& requests = LaunchRequests::instance();
+    CaptureRequests& requests = CaptureRequests::instance();
     if (!requests.hasPendingCapture())
         return;
     // Under the cooldown the request goes (the overlay in front says why), and so does one

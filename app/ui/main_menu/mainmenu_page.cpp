@@ -1,9 +1,9 @@
 #include "ui/main_menu/mainmenu_page.h"
 
+#include "ui/capture/capture_requests.h"
 #include "ui/main_menu/main_menu_controller.h"
 #include "ui/main_menu/main_menu_tab.h"
 #include "ui/notifications/notification_controller.h"
-#include "ui/root/launch_requests.h"
 #include "ui/splash/splash_screen_controller.h"
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/navigator.h"
@@ -101,8 +101,8 @@ MainmenuPage::MainmenuPage(const QJsonObject& startupData, QList<PageFactory> pa
     // page's: it comes into view and takes the request when it is free.
     auto* capture = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
     capture->setContext(Qt::WindowShortcut);
-    connect(capture, &QShortcut::activated, this, [] { LaunchRequests::instance().requestCapture(); });
-    connect(&LaunchRequests::instance(), &LaunchRequests::captureRequested, this,
+    connect(capture, &QShortcut::activated, this, [] { CaptureRequests::instance().requestCapture(); });
+    connect(&CaptureRequests::instance(), &CaptureRequests::captureRequested, this,
             &MainmenuPage::showHomeForCapture);
 
     Navigator::interceptBack(this, [this] {
@@ -113,7 +113,7 @@ MainmenuPage::MainmenuPage(const QJsonObject& startupData, QList<PageFactory> pa
     showPage(m_controller ? m_controller->selectedIndex() : 0);
     if (m_notifController)
         m_notifController->refresh();
-    if (LaunchRequests::instance().hasPendingCapture())
+    if (CaptureRequests::instance().hasPendingCapture())
         showHomeForCapture();
 }
 

@@ -3,9 +3,10 @@
 // tap opens, and pictures dropped or pasted.
 
 #include "core/capture/upload_conversion_run.h"
+#include "desktop/widget_window_manager.h"
 #include "platform/diagnostics.h"
-#include "platform/widget_window_manager.h"
 #include "support/given_screen_grabber.h"
+#include "ui/capture/capture_requests.h"
 #include "ui/capture/crop_page.h"
 #include "ui/capture/upload_progress_sheet.h"
 #include "ui/home/home_page_cooldown_overlay.h"
@@ -13,7 +14,6 @@
 #include "ui/home/home_page_strip_button.h"
 #include "ui/promotions/image_slider_dialog.h"
 #include "ui/promotions/rotating_ad_box.h"
-#include "ui/root/launch_requests.h"
 #include "ui/services/category_row.h"
 #include "ui/toolkit/app_button.h"
 #include "ui/toolkit/global_route_observer.h"
@@ -109,7 +109,7 @@ private slots:
     void cleanup() {
         ControllerRegistry::instance().clear();
         setDiagnosticSink({});
-        LaunchRequests::instance().takePendingCapture();
+        CaptureRequests::instance().takePendingCapture();
     }
 
     void cooldown_data() {
@@ -578,14 +578,14 @@ private slots:
         f.open();
         QVERIFY(QTest::qWaitForWindowExposed(&f.menu->navigator));
         QTRY_COMPARE(f.menu->navigator.depth(), 2); // the help
-        LaunchRequests::instance().requestCapture();
+        CaptureRequests::instance().requestCapture();
         QTest::qWait(500); // longer than the window takes to step aside
         QCOMPARE(grabber->asked, 0);
-        QVERIFY(LaunchRequests::instance().hasPendingCapture());
+        QVERIFY(CaptureRequests::instance().hasPendingCapture());
         QVERIFY(f.menu->navigator.back());
         QTRY_VERIFY(cropPageOn(f.menu->navigator));
         QCOMPARE(grabber->asked, 1);
-        QVERIFY(!LaunchRequests::instance().hasPendingCapture());
+        QVERIFY(!CaptureRequests::instance().hasPendingCapture());
     }
 
     // Asked for again while the first capture's picture is on the crop page, the request goes:
@@ -595,11 +595,11 @@ private slots:
         const auto grabber = regionGrabber();
         f.open();
         QVERIFY(QTest::qWaitForWindowExposed(&f.menu->navigator));
-        LaunchRequests::instance().requestCapture();
+        CaptureRequests::instance().requestCapture();
         QTRY_VERIFY(cropPageOn(f.menu->navigator));
-        LaunchRequests::instance().requestCapture();
+        CaptureRequests::instance().requestCapture();
         settle();
-        QVERIFY(!LaunchRequests::instance().hasPendingCapture());
+        QVERIFY(!CaptureRequests::instance().hasPendingCapture());
         QVERIFY(f.menu->navigator.back()); // the crop page left: the flow ends
         QTRY_VERIFY(!f.home()->isFlowRunning());
         QTest::qWait(500);
@@ -615,10 +615,10 @@ private slots:
         f.open();
         HomePage* home = f.home();
         QTRY_VERIFY(home->isCooldownActive());
-        LaunchRequests::instance().requestCapture();
+        CaptureRequests::instance().requestCapture();
         QTest::qWait(500);
         QCOMPARE(grabber->asked, 0);
-        QVERIFY(!LaunchRequests::instance().hasPendingCapture());
+        QVERIFY(!CaptureRequests::instance().hasPendingCapture());
         QCOMPARE(f.menu->navigator.depth(), 1);
     }
 
