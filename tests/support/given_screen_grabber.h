@@ -11,16 +11,16 @@ namespace scanvo::test {
 // how often it was asked.
 class GivenScreenGrabber : public ScreenGrabber {
 public:
-    explicit GivenScreenGrabber(ScreenGrab answer = {})
-        : answer(std::move(answer)) {}
+    explicit GivenScreenGrabber(ScreenGrab given = {})
+        : answer(std::move(given)) {}
 
     void grab(QObject* context, std::function<void(ScreenGrab)> done) override {
         ++asked;
         QMetaObject::invokeMethod(
             context,
-            [guard = QPointer<QObject>(context), done = std::move(done), answer = answer] {
+            [guard = QPointer<QObject>(context), done = std::move(done), given = answer] {
                 if (guard)
-                    done(answer);
+                    done(given);
             },
             Qt::QueuedConnection);
     }

@@ -3,8 +3,8 @@
 // tap opens, and pictures dropped or pasted.
 
 #include "core/capture/upload_conversion_run.h"
-#include "desktop/widget_window_manager.h"
 #include "platform/diagnostics.h"
+#include "platform/window_manager.h"
 #include "support/given_screen_grabber.h"
 #include "ui/capture/capture_requests.h"
 #include "ui/capture/crop_page.h"
@@ -63,6 +63,17 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
+// Hides and shows the window as the capture flow asks.
+class ShowingWindowManager : public WindowManager {
+public:
+    void apply(QWidget*, const WindowOptions&) override {}
+    void showAndFocus(QWidget* window) override {
+        window->show();
+        window->activateWindow();
+    }
+    void hide(QWidget* window) override { window->hide(); }
+};
+
 // A screen grabber whose system selection gives a 200 × 100 region, and the window manager
 // the capture flow hides and shows the window with.
 std::shared_ptr<GivenScreenGrabber> regionGrabber() {
@@ -72,7 +83,7 @@ std::shared_ptr<GivenScreenGrabber> regionGrabber() {
     answer.region.fill(Qt::white);
     auto grabber = std::make_shared<GivenScreenGrabber>(answer);
     PlatformServices::instance().setScreenGrabber(grabber);
-    PlatformServices::instance().setWindowManager(std::make_shared<WidgetWindowManager>());
+    PlatformServices::instance().setWindowManager(std::make_shared<ShowingWindowManager>());
     return grabber;
 }
 
