@@ -39,7 +39,10 @@ public:
     ~OCRResultScreen() override;
 
     const QString& resultText() const { return m_resultText; }
+    // The text as it now stands, with line feeds for its breaks (match positions count them).
     const QString& currentText() const { return m_currentText; }
+    // The same in the line-ending form the text came in: what copying and the counts take.
+    QString textInItsOwnForm() const;
     bool isEditing() const { return m_isEditing; }
     const TextSearch& search() const { return m_search; }
     const QList<TextRun>& textSpans() const { return m_textSpans; }
