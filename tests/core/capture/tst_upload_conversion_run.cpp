@@ -189,7 +189,7 @@ private slots:
         r.run->setClockForTesting([now] { return now; });
         r.run->_startUpload();
         QTRY_VERIFY_WITH_TIMEOUT(r.finished(), 10000);
-        QCOMPARE(r.state()._statusMessage, u"تا تبدیل بعدی 40 ثانیه صبر کنید."_s);
+        QCOMPARE(r.state().statusMessage, u"تا تبدیل بعدی 40 ثانیه صبر کنید."_s);
     }
 
     void sendsTheFieldsInOrder() {
@@ -306,7 +306,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(r.result.has_value(), 10000);
         setDiagnosticSink({});
         QCOMPARE(*r.result, u"سلام دنیا"_s);
-        QVERIFY(r.state()._isSuccess);
+        QVERIFY(r.state().isSuccess);
         QCOMPARE(env.records().size(), 0);
         QCOMPARE(std::count_if(lines.cbegin(), lines.cend(),
                                [](const QString& line) { return line.contains(u"history"_s); }),

@@ -99,7 +99,7 @@ private slots:
         h.open(pngBytes(QSize(8, 8)), u"<b>x</b>"_s);
         QCOMPARE(h.title()->text(), u"درحال آپلود: <b>x</b>"_s);
         QCOMPARE(h.title()->textFormat(), Qt::PlainText);
-        QTRY_VERIFY_WITH_TIMEOUT(h.state()._isCompleted, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(h.state().isCompleted, 10000);
         QCOMPARE(h.status(), u"خطا در آپلود فایل: 204 - <h1>No</h1> Content"_s);
         auto* status = h.sheet->findChild<QLabel*>(u"statusMessage"_s);
         QCOMPARE(status->textFormat(), Qt::PlainText);
