@@ -78,6 +78,11 @@ std::optional<QString> SealedStore::read(const QString& key) {
     return *found;
 }
 
+bool SealedStore::isReadable() {
+    open();
+    return m_state == State::Open;
+}
+
 bool SealedStore::write(const QString& key, const QString& value) {
     open();
     if (m_state != State::Open) {

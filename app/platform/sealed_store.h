@@ -25,6 +25,7 @@ public:
 
     std::optional<QString> read(const QString& key) override;
     bool write(const QString& key, const QString& value) override;
+    bool isReadable() override;
 
     QString sealedFilePath() const;
     QString keyFilePath() const;

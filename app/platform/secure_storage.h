@@ -14,6 +14,9 @@ public:
     virtual ~SecureStorage() = default;
     virtual std::optional<QString> read(const QString& key) = 0;
     virtual bool write(const QString& key, const QString& value) = 0;
+    // False while the stored values cannot be read at all (its key cannot be had): reads then
+    // say nothing about what was stored, not that it is absent.
+    virtual bool isReadable() { return true; }
     // Makes sure every write so far is on disk (called before the process ends).
     virtual void flush() {}
 };

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -276,6 +277,29 @@ void TestWholeProgram::firstStartConvertsAPictureOfPersianText() {
     run.key(u"Escape"_s);
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"mainMenu"_s).has_value() && !run.find(u"ocrResultScreen"_s), 10000);
     QCOMPARE(run.process().state(), QProcess::Running);
+
+    // The gateway's delay since that conversion shows on the home tab at once, counting down,
+    // and the covered card starts nothing: no sheet, so no error on one.
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"cooldownOverlay"_s).has_value(), 10000);
+    const auto secondsLeft = [&run]() -> int {
+        const auto countdown = run.find(u"countdown"_s);
+        if (!countdown)
+            return -1;
+        static const QRegularExpression number(u"تا تبدیل بعدی (\\d+) ثانیه صبر کنید"_s);
+        const QRegularExpressionMatch match = number.match(countdown->text);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(secondsLeft() > 0, 10000);
+    const int firstSeen = secondsLeft();
+    QVERIFY2(firstSeen <= 30, qPrintable(QString::number(firstSeen)));
+    QVERIFY(!run.screenshot(u"10b-cooldown"_s).isNull());
+    // A corner of the card, away from the overlay's link in its middle.
+    const QRect card = run.find(u"pickCard"_s)->rect;
+    run.clickAt(QRect(card.right() - 14, card.top() + 6, 4, 4));
+    QTRY_VERIFY_WITH_TIMEOUT(secondsLeft() > 0 && secondsLeft() < firstSeen, 10000);
+    QVERIFY(!run.find(u"startConversionButton"_s).has_value());
+    QVERIFY(!run.find(u"sheetTitle"_s).has_value());
+    QVERIFY(!run.find(u"statusMessage"_s).has_value());
 
     // The conversion is on the history tab: today's date label and its thumbnail.
     run.click(tabs[2]);

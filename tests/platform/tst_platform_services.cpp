@@ -3,11 +3,13 @@
 #include "desktop/widget_window_manager.h"
 #include "platform/clipboard_service.h"
 #include "platform/connectivity_monitor.h"
+#include "platform/desktop_url_launcher.h"
 #include "platform/documents_folder.h"
 #include "platform/haptics.h"
 #include "platform/network_connectivity.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
+#include "platform/scheme_handlers.h"
 #include "platform/screen_query.h"
 #include "platform/secure_storage.h"
 #include "platform/standard_documents_folder.h"
@@ -16,7 +18,9 @@
 #include "support/test_main.h"
 
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +64,55 @@ private slots:
             QCOMPARE(launcher->launches.first().url, QUrl(address.trimmed()));
             QCOMPARE(launcher->launches.first().mode, LaunchMode::ExternalApplication);
         }
+    }
+
+    // A desktop whose only registered handler is one for "bazaar" (the folders xdg-mime reads,
+    // made here): the store scheme without a program is not opened, nor even handed on.
+    void schemesWithoutAHandlerAreNotOpened_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("handled");
+        QTest::newRow("registered store") << u"bazaar://details?id=raznu.scanvo"_s << true;
+        QTest::newRow("store without a program") << u"myket://details?id=raznu.scanvo"_s << false;
+        QTest::newRow("web without a browser") << u"https://example.org/"_s << false;
+    }
+    void schemesWithoutAHandlerAreNotOpened() {
+        QFETCH(QString, address);
+        QFETCH(bool, handled);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(u"data/applications"_s)) &&
+                QDir().mkpath(dir.filePath(u"config"_s)));
+        QFile list(dir.filePath(u"config/mimeapps.list"_s));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("[Default Applications]\nx-scheme-handler/bazaar=scanvo-test-store.desktop\n");
+        list.close();
+        QFile entry(dir.filePath(u"data/applications/scanvo-test-store.desktop"_s));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Store\nExec=true %u\n"
+                    "MimeType=x-scheme-handler/bazaar;\n");
+        entry.close();
+        const QByteArray saved[] = {qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_DATA_HOME"),
+                                    qgetenv("XDG_CONFIG_DIRS"), qgetenv("XDG_DATA_DIRS"),
+                                    qgetenv("XDG_CURRENT_DESKTOP")};
+        auto restore = qScopeGuard([&] {
+            const char* names[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_DIRS",
+                                   "XDG_CURRENT_DESKTOP"};
+            for (int i = 0; i < 5; ++i) {
+                if (saved[i].isNull())
+                    qunsetenv(names[i]);
+                else
+                    qputenv(names[i], saved[i]);
+            }
+        });
+        qputenv("XDG_CONFIG_HOME", dir.filePath(u"config"_s).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", dir.filePath(u"data"_s).toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", dir.filePath(u"none"_s).toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", dir.filePath(u"none"_s).toLocal8Bit());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+
+        const QUrl url(address);
+        QCOMPARE(desktopHandlesScheme(url.scheme()), std::optional<bool>(handled));
+        if (!handled)
+            QVERIFY(!DesktopUrlLauncher().launch(url, LaunchMode::ExternalApplication));
     }
 
     void onlyAReportedDisconnectionIsOffline_data() {

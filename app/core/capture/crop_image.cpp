@@ -2,7 +2,7 @@
 
 #include "core/capture/crop_rotation.h"
 #include "core/capture/picture_decoder.h"
-#include "core/capture/png_encoder.h"
+#include "core/capture/upload_bound.h"
 
 #include <QFutureWatcher>
 #include <QImage>
@@ -71,7 +71,7 @@ std::optional<QByteArray> cropImageNow(const QByteArray& imageBytes, const QRect
         picture.copy(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
     if (cut.isNull())
         return std::nullopt;
-    return PngEncoder::encode(cut);
+    return UploadBound::encode(cut);
 }
 
 void cropImageFromBytesWithRect(const QByteArray& imageBytes, const QRectF& rect, const QString& rotation,

@@ -1,9 +1,11 @@
 #include "core/capture/upload_conversion_run.h"
 
+#include "core/capture/conversion_cooldown.h"
 #include "core/capture/thumbnail.h"
 #include "core/capture/upload_texts.h"
 #include "core/records/ocr_database.h"
 #include "core/session/session_keys.h"
+#include "core/session/session_store.h"
 #include "platform/diagnostics.h"
 #include "platform/platform_services.h"
 #include "platform/secure_storage.h"
@@ -120,12 +122,29 @@ void UploadConversionRun::uploadProgressed(qint64 sent, qint64 total) {
     });
 }
 
+std::optional<int> UploadConversionRun::secondsToWait(const GatewayResponse& response) const {
+    // The gateway's own word first: Retry-After in seconds.
+    bool ok = false;
+    const int retryAfter = QString::fromLatin1(response.retryAfter).trimmed().toInt(&ok);
+    if (ok && retryAfter > 0)
+        return retryAfter;
+    SecureStorage& secure = PlatformServices::instance().secureStorage();
+    const CooldownCheck check =
+        checkCooldown(secure.read(keys::secure::LastConversionTime),
+                      SessionStore::instance().get<QString>(keys::session::ConvertDelay), m_clock());
+    if (check.remainingSeconds > 0)
+        return check.remainingSeconds;
+    return std::nullopt;
+}
+
 void UploadConversionRun::uploadAnswered(const GatewayResult& result) {
     if (!result.ok()) {
         const GatewayError& error = result.error();
         writeDiagnostic(u"UploadFile failed: "_s + error.message);
+        const bool tooSoon = error.response && error.response->statusCode == 429;
         const QString message = error.isCancellationBy(m_uploadCancelToken) ? texts::uploadCancelled
-                                                                            : texts::uploadConnectionError;
+                                : tooSoon ? texts::waitForNextConversion(secondsToWait(*error.response))
+                                          : texts::uploadConnectionError;
         setState([&](UploadRunState& s) {
             if (!error.isCancellationBy(m_uploadCancelToken))
                 s.isSuccess = false;
@@ -202,6 +221,8 @@ void UploadConversionRun::convertAnswered(const GatewayResult& result) {
         } else if (error.response &&
                    (error.response->statusCode == 301 || error.response->statusCode == 302)) {
             fail(texts::systemError);
+        } else if (error.response && error.response->statusCode == 429) {
+            fail(texts::waitForNextConversion(secondsToWait(*error.response)));
         } else if (error.response) {
             fail(texts::convertBadResponse);
         } else {
@@ -233,9 +254,16 @@ void UploadConversionRun::convertAnswered(const GatewayResult& result) {
 }
 
 void UploadConversionRun::saveToHistoryThenFinish(const QString& text) {
-    const std::optional<QString> saveToHistory =
-        PlatformServices::instance().secureStorage().read(keys::secure::SaveToHistory);
-    if (saveToHistory.value_or(u"NONE"_s) == u"false") {
+    SecureStorage& secure = PlatformServices::instance().secureStorage();
+    if (!secure.isReadable()) {
+        // The user's choice cannot be read, and an absent choice would count as on: keep
+        // nothing rather than keep it against the choice.
+        writeDiagnostic(u"The history record was not saved: the encrypted store cannot be read, so "
+                        "the history switch is not known"_s);
+        finishSuccess(text);
+        return;
+    }
+    if (secure.read(keys::secure::SaveToHistory).value_or(u"NONE"_s) == u"false") {
         finishSuccess(text);
         return;
     }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace scanvo {
 
@@ -61,6 +62,9 @@ private:
     void setState(const std::function<void(UploadRunState&)>& change);
     void _uploadFileToServer();
     void uploadAnswered(const GatewayResult& result);
+    // How long the gateway's "too soon" asks to wait: its Retry-After, else what the stored
+    // last conversion leaves of the cooldown; absent when neither says.
+    std::optional<int> secondsToWait(const GatewayResponse& response) const;
     void _convertFileOnServer(const QString& storedName);
     void convertAnswered(const GatewayResult& result);
     void saveToHistoryThenFinish(const QString& text);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The texts of the upload-and-convert run, exactly as the user sees them.
 namespace scanvo::upload_texts {
 
@@ -28,6 +30,13 @@ inline const QString convertBadResponse =
     QStringLiteral(u"خطا در ارتباط با سرور هنگام تبدیل، لطفا اتصال اینترنت خود را بررسی کنید.'");
 inline const QString convertUnknownError = QStringLiteral(u"یک خطای ناشناخته در هنگام تبدیل رخ داد.");
 inline const QString converted = QStringLiteral(u"فایل با موفقیت تبدیل شد");
+// The gateway's "too soon" (429): the wait between two conversions has not ended yet.
+inline QString waitForNextConversion(std::optional<int> seconds) {
+    if (!seconds)
+        return QStringLiteral(u"تا تبدیل بعدی کمی صبر کنید و سپس دوباره امتحان کنید.");
+    return QStringLiteral(u"تا تبدیل بعدی ") + QString::number(*seconds) +
+           QStringLiteral(u" ثانیه صبر کنید.");
+}
 
 // Reasons given to the cancel tokens.
 inline const QString uploadCancelReason = QStringLiteral(u"آپلود توسط کاربر لغو شد.");

@@ -1,13 +1,16 @@
 #include "core/gateway/gateway_client.h"
 
 #include "core/gateway/body_decoding.h"
+#include "core/gateway/gateway_clock.h"
 #include "core/session/session_keys.h"
 #include "core/session/session_store.h"
 #include "core/settings/settings.h"
+#include "platform/diagnostics.h"
 #include "platform/platform_services.h"
 #include "platform/secure_storage.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -18,6 +21,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace scanvo {
@@ -88,6 +92,31 @@ GatewayError makeError(GatewayError::Kind kind, QString message) {
     error.kind = kind;
     error.message = std::move(message);
     return error;
+}
+
+QHttpMultiPart* multipartBody(const QList<MultipartField>& fields) {
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const MultipartField& field : fields) {
+        if (const QString* text = std::get_if<QString>(&field.value)) {
+            QHttpPart part;
+            part.setRawHeader("Content-Disposition",
+                              "form-data; name=\"" + escapedParameter(field.name) + '"');
+            part.setBody(text->toUtf8());
+            multipart->append(part);
+        }
+    }
+    for (const MultipartField& field : fields) {
+        if (const FilePart* file = std::get_if<FilePart>(&field.value)) {
+            QHttpPart part;
+            part.setRawHeader("Content-Disposition", "form-data; name=\"" + escapedParameter(field.name) +
+                                                         "\"; filename=\"" +
+                                                         escapedParameter(file->fileName) + '"');
+            part.setRawHeader("Content-Type", file->contentType);
+            part.setBody(file->bytes); // shared, not copied
+            multipart->append(part);
+        }
+    }
+    return multipart;
 }
 
 } // namespace
@@ -161,9 +190,12 @@ QString GatewayClient::userToken() {
     return SessionStore::instance().get<QString>(keys::session::Token).value_or(QString());
 }
 
-QNetworkRequest GatewayClient::signedRequest() const {
+qint64 GatewayClient::now() const {
+    return m_clock() + GatewayClock::offsetMs();
+}
+
+QNetworkRequest GatewayClient::signedRequest(qint64 timestamp) const {
     QNetworkRequest request(endpoint());
-    const qint64 timestamp = m_clock();
     request.setRawHeader("X-Timestamp", QByteArray::number(timestamp));
     request.setRawHeader("X-Signature", signature(m_config.signingKey, m_config.clientToken, timestamp));
     // HTTP/1.1 only: the screens show reason phrases, which HTTP/2 does not have.
@@ -184,11 +216,18 @@ void GatewayClient::postForm(const FormFields& fields, QObject* context, Gateway
                      GatewayResult::failure(makeError(GatewayError::Kind::NotConfigured, problem)));
         return;
     }
-    QNetworkRequest request = signedRequest();
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply* reply = m_network->post(request, urlEncoded(fields));
-    track(reply, Encoding::UrlEncoded, std::nullopt, context, std::move(done), {});
+    auto exchange = std::make_shared<Exchange>();
+    exchange->encoding = Encoding::UrlEncoded;
+    exchange->send = [this, body = urlEncoded(fields)](qint64 timestamp) {
+        QNetworkRequest request = signedRequest(timestamp);
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded"));
+        return m_network->post(request, body);
+    };
+    exchange->context = context;
+    exchange->done = std::move(done);
+    exchange->deadline = QDeadlineTimer(m_deadline, Qt::PreciseTimer);
+    sendOnce(exchange);
 }
 
 void GatewayClient::postMultipart(const QList<MultipartField>& fields, const CancelToken& token,
@@ -208,41 +247,32 @@ void GatewayClient::postMultipart(const QList<MultipartField>& fields, const Can
                      R::failure(makeError(GatewayError::Kind::NotConfigured, problem)));
         return;
     }
-
-    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const MultipartField& field : fields) {
-        if (const QString* text = std::get_if<QString>(&field.value)) {
-            QHttpPart part;
-            part.setRawHeader("Content-Disposition",
-                              "form-data; name=\"" + escapedParameter(field.name) + '"');
-            part.setBody(text->toUtf8());
-            multipart->append(part);
-        }
-    }
-    for (const MultipartField& field : fields) {
-        if (const FilePart* file = std::get_if<FilePart>(&field.value)) {
-            QHttpPart part;
-            part.setRawHeader("Content-Disposition", "form-data; name=\"" + escapedParameter(field.name) +
-                                                         "\"; filename=\"" +
-                                                         escapedParameter(file->fileName) + '"');
-            part.setRawHeader("Content-Type", file->contentType);
-            part.setBody(file->bytes); // shared, not copied
-            multipart->append(part);
-        }
-    }
-    QNetworkReply* reply = m_network->post(signedRequest(), multipart);
-    multipart->setParent(reply);
-    track(reply, Encoding::Multipart, token, context, std::move(done), std::move(progress));
+    auto exchange = std::make_shared<Exchange>();
+    exchange->encoding = Encoding::Multipart;
+    // A sent multipart body is used up, so a second send builds it again (the file's bytes are
+    // shared, not copied).
+    exchange->send = [this, fields](qint64 timestamp) {
+        QHttpMultiPart* multipart = multipartBody(fields);
+        QNetworkReply* reply = m_network->post(signedRequest(timestamp), multipart);
+        multipart->setParent(reply);
+        return reply;
+    };
+    exchange->token = token;
+    exchange->context = context;
+    exchange->done = std::move(done);
+    exchange->progress = std::move(progress);
+    sendOnce(exchange);
 }
 
-void GatewayClient::track(QNetworkReply* reply, Encoding encoding, std::optional<CancelToken> token,
-                          QObject* context, GatewayCompletion done, ProgressCallback progress) {
+void GatewayClient::sendOnce(const std::shared_ptr<Exchange>& exchange) {
     using R = GatewayResult;
+    const qint64 sentAt = now();
+    QNetworkReply* reply = exchange->send(sentAt);
     // Why the request was stopped from this side, when it was.
     auto stopped = std::make_shared<std::optional<GatewayError>>();
-    QPointer<QObject> guard(context);
+    QObject* context = exchange->context.data();
 
-    if (encoding == Encoding::UrlEncoded) {
+    if (exchange->encoding == Encoding::UrlEncoded) {
         auto* deadline = new QTimer(reply);
         deadline->setSingleShot(true);
         deadline->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
@@ -251,61 +281,86 @@ void GatewayClient::track(QNetworkReply* reply, Encoding encoding, std::optional
                                  QStringLiteral("no complete answer within %1 ms").arg(ms));
             reply->abort();
         });
-        deadline->start(m_deadline);
+        // A second send still ends at the first one's deadline.
+        deadline->start(std::max<qint64>(0, exchange->deadline.remainingTime()));
     }
-    if (token) {
-        connect(token->state(), &CancelTokenState::cancelRequested, reply, [reply, stopped, token = *token] {
-            GatewayError error = makeError(GatewayError::Kind::Cancelled,
-                                           QStringLiteral("request cancelled: ") + token.reason());
-            error.cancelToken = token;
-            *stopped = std::move(error);
-            reply->abort();
-        });
+    if (exchange->token) {
+        connect(exchange->token->state(), &CancelTokenState::cancelRequested, reply,
+                [reply, stopped, token = *exchange->token] {
+                    GatewayError error = makeError(GatewayError::Kind::Cancelled,
+                                                   QStringLiteral("request cancelled: ") + token.reason());
+                    error.cancelToken = token;
+                    *stopped = std::move(error);
+                    reply->abort();
+                });
     }
-    if (progress && context)
+    if (exchange->progress && context)
         connect(reply, &QNetworkReply::uploadProgress, context,
-                [progress](qint64 sent, qint64 total) { progress(sent, total); });
+                [progress = exchange->progress](qint64 sent, qint64 total) { progress(sent, total); });
     // A request whose caller has gone has nobody to answer.
     if (context)
         connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
 
-    connect(
-        reply, &QNetworkReply::finished, reply, [reply, encoding, stopped, guard, done = std::move(done)] {
-            reply->deleteLater();
-            if (!guard)
-                return;
-            if (*stopped) {
-                deliverLater(guard.data(), done, R::failure(**stopped));
-                return;
-            }
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            const int code = status.isValid() ? status.toInt() : 0;
-            if (code < 100 || code > 999 || !isAnswer(reply->error())) {
-                deliverLater(guard.data(), done,
-                             R::failure(makeError(GatewayError::Kind::Transport, reply->errorString())));
-                return;
-            }
-            GatewayResponse response;
-            response.statusCode = code;
-            response.reasonPhrase = QString::fromLatin1(
-                reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-            response.contentType = reply->rawHeader("Content-Type");
-            response.rawBody = reply->readAll();
-            response.text = decodeBody(response.rawBody, response.contentType);
-            if (encoding == Encoding::UrlEncoded || isJsonContentType(response.contentType))
-                response.json = parsedJson(response.text);
+    QPointer<GatewayClient> self(this);
+    connect(reply, &QNetworkReply::finished, reply, [self, reply, exchange, stopped, sentAt] {
+        reply->deleteLater();
+        QObject* const caller = exchange->context.data();
+        if (!caller || !self)
+            return;
+        if (*stopped) {
+            deliverLater(caller, exchange->done, R::failure(**stopped));
+            return;
+        }
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const int code = status.isValid() ? status.toInt() : 0;
+        if (code < 100 || code > 999 || !isAnswer(reply->error())) {
+            deliverLater(caller, exchange->done,
+                         R::failure(makeError(GatewayError::Kind::Transport, reply->errorString())));
+            return;
+        }
+        if (code == 401 && self->resendWithGatewayTime(exchange, reply->rawHeader("Date"), sentAt))
+            return;
 
-            if (encoding == Encoding::Multipart && (response.statusCode < 200 || response.statusCode > 299)) {
-                GatewayError error =
-                    makeError(GatewayError::Kind::BadResponse, QStringLiteral("answer with status %1 %2")
-                                                                   .arg(response.statusCode)
-                                                                   .arg(response.reasonPhrase));
-                error.response = std::move(response);
-                deliverLater(guard.data(), done, R::failure(std::move(error)));
-                return;
-            }
-            deliverLater(guard.data(), done, R::success(std::move(response)));
-        });
+        GatewayResponse response;
+        response.statusCode = code;
+        response.reasonPhrase =
+            QString::fromLatin1(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+        response.contentType = reply->rawHeader("Content-Type");
+        response.retryAfter = reply->rawHeader("Retry-After");
+        response.rawBody = reply->readAll();
+        response.text = decodeBody(response.rawBody, response.contentType);
+        if (exchange->encoding == Encoding::UrlEncoded || isJsonContentType(response.contentType))
+            response.json = parsedJson(response.text);
+
+        if (exchange->encoding == Encoding::Multipart &&
+            (response.statusCode < 200 || response.statusCode > 299)) {
+            GatewayError error =
+                makeError(GatewayError::Kind::BadResponse, QStringLiteral("answer with status %1 %2")
+                                                               .arg(response.statusCode)
+                                                               .arg(response.reasonPhrase));
+            error.response = std::move(response);
+            deliverLater(caller, exchange->done, R::failure(std::move(error)));
+            return;
+        }
+        deliverLater(caller, exchange->done, R::success(std::move(response)));
+    });
+}
+
+bool GatewayClient::resendWithGatewayTime(const std::shared_ptr<Exchange>& exchange, const QByteArray& date,
+                                          qint64 sentAt) {
+    // One more send at most: a refusal that stays is the gateway's answer.
+    if (exchange->resent || (exchange->token && exchange->token->isCancelled()))
+        return false;
+    const std::optional<qint64> offset = GatewayClock::correctionFor(date, sentAt, now());
+    if (!offset)
+        return false;
+    writeDiagnostic(QStringLiteral("gateway refused the signature and its clock differs from this "
+                                   "machine's by %1 s; signing once more with the gateway's time")
+                        .arg((*offset - GatewayClock::offsetMs()) / 1000));
+    GatewayClock::setOffsetMs(*offset);
+    exchange->resent = true;
+    sendOnce(exchange);
+    return true;
 }
 
 } // namespace scanvo

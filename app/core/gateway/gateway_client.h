@@ -4,16 +4,19 @@
 #include "core/gateway/cancel_token.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -41,6 +44,7 @@ struct GatewayResponse {
     int statusCode = 0;
     QString reasonPhrase;
     QByteArray contentType;
+    QByteArray retryAfter; // the Retry-After header as it came, or empty
     QByteArray rawBody;
     QString text;                   // the body decoded by its Content-Type (decodeBody)
     std::optional<QJsonValue> json; // the parsed text, when it is JSON (see the post functions)
@@ -90,7 +94,9 @@ using ProgressCallback = std::function<void(qint64 sent, qint64 total)>;
 // The signed request envelope: POST to the gateway's one address with X-Timestamp and
 // X-Signature computed afresh for every request. Completions arrive later on the context's
 // thread, and not at all once the context is gone (its request is then abandoned); requests
-// still running when the client itself is destroyed end without a report too.
+// still running when the client itself is destroyed end without a report too. A 401 whose Date
+// shows that this machine's clock is off teaches GatewayClock the offset, and the request is
+// signed and sent once more with the gateway's time (the plain POST within its first deadline).
 class GatewayClient : public QObject {
     Q_OBJECT
 public:
@@ -130,9 +136,24 @@ public:
 private:
     enum class Encoding { UrlEncoded, Multipart };
 
-    QNetworkRequest signedRequest() const;
-    void track(QNetworkReply* reply, Encoding encoding, std::optional<CancelToken> token, QObject* context,
-               GatewayCompletion done, ProgressCallback progress);
+    // One request as its caller sees it: sent once, and once more when the gateway refused
+    // the signature and its clock shows that ours is off.
+    struct Exchange {
+        Encoding encoding = Encoding::UrlEncoded;
+        std::function<QNetworkReply*(qint64 timestamp)> send;
+        std::optional<CancelToken> token;
+        QPointer<QObject> context;
+        GatewayCompletion done;
+        ProgressCallback progress;
+        QDeadlineTimer deadline; // the plain POST's, from its first send
+        bool resent = false;
+    };
+
+    qint64 now() const; // the local clock corrected by the gateway's, for signing
+    QNetworkRequest signedRequest(qint64 timestamp) const;
+    void sendOnce(const std::shared_ptr<Exchange>& exchange);
+    bool resendWithGatewayTime(const std::shared_ptr<Exchange>& exchange, const QByteArray& date,
+                               qint64 sentAt);
 
     GatewayConfig m_config;
     Clock m_clock;

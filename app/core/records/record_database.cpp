@@ -13,7 +13,29 @@ RecordDatabase::RecordDatabase(QString storeName, QString fileName, QStringList 
     : m_storeName(std::move(storeName))
     , m_fileName(std::move(fileName))
     , m_fieldOrder(std::move(fieldOrder))
-    , m_clock(&RecordTime::systemMicroseconds) {}
+    , m_clock(&RecordTime::systemMicroseconds) {
+    m_worker.setMaxThreadCount(1);
+}
+
+RecordDatabase::~RecordDatabase() {
+    // The worker may still be inside the file.
+    m_worker.waitForDone();
+}
+
+void RecordDatabase::setPhaseObserverForTesting(std::function<void(RecordFilePhase)> observer) {
+    m_phaseObserver = std::move(observer);
+    if (m_db)
+        m_db->setPhaseObserver(m_phaseObserver);
+}
+
+void RecordDatabase::onWorker(std::function<void()> work, std::function<void()> then) {
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, then = std::move(then)] {
+        watcher->deleteLater();
+        then();
+    });
+    watcher->setFuture(QtConcurrent::run(&m_worker, std::move(work)));
+}
 
 void RecordDatabase::init(QObject* context, StatusCompletion done) {
     if (m_sharedOpening) {
@@ -26,65 +48,35 @@ void RecordDatabase::init(QObject* context, StatusCompletion done) {
     m_queue.enqueueAsync([this, waiters](std::function<void()> finished) {
         if (m_sharedOpening == waiters)
             m_sharedOpening.reset();
-        openOffThread(waiters, std::move(finished));
+        open(waiters, std::move(finished));
     });
 }
 
-RecordDatabase::~RecordDatabase() {
-    // The pool may still be reading into m_opening.
-    m_openWork.waitForFinished();
-}
-
-void RecordDatabase::openOffThread(const std::shared_ptr<std::vector<Waiter>>& waiters,
-                                   std::function<void()> finished) {
-    const auto deliver = [waiters](const Status<>& opened) {
-        for (Waiter& waiter : *waiters) {
-            if (waiter.context)
-                deliverLater<Status<>>(waiter.context.data(), std::move(waiter.done), opened);
-        }
-    };
-    if (m_opened) {
-        deliver(succeeded());
-        finished();
-        return;
-    }
-    Result<std::unique_ptr<RecordFile>> file = fileToOpen();
-    if (!file.ok()) {
-        deliver(failed(file.error()));
-        finished();
-        return;
-    }
-    m_opening = std::move(file.value());
-    RecordFile* opening = m_opening.get();
-    m_openWork = QtConcurrent::run([opening]() -> QString {
-        const Status<> opened = opening->open();
-        return opened.ok() ? QString() : opened.error();
-    });
-    auto* watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, deliver, finished] {
-        const QString error = watcher->result();
-        watcher->deleteLater();
-        std::unique_ptr<RecordFile> openedFile = std::move(m_opening);
-        if (error.isEmpty()) {
-            m_db = std::move(openedFile);
-            m_opened = true;
-            deliver(succeeded());
-        } else {
-            deliver(failed(error));
-        }
-        finished();
-    });
-    watcher->setFuture(m_openWork);
+void RecordDatabase::open(const std::shared_ptr<std::vector<Waiter>>& waiters,
+                          std::function<void()> finished) {
+    auto opened = std::make_shared<std::optional<Status<>>>();
+    onWorker([this, opened] { opened->emplace(openIfNeeded()); },
+             [waiters, opened, finished = std::move(finished)] {
+                 for (Waiter& waiter : *waiters) {
+                     if (waiter.context)
+                         deliverLater<Status<>>(waiter.context.data(), std::move(waiter.done), **opened);
+                 }
+                 finished();
+             });
 }
 
 void RecordDatabase::reopen(QObject* context, StatusCompletion done) {
     // An init asked after this must see the file as the reopening leaves it.
     m_sharedOpening.reset();
     QPointer<QObject> guard(context);
-    m_queue.enqueue([this, guard, done = std::move(done)] {
-        Status<> reopened = reopenNow();
-        if (guard)
-            deliverLater<Status<>>(guard.data(), done, std::move(reopened));
+    m_queue.enqueueAsync([this, guard, done = std::move(done)](std::function<void()> finished) mutable {
+        auto reopened = std::make_shared<std::optional<Status<>>>();
+        onWorker([this, reopened] { reopened->emplace(reopenNow()); },
+                 [guard, done = std::move(done), reopened, finished = std::move(finished)] {
+                     if (guard)
+                         deliverLater<Status<>>(guard.data(), done, std::move(**reopened));
+                     finished();
+                 });
     });
 }
 
@@ -111,6 +103,7 @@ Status<> RecordDatabase::openIfNeeded() {
     Result<std::unique_ptr<RecordFile>> file = fileToOpen();
     if (!file.ok())
         return failed(file.error());
+    file.value()->setPhaseObserver(m_phaseObserver);
     if (Status<> opened = file.value()->open(); !opened)
         return opened;
     m_db = std::move(file.value());

@@ -96,9 +96,10 @@ Status<> RecordFile::openFile() {
     RecordFileContents contents = RecordFileReader::read(bytes);
     if (contents.droppedContent(bytes.size())) {
         const QString why =
-            !contents.headerReadable ? QStringLiteral("its first line is not a readable header")
-            : contents.endedEarly    ? QStringLiteral("a line that is not a record ends its reading")
-                                     : QStringLiteral("some of its lines are not readable");
+            !contents.headerReadable       ? QStringLiteral("its first line is not a readable header")
+            : contents.endedEarly          ? QStringLiteral("a line that is not a record ends its reading")
+            : contents.unreadableLines > 0 ? QStringLiteral("some of its lines are not readable")
+                                           : QStringLiteral("its last line is not readable");
         if (Status<> kept = keepAside(why); !kept)
             return kept;
     }
@@ -110,27 +111,39 @@ Status<> RecordFile::openFile() {
     if (!contents.headerReadable) {
         m_stores.clear();
         m_highestKey.clear();
-        if (Status<> created = createWithHeader(); !created)
-            return created;
         m_lineCount = 1;
         m_obsoleteCount = 0;
-    } else if (contents.needsRewrite()) {
-        // What was skipped or ignored is dropped now, before anything is appended: lines
-        // after an ignored tail would never be read again, and a line appended to an
-        // unterminated one would join it.
+    }
+    // What was skipped or ignored is dropped by a rewrite before anything is appended: lines
+    // after an ignored tail would never be read again, and a line appended to an unterminated
+    // one would join it. A rewrite that fails now (another program holds the file, as sync
+    // tools and virus scanners do on Windows) does not shut the store: what was read is served,
+    // and every change tries the rewrite again first.
+    m_rewritePending = contents.needsRewrite();
+    m_open = true;
+    if (Status<> ready = readyForWriting(); !ready)
+        writeDiagnostic(
+            QStringLiteral("records: %1 is served as read and written later: %2").arg(m_path, ready.error()));
+    else
+        compactIfDue();
+    return succeeded();
+}
+
+Status<> RecordFile::readyForWriting() {
+    if (m_rewritePending) {
         if (Status<> compacted = compact(); !compacted)
             return compacted;
+        m_rewritePending = false;
     }
-    if (Status<> handle = openAppendHandle(); !handle)
-        return handle;
-    m_open = true;
-    compactIfDue();
+    if (!m_file.isOpen())
+        return openAppendHandle();
     return succeeded();
 }
 
 void RecordFile::close() {
     m_file.close();
     m_open = false;
+    m_rewritePending = false;
     m_stores.clear();
     m_highestKey.clear();
     m_lineCount = 0;
@@ -181,8 +194,8 @@ Status<> RecordFile::openAppendHandle() {
 }
 
 Status<> RecordFile::append(const QByteArray& lines) {
-    if (!m_file.isOpen())
-        return failed(QStringLiteral("the record file %1 is not open for writing").arg(m_path));
+    if (Status<> ready = readyForWriting(); !ready)
+        return ready;
     announce(RecordFilePhase::AppendBegin);
     const qint64 before = m_file.size();
     const bool written = m_file.write(lines) == lines.size();

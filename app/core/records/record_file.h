@@ -63,7 +63,8 @@ public:
 
     // Reads the file, creating it when missing, recovering what an interrupted compaction
     // left, and rewriting it when something had to be skipped (after keeping a damaged file
-    // aside). Fails when the file cannot be created, read or written.
+    // aside). Fails when the file cannot be created or read; when it cannot be written yet,
+    // what was read is served and the first change writes it.
     Status<> open();
     void close();
     bool isOpen() const { return m_open; }
@@ -96,6 +97,8 @@ private:
     Status<> createWithHeader();
     Status<> keepAside(const QString& why);
     Status<> openAppendHandle();
+    // The rewrite still owed since opening, then the append handle.
+    Status<> readyForWriting();
     Status<> append(const QByteArray& lines);
     Status<> compact();
     void compactIfDue();
@@ -104,6 +107,7 @@ private:
     FieldOrders m_fieldOrders;
     QFile m_file;
     bool m_open = false;
+    bool m_rewritePending = false; // opening found lines to drop and could not rewrite yet
     std::map<QString, RecordMap> m_stores;
     std::map<QString, qint64> m_highestKey;
     qint64 m_lineCount = 0;

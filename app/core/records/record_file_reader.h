@@ -27,10 +27,10 @@ struct RecordFileContents {
     bool unterminatedLastLine = false;
 
     // Whether the reading left out anything a person might want back: such a file is kept
-    // aside before it is rewritten. A torn or unterminated last line was never reported
-    // written, so losing it loses nothing.
+    // aside before it is rewritten. An unterminated last line was never reported written, so
+    // losing it loses nothing; a complete last line that cannot be read was written whole.
     bool droppedContent(qint64 fileSize) const {
-        return (!headerReadable && fileSize > 0) || endedEarly || unreadableLines > 0;
+        return (!headerReadable && fileSize > 0) || endedEarly || unreadableLines > 0 || unreadableLastLine;
     }
     // Whether anything was skipped or ignored, so that the file must be compacted at once.
     bool needsRewrite() const {

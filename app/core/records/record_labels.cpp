@@ -3,6 +3,8 @@
 #include "core/records/record_time.h"
 #include "core/records/solar_hijri_calendar.h"
 
+#include <QRegularExpression>
+
 namespace scanvo {
 
 QString recordDateLabel(const QString& createdAt, const QDateTime& now) {
@@ -25,8 +27,13 @@ QString recordDateLabel(const QString& createdAt, const QDateTime& now) {
 }
 
 QString textPreview(const QString& text, int limit) {
+    // Each run of line breaks stands for one space, so the words on either side stay apart;
+    // at the start or the end it stands for nothing.
+    static const QRegularExpression edgeBreaks(QStringLiteral("^(?:\\r?\\n)+|(?:\\r?\\n)+$"));
+    static const QRegularExpression lineBreaks(QStringLiteral("(?:\\r?\\n)+"));
     QString shown = text;
-    shown.remove(QLatin1Char('\n'));
+    shown.remove(edgeBreaks);
+    shown.replace(lineBreaks, QStringLiteral(" "));
     if (text.size() <= limit)
         return shown;
     int cut = qMin<qsizetype>(limit, shown.size());

@@ -10,9 +10,10 @@ namespace scanvo {
 // and the text itself when it cannot be read or converted.
 QString recordDateLabel(const QString& createdAt, const QDateTime& now);
 
-// The preview of a stored text: line feeds removed; when the text is longer than `limit`
-// UTF-16 units (counted before the removal), its first `limit` units and "...". The cut
-// never splits a surrogate pair: it moves before the pair.
+// The preview of a stored text on one line: each run of line breaks ("\n" or "\r\n") one
+// space, none at the start or the end; when the text is longer than `limit` UTF-16 units
+// (counted before that), its first `limit` units and "...". The cut never splits a surrogate
+// pair: it moves before the pair.
 QString textPreview(const QString& text, int limit);
 
 } // namespace scanvo

@@ -8,6 +8,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
+
+#include <memory>
 
 namespace scanvo {
 
@@ -64,7 +67,8 @@ Result<QUrl, TranslationFailure> translationUrl(const QString& baseUrl, const QS
 
 void TranslationRequest::start(const QString& baseUrl, const QString& source, const QString& target,
                                const QString& text, QObject* context,
-                               Completion<QString, TranslationFailure> done) {
+                               Completion<QString, TranslationFailure> done,
+                               std::chrono::milliseconds deadline) {
     done = withDiagnostic(std::move(done));
     const auto url = translationUrl(baseUrl, source, target, text);
     if (!url) {
@@ -78,12 +82,26 @@ void TranslationRequest::start(const QString& baseUrl, const QString& source, co
     QPointer<QObject> guard(context);
     auto* client = new QNetworkAccessManager;
     QNetworkReply* reply = client->get(QNetworkRequest(url.value()));
-    QObject::connect(reply, &QNetworkReply::finished, client, [guard, client, reply, done = std::move(done)] {
-        Answer answer = readAnswer(reply);
-        client->deleteLater();
-        if (guard)
-            done(std::move(answer));
+    auto timedOut = std::make_shared<bool>(false);
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
     });
+    timer->start(deadline);
+    QObject::connect(reply, &QNetworkReply::finished, client,
+                     [guard, client, reply, timedOut, deadline, done = std::move(done)] {
+                         Answer answer = *timedOut
+                                             ? Answer::failure(TranslationFailure{
+                                                   TranslationFailure::Kind::RequestFailed,
+                                                   u"no whole answer within %1 ms"_s.arg(deadline.count())})
+                                             : readAnswer(reply);
+                         client->deleteLater();
+                         if (guard)
+                             done(std::move(answer));
+                     });
     QObject::connect(context, &QObject::destroyed, client, [client, reply] {
         QObject::disconnect(reply, nullptr, client, nullptr);
         reply->abort();

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
+
 namespace scanvo {
 
 // The address asked for a translation: `baseUrl` (the endpoint with its query begun), then
@@ -19,11 +21,16 @@ Result<QUrl, TranslationFailure> translationUrl(const QString& baseUrl, const QS
 // One unsigned GET to the translation endpoint, through an HTTP client of its own that is
 // closed after it. `done` receives the translation or the failure, later and on the
 // context's thread; when the context is destroyed first, the request is abandoned and
-// `done` never runs. A failure's technical account is written as a diagnostic line.
+// `done` never runs. A request without a whole answer by `deadline` (counted from sending, not
+// from the last byte) fails as a failed request, so its in-progress notice never stays for
+// good. A failure's technical account is written as a diagnostic line.
 class TranslationRequest {
 public:
+    static constexpr std::chrono::milliseconds defaultDeadline{30000};
+
     static void start(const QString& baseUrl, const QString& source, const QString& target,
-                      const QString& text, QObject* context, Completion<QString, TranslationFailure> done);
+                      const QString& text, QObject* context, Completion<QString, TranslationFailure> done,
+                      std::chrono::milliseconds deadline = defaultDeadline);
 };
 
 } // namespace scanvo

@@ -49,14 +49,14 @@ std::optional<Settings>& currentSlot() {
     return slot;
 }
 
+} // namespace
+
 bool isLoopbackHost(const QString& host) {
     if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
 }
-
-} // namespace
 
 QStringList Settings::standardFiles() {
     QStringList files{QDir(dataDirectory()).filePath(QStringLiteral("settings.ini")),

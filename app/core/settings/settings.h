@@ -38,4 +38,7 @@ struct Settings {
     static QString originProblem(const QString& origin);
 };
 
+// "localhost" or a loopback address: a host on this machine.
+bool isLoopbackHost(const QString& host);
+
 } // namespace scanvo

@@ -112,60 +112,58 @@ void StartupFetch::handleAnswer(const GatewayResponse& response) {
             finish(Result<QJsonObject>::failure(QStringLiteral("notification store: ") + opened.error()));
             return;
         }
-        m_deletedIds = PlatformServices::instance()
-                           .preferences()
-                           .readStringList(keys::prefs::DeletedMessages)
-                           .value_or(QStringList());
+        const QStringList deleted = PlatformServices::instance()
+                                        .preferences()
+                                        .readStringList(keys::prefs::DeletedMessages)
+                                        .value_or(QStringList());
+        m_deletedIds = QSet<QString>(deleted.begin(), deleted.end());
         m_now = m_options.now();
         takeInNews(items, 0);
     });
 }
 
-// One news item after the other, each insert waited for.
+// One news item after the other, each insert waited for. Items that are passed over are
+// passed in this loop, not by calling again: a list of thousands of deleted ids must not grow
+// the stack.
 void StartupFetch::takeInNews(const QJsonArray& news, qsizetype index) {
-    if (index == news.size()) {
-        if (m_options.newsTakenIn)
-            m_options.newsTakenIn();
-        storeTheRest();
-        return;
-    }
-    const QJsonObject item = news.at(index).toObject();
-    const auto next = [this, news, index] { takeInNews(news, index + 1); };
-
-    if (m_deletedIds.contains(jsonTextForm(item.value(QStringLiteral("id"))))) {
-        next();
-        return;
-    }
-    const std::optional<QDateTime> expiry = readExpiry(item.value(QStringLiteral("expdate")));
-    if (!expiry) {
-        finish(Result<QJsonObject>::failure(QStringLiteral("a news item without a readable expdate")));
-        return;
-    }
-    if (m_now >= *expiry) {
-        next();
-        return;
-    }
-    QStringList fields;
-    for (const QString& key :
-         {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("body"), QStringLiteral("imageurl"),
-          QStringLiteral("url"), QStringLiteral("expdate")}) {
-        const std::optional<QString> value = jsonTextMember(item, key);
-        if (!value) {
-            finish(Result<QJsonObject>::failure(QStringLiteral("a news item whose %1 is not text").arg(key)));
+    for (; index < news.size(); ++index) {
+        const QJsonObject item = news.at(index).toObject();
+        if (m_deletedIds.contains(jsonTextForm(item.value(QStringLiteral("id")))))
+            continue;
+        const std::optional<QDateTime> expiry = readExpiry(item.value(QStringLiteral("expdate")));
+        if (!expiry) {
+            finish(Result<QJsonObject>::failure(QStringLiteral("a news item without a readable expdate")));
             return;
         }
-        fields.append(*value);
-    }
-    NotificationDatabase::instance().insertNotification(
-        fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], this,
-        [this, next](Result<qint64> inserted) {
-            if (!inserted.ok()) {
-                finish(
-                    Result<QJsonObject>::failure(QStringLiteral("storing a news item: ") + inserted.error()));
+        if (m_now >= *expiry)
+            continue;
+        QStringList fields;
+        for (const QString& key :
+             {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("body"),
+              QStringLiteral("imageurl"), QStringLiteral("url"), QStringLiteral("expdate")}) {
+            const std::optional<QString> value = jsonTextMember(item, key);
+            if (!value) {
+                finish(Result<QJsonObject>::failure(
+                    QStringLiteral("a news item whose %1 is not text").arg(key)));
                 return;
             }
-            next();
-        });
+            fields.append(*value);
+        }
+        NotificationDatabase::instance().insertNotification(
+            fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], this,
+            [this, news, index](Result<qint64> inserted) {
+                if (!inserted.ok()) {
+                    finish(Result<QJsonObject>::failure(QStringLiteral("storing a news item: ") +
+                                                        inserted.error()));
+                    return;
+                }
+                takeInNews(news, index + 1);
+            });
+        return;
+    }
+    if (m_options.newsTakenIn)
+        m_options.newsTakenIn();
+    storeTheRest();
 }
 
 void StartupFetch::storeTheRest() {

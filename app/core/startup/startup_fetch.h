@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 
 #include <chrono>
 #include <functional>
@@ -47,7 +48,7 @@ private:
     Options m_options;
     GatewayClient* m_client;
     QJsonObject m_answer;
-    QStringList m_deletedIds;
+    QSet<QString> m_deletedIds;
     QDateTime m_now;
     QPointer<QObject> m_context;
     Completion<QJsonObject> m_done;

@@ -41,6 +41,7 @@ UploadProgressSheet::UploadProgressSheet(QByteArray fileBytes, QString fileName,
 
     m_title = new QLabel;
     m_title->setObjectName(u"sheetTitle"_s);
+    m_title->setTextFormat(Qt::PlainText); // a file name is no markup
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont titleFont = m_title->font();
@@ -69,6 +70,7 @@ UploadProgressSheet::UploadProgressSheet(QByteArray fileBytes, QString fileName,
 
     m_status = new QLabel;
     m_status->setObjectName(u"statusMessage"_s);
+    m_status->setTextFormat(Qt::PlainText); // reason phrases come from the gateway
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
 

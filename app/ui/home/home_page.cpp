@@ -29,6 +29,7 @@
 #include "ui/toolkit/global_route_observer.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/navigator.h"
+#include "ui/toolkit/notices.h"
 #include "ui/toolkit/theme.h"
 #include "ui/toolkit/timer_source.h"
 
@@ -58,11 +59,35 @@ namespace {
 constexpr int stripHeight = 95;
 constexpr int servicesTab = 1;
 
+// Picked, dropped and pasted files are read whole, up to this size.
+constexpr qint64 maxPictureFileBytes = qint64(200) << 20;
+
+const QString kFileTooLarge =
+    QStringLiteral("حجم فایل بیشتر از 200 مگابایت است؛ لطفا تصویر کوچک\u200cتری انتخاب کنید.");
+const QString kPictureUnusable = QStringLiteral("این تصویر قابل استفاده نیست؛ لطفا تصویر دیگری انتخاب کنید.");
+
+void showProblem(const QString& message) {
+    Notice notice;
+    notice.message = message;
+    notice.background = Notice::errorColour();
+    Notices::instance().show(notice);
+}
+
+// The file's bytes; absent (with its notice or diagnostic line) when it cannot be read or is
+// larger than maxPictureFileBytes.
 std::optional<QByteArray> readWholeFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        writeDiagnostic(QStringLiteral("the picked file could not be read: ") + file.errorString());
         return std::nullopt;
-    return file.readAll();
+    }
+    // Read one byte past the bound: a file that grew since its size was asked is caught too.
+    QByteArray bytes = file.size() > maxPictureFileBytes ? QByteArray() : file.read(maxPictureFileBytes + 1);
+    if (file.size() > maxPictureFileBytes || bytes.size() > maxPictureFileBytes) {
+        showProblem(kFileTooLarge);
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 // The modal card shown while the picture is cut: it cannot be dismissed.
@@ -279,6 +304,7 @@ void HomePage::_checkCooldown() {
     SessionGlobals::instance().hasConvertedBefore = check.hasConvertedBefore;
     if (check.remainingSeconds <= 0)
         return;
+    m_countdownTimer.reset(); // checked again while counting: one countdown, from the new time
     m_isCooldownActive = true;
     m_remainingSeconds = check.remainingSeconds;
     updateView();
@@ -300,10 +326,14 @@ void HomePage::_startCountdown() {
     });
 }
 
+void HomePage::didPopNext() {
+    _checkCooldown();
+}
+
 void HomePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Subscribed to the root's route observer for its own route, as every screen is; the
-    // page reacts to no route event. Destroying the page unsubscribes it.
+    // Subscribed to the root's route observer for its own route, as every screen is; it
+    // checks the cooldown again when uncovered. Destroying the page unsubscribes it.
     if (!m_subscribed) {
         if (Navigator* navigator = Navigator::of(this); navigator && navigator->routeOf(this)) {
             routeObserver().subscribe(this, navigator->routeOf(this));
@@ -359,8 +389,6 @@ void HomePage::browseImage(const QString&, std::function<void(ImageData)> done) 
                 if (std::optional<QByteArray> bytes = readWholeFile(file->path)) {
                     picked.imageBytes = std::move(*bytes);
                     picked.fileName = file->fileName;
-                } else {
-                    writeDiagnostic(QStringLiteral("browseImage: the picked file could not be read"));
                 }
             }
             done(std::move(picked));
@@ -412,8 +440,12 @@ void HomePage::cropAndConvert(QByteArray imageBytes, QString fileName, bool focu
                                        Navigator* now = Navigator::of(this);
                                        if (now && dialog)
                                            now->close(dialog);
-                                       if (!now || !png)
-                                           return endFlow(); // the crop gave nothing: no sheet
+                                       if (!now || !png) {
+                                           // Not a picture that can be read or sent: no sheet.
+                                           if (now)
+                                               showProblem(kPictureUnusable);
+                                           return endFlow();
+                                       }
                                        UploadProgressSheet::open(now, *png, fileName, this,
                                                                  [this] { endFlow(); });
                                    });
@@ -460,10 +492,10 @@ void HomePage::dropEvent(QDropEvent* event) {
     const std::optional<QString> path = droppableFile(event->mimeData());
     if (!acceptsPictures() || !path)
         return event->ignore();
+    event->acceptProposedAction();
     const std::optional<QByteArray> bytes = readWholeFile(*path);
     if (!bytes)
-        return event->ignore();
-    event->acceptProposedAction();
+        return;
     m_flowRunning = true;
     cropAndConvert(*bytes, QFileInfo(*path).fileName());
 }

@@ -68,6 +68,10 @@ public:
     HomePagePickCard* captureCard() const { return m_captureCard; }
     HomePageCooldownOverlay* overlay() const { return m_overlay; }
 
+    // The page is seen again (what stood over it went): the cooldown is checked again, so
+    // that coming back from a conversion shows the time left before the next one.
+    void didPopNext() override;
+
 signals:
     // The countdown or the overlay changed (tests and previews follow it).
     void cooldownChanged();

@@ -76,6 +76,15 @@ BeautifulMessageDialog::BeautifulMessageDialog(const QString& title, const std::
         picture->setObjectName(QStringLiteral("messagePicture"));
         picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         picture->setFixedHeight(picture->sizeHint().height());
+        // A picture that fails after the dialog opened leaves the small gap of a failure, not
+        // its whole box.
+        connect(picture, &SafeNetworkImage::shownChanged, this, [this, picture, middleColumn, scroll] {
+            picture->setFixedHeight(picture->sizeHint().height());
+            middleColumn->activate();
+            scroll->updateGeometry();
+            layout()->invalidate();
+            updateGeometry();
+        });
         middleColumn->addWidget(picture);
     }
     if (body) {

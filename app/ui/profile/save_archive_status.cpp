@@ -7,7 +7,11 @@
 namespace scanvo {
 
 bool GetSaveArchiveStatus() {
-    const auto stored = PlatformServices::instance().secureStorage().read(keys::secure::SaveToHistory);
+    SecureStorage& secure = PlatformServices::instance().secureStorage();
+    // While the store cannot be read nothing is kept, so the switch shows off.
+    if (!secure.isReadable())
+        return false;
+    const auto stored = secure.read(keys::secure::SaveToHistory);
     return !stored || *stored != QStringLiteral("false");
 }
 

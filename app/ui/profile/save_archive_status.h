@@ -3,7 +3,8 @@
 namespace scanvo {
 
 // The history setting in the encrypted store under "SaveToHistory": absent and every text but
-// "false" count as on.
+// "false" count as on. While the store cannot be read it is off, as conversions are then kept
+// nowhere.
 bool GetSaveArchiveStatus();
 // Writes "true" or "false"; gives whether the value reached the store.
 bool SetSaveArchiveStatus(bool on);

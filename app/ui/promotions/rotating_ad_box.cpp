@@ -198,6 +198,10 @@ void RotatingAdBox::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     m_dragging = false;
+    // A finger that stopped before letting go has no speed left at the release.
+    constexpr quint64 stillAfterMs = 100;
+    if (event->timestamp() > m_lastTime && event->timestamp() - m_lastTime > stillAfterMs)
+        m_velocityX = 0;
     if (m_velocityX < 0)
         _goToNext();
     else if (m_velocityX > 0)

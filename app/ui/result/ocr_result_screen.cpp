@@ -1,5 +1,6 @@
 #include "ui/result/ocr_result_screen.h"
 
+#include "core/result/line_endings.h"
 #include "core/result/text_statistics.h"
 #include "core/result/translation_failure.h"
 #include "core/result/translation_request.h"
@@ -136,7 +137,8 @@ OCRResultScreen::OCRResultScreen(const QString& resultText, QWidget* parent)
     background.setColor(QPalette::Window, Theme::current().background);
     setPalette(background);
 
-    m_currentText = m_resultText;
+    // Positions, view and editor share one line-ending form; copying restores the text's own.
+    m_currentText = line_endings::toLineFeeds(m_resultText);
     if (Preferences* preferences = PlatformServices::instance().findPreferences();
         preferences && preferences->readBool(keys::prefs::ResultAsParagraphs).value_or(false))
         m_lineBreaks = LineBreaks::AsParagraphs;
@@ -333,7 +335,7 @@ QWidget* OCRResultScreen::buildTextCard() {
     m_pages = new QStackedWidget(textCard);
     m_view = new HighlightedTextView(m_pages);
     m_view->setObjectName(u"resultTextView"_s);
-    m_textController = new ResultEditor(m_resultText, m_pages);
+    m_textController = new ResultEditor(m_currentText, m_pages);
     m_textController->setObjectName(u"resultEditor"_s);
     m_pages->addWidget(m_view);
     m_pages->addWidget(m_textController);
@@ -407,7 +409,7 @@ void OCRResultScreen::setState(const std::function<void()>& update) {
 }
 
 void OCRResultScreen::updateView() {
-    const TextStatistics stats = TextStatistics::of(m_shownText);
+    const TextStatistics stats = TextStatistics::of(textInItsOwnForm());
     m_characters->setText(QString::number(stats.characters));
     m_words->setText(QString::number(stats.words));
     m_paragraphs->setText(QString::number(stats.paragraphs));
@@ -573,9 +575,13 @@ void OCRResultScreen::_scrollToCurrentMatch() {
 // ---- actions -----------------------------------------------------------------------------
 
 void OCRResultScreen::_copyToClipboard() {
-    PlatformServices::instance().clipboard().setText(m_shownText);
+    PlatformServices::instance().clipboard().setText(textInItsOwnForm());
     PlatformServices::instance().haptics().mediumImpact();
     _showSnackBar(u"متن کپی شد"_s);
+}
+
+QString OCRResultScreen::textInItsOwnForm() const {
+    return line_endings::inFormOf(m_shownText, m_resultText);
 }
 
 void OCRResultScreen::_shareText() {

@@ -40,11 +40,14 @@ public:
     ~OCRResultScreen() override;
 
     const QString& resultText() const { return m_resultText; }
+    // The text as it now stands, with line feeds for its breaks (match positions count them).
     const QString& currentText() const { return m_currentText; }
     // The text with the chosen line breaks, as the view shows it: what search, counts, copy,
     // share and translation work on. In edit mode the editor's lines as they stand.
     const QString& shownText() const { return m_shownText; }
     LineBreaks lineBreaks() const { return m_lineBreaks; }
+    // The shown text in the line-ending form the text came in: what copying and the counts take.
+    QString textInItsOwnForm() const;
     bool isEditing() const { return m_isEditing; }
     const TextSearch& search() const { return m_search; }
     const QList<TextRun>& textSpans() const { return m_textSpans; }

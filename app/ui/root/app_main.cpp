@@ -1,5 +1,6 @@
 #include "ui/root/app_main.h"
 
+#include "platform/diagnostics.h"
 #include "platform/platform_services.h"
 #include "ui/notifications/notification_controller.h"
 #include "ui/root/desktop_share_sheet.h"
@@ -13,9 +14,28 @@
 #include "ui/toolkit/theme.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace scanvo {
+
+void installQtTranslations(QCoreApplication& app, const QLocale& locale) {
+    // Qt's own dialogs (the file dialog where the desktop offers none of its own) speak the
+    // program's language: Qt's translations where Qt keeps them, or beside the program.
+    const QStringList folders = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                 QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
+    for (const QString& folder : folders) {
+        auto* translator = new QTranslator(&app);
+        if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+            app.installTranslator(translator);
+            return;
+        }
+        delete translator;
+    }
+    writeDiagnostic(QStringLiteral("Qt's translations for %1 were not found; its dialogs speak English")
+                        .arg(locale.name()));
+}
 
 void appMain(QWidget* window, ScreenFactory firstScreen) {
     // The toolkit's binding to the platform: the application object exists before anything
@@ -37,6 +57,7 @@ void appMain(QWidget* window, ScreenFactory firstScreen) {
     Theme::apply(*app, MyApp::theme());
     QLocale::setDefault(MyApp::appLocale());
     app->setLayoutDirection(MyApp::layoutDirectionFor(MyApp::appLocale()));
+    installQtTranslations(*app, MyApp::appLocale());
 
     // The root is built and laid out before the window is shown, so that its first paint is
     // the first screen.

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QCoreApplication;
+class QLocale;
 class QWidget;
 
 namespace scanvo {
@@ -13,5 +15,9 @@ using ScreenFactory = std::function<QWidget*()>;
 // window the host created, still hidden). `firstScreen` builds the root's first screen; an
 // empty factory means the application's own first screen.
 void appMain(QWidget* window, ScreenFactory firstScreen = {});
+
+// Loads Qt's own translations for `locale` (its dialogs' labels); one diagnostic line when
+// there are none.
+void installQtTranslations(QCoreApplication& app, const QLocale& locale);
 
 } // namespace scanvo

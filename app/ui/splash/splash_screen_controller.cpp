@@ -81,11 +81,6 @@ void SplashScreenController::initialize(bool isRetry) {
     const int attempt = ++m_attempt;
     m_pause.reset();
     setState(isRetry ? ConnectionStatus::retrying : ConnectionStatus::checking);
-    if (!isConnectedToInternet()) {
-        setState(ConnectionStatus::noInternet, QStringLiteral("عدم اتصال به اینترنت"),
-                 QStringLiteral("wifi_off"));
-        return;
-    }
 
     const Dependencies deps = dependencies();
     StartupFetch::Options options;
@@ -93,16 +88,26 @@ void SplashScreenController::initialize(bool isRetry) {
         options = deps.fetchOptions();
     else
         options.gateway = GatewayConfig::fromSettings(Settings::current());
+    // The monitor knows the machine's links only: a gateway on this machine needs none, and any
+    // other is asked all the same; no link is blamed only when that request gets no answer.
+    const bool offline = !isConnectedToInternet() && !isLoopbackHost(QUrl(options.gateway.origin).host());
+    const auto noInternet = [this] {
+        setState(ConnectionStatus::noInternet, QStringLiteral("عدم اتصال به اینترنت"),
+                 QStringLiteral("wifi_off"));
+    };
     options.newsTakenIn = [] {
         if (auto* notifications = ControllerRegistry::instance().find<NotificationController>())
             notifications->refresh();
     };
     m_fetch = std::make_unique<StartupFetch>(std::move(options));
-    m_fetch->run(this, [this, attempt](Result<QJsonObject> fetched) {
+    m_fetch->run(this, [this, attempt, offline, noInternet](Result<QJsonObject> fetched) {
         if (attempt != m_attempt)
             return;
         if (!fetched.ok()) {
-            serverError();
+            if (offline)
+                noInternet();
+            else
+                serverError();
             return;
         }
         const QJsonObject answer = fetched.value();
@@ -148,9 +153,19 @@ void SplashScreenController::afterPause(const QJsonObject& answer) {
 void SplashScreenController::actOnUpdate(const QString& choice, const UpdateDecision& decision,
                                          const QJsonObject& answer) {
     if (choice == QStringLiteral("get")) {
-        // The link comes from the gateway: only an http or https address is opened.
-        launchWebAddress(decision.updateLink, LaunchMode::ExternalApplication);
-        exitApp();
+        // The link comes from the gateway: only an http or https address is opened. When
+        // nothing opened it, the program stays and asks again.
+        if (launchWebAddress(decision.updateLink, LaunchMode::ExternalApplication)) {
+            exitApp();
+            return;
+        }
+        Notice notice;
+        notice.message = QStringLiteral("برنامه مورد نظر یافت نشد.");
+        notice.background = Notice::errorColour();
+        Notices::instance().show(notice);
+        showUpdateDialogCustom(
+            decision.kind == UpdateDecision::Kind::Forced,
+            [this, decision, answer](const QString& again) { actOnUpdate(again, decision, answer); });
     } else if (choice == QStringLiteral("later")) {
         GotoMainPage(answer);
     } else if (choice == QStringLiteral("dontshow")) {
@@ -177,6 +192,15 @@ void SplashScreenController::GotoMainPage(const QJsonObject& startupData) {
     Navigator* navigator = Navigator::of(m_screen);
     if (!navigator)
         return;
+    // The splash screen's own route gives way; what stands over it (the exit dialog asked for
+    // during the pause) closes first, as if dismissed.
+    QWidget* own = navigator->routeOf(m_screen);
+    if (!own)
+        return;
+    while (navigator->top() != own) {
+        if (!navigator->pop())
+            return;
+    }
     navigator->replace([startupData]() -> QWidget* {
         QWidget* page = buildMainPage(startupData);
         if (!page)

@@ -44,6 +44,7 @@ void SafeNetworkImage::follow() {
     m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
     updateGeometry();
     update();
+    emit shownChanged();
 }
 
 int SafeNetworkImage::errorIconSize() const {

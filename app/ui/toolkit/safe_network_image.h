@@ -25,6 +25,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+signals:
+    // What it shows changed, and with it perhaps its size (a failure shrinks it to 8 high).
+    void shownChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,5 +1,7 @@
 #include "core/capture/crop_image.h"
 #include "core/capture/picture_decoder.h"
+#include "core/capture/png_encoder.h"
+#include "core/capture/upload_bound.h"
 
 #include "support/test_main.h"
 #include "support/test_paths.h"
@@ -7,6 +9,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <cmath>
@@ -204,6 +207,48 @@ private slots:
         QCOMPARE(out.size(), QSize(6, 6));
         QCOMPARE(out.pixel(5, 5), qRgb(0xff, 0x80, 0x00));
         QCOMPARE(out.pixel(0, 0), qRgb(0x33, 0x66, 0x99));
+    }
+
+    // 6000 x 6000 is 36 Mpx, more than is uploaded: the whole cut comes down to the bound with
+    // its shape and colours; a cut within the bound keeps every pixel.
+    void scalesACutOverTheUploadBoundDown() {
+        const QByteArray png = fileBytes(u"capture/large-6000.png"_s);
+        const QImage out = decodedPng(cropImageNow(png, ltrb(0, 0, 1, 1), u"up"_s));
+        QVERIFY(!out.isNull());
+        QVERIFY(qint64(out.width()) * out.height() <= UploadBound::maxPixels);
+        QVERIFY(qint64(out.width()) * out.height() > UploadBound::maxPixels * 99 / 100);
+        QCOMPARE(out.width(), out.height());
+        QCOMPARE(out.pixel(0, 0), qRgb(0x33, 0x66, 0x99));
+        QCOMPARE(out.pixel(out.width() / 2, out.height() / 2), qRgb(0x33, 0x66, 0x99));
+        const QImage part = decodedPng(cropImageNow(png, ltrb(0, 0, 0.5, 0.5), u"up"_s));
+        QCOMPARE(part.size(), QSize(3000, 3000));
+    }
+
+    // A picture whose PNG is over the byte bound (noise does not compress) is scaled until it
+    // fits; one that cannot be made to fit gives nothing.
+    void encodesUnderTheByteBound_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("a quarter of its size") << qint64(300'000) << true;
+        QTest::newRow("less than a pixel can take") << qint64(10) << false;
+    }
+    void encodesUnderTheByteBound() {
+        QFETCH(qint64, bytes);
+        QFETCH(bool, fits);
+        QImage noise(900, 700, QImage::Format_RGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, random.generate() | 0xff000000u);
+        QVERIFY(PngEncoder::encode(noise)->size() > 4 * 300'000);
+        const std::optional<QByteArray> png = UploadBound::encode(noise, UploadBound::maxPixels, bytes);
+        QCOMPARE(png.has_value(), fits);
+        if (fits) {
+            QVERIFY(png->size() <= bytes);
+            const QImage out = decodedPng(png);
+            QVERIFY(out.width() < 900 && out.width() > 200);
+            QVERIFY(qAbs(out.width() * 7 - out.height() * 9) <= 9); // the same shape
+        }
     }
 
     void keepsIndexedPicturesExactWhenTurned() {

@@ -137,6 +137,20 @@ private slots:
         QTest::newRow("convert 500") << uploaded << ScriptedAnswer::json(500, R"({"Status":"x"})")
                                      << texts::convertBadResponse;
         QTest::newRow("convert reset") << uploaded << ScriptedAnswer::reset() << texts::convertNoResponse;
+        ScriptedAnswer tooSoon = ScriptedAnswer::json(429, R"({"message":"wait"})");
+        QTest::newRow("convert 429 without a time")
+            << uploaded << tooSoon << u"تا تبدیل بعدی کمی صبر کنید و سپس دوباره امتحان کنید."_s;
+        ScriptedAnswer tooSoonFor37 = tooSoon;
+        tooSoonFor37.headers.append({QByteArrayLiteral("Retry-After"), QByteArrayLiteral("37")});
+        QTest::newRow("convert 429 with Retry-After")
+            << uploaded << tooSoonFor37 << u"تا تبدیل بعدی 37 ثانیه صبر کنید."_s;
+        QTest::newRow("upload 429 with Retry-After")
+            << tooSoonFor37 << recognised << u"تا تبدیل بعدی 37 ثانیه صبر کنید."_s;
+        ScriptedAnswer tooSoonAsADate = tooSoon;
+        tooSoonAsADate.headers.append(
+            {QByteArrayLiteral("Retry-After"), QByteArrayLiteral("Fri, 25 Dec 2026 10:00:00 GMT")});
+        QTest::newRow("upload 429 with a date")
+            << tooSoonAsADate << recognised << u"تا تبدیل بعدی کمی صبر کنید و سپس دوباره امتحان کنید."_s;
         QTest::newRow("convert answers garbage")
             << uploaded << ScriptedAnswer::text(200, "Status: ok", "text/plain")
             << texts::convertUnknownError;
@@ -162,6 +176,20 @@ private slots:
         QVERIFY(!r.result);
         QVERIFY(!env.has(keys::secure::LastConversionTime));
         QCOMPARE(env.records().size(), 0);
+    }
+
+    // Without Retry-After the stored last conversion and the gateway's delay tell the wait.
+    void tooSoonCountsWhatIsLeftOfTheCooldown() {
+        GatewayEnvironment env;
+        env.script(uploaded, ScriptedAnswer::json(429, R"({"message":"wait"})"));
+        const qint64 now = 1766548800123;
+        QVERIFY(env.storage->write(keys::secure::LastConversionTime, QString::number(now - 20900)));
+        SessionStore::instance().set(keys::session::ConvertDelay, u"60"_s);
+        Run r(env);
+        r.run->setClockForTesting([now] { return now; });
+        r.run->_startUpload();
+        QTRY_VERIFY_WITH_TIMEOUT(r.finished(), 10000);
+        QCOMPARE(r.state().statusMessage, u"تا تبدیل بعدی 40 ثانیه صبر کنید."_s);
     }
 
     void sendsTheFieldsInOrder() {
@@ -258,6 +286,31 @@ private slots:
         r.run->_startUpload();
         QVERIFY(r.state().isSuccess && !r.state().isUploading);
         QCOMPARE(env.server.requestCount(), requests);
+    }
+
+    // The store's key is gone, so the stored "false" cannot be read: nothing is kept.
+    void keepsNothingWhileTheEncryptedStoreCannotBeRead() {
+        GatewayEnvironment env;
+        env.script(uploaded, recognised);
+        QVERIFY(env.storage->write(keys::secure::SaveToHistory, u"false"_s));
+        const QString folder = env.dir.filePath(u"secure"_s);
+        QVERIFY(QFile::remove(env.storage->keyFilePath()));
+        QStringList lines;
+        setDiagnosticSink([&lines](const QString& line) { lines << line; });
+        auto locked = std::make_shared<SealedStore>(folder, SealedStore::KeyPlace::KeyFileOnly, nullptr);
+        PlatformServices::instance().setSecureStorage(locked);
+        QVERIFY(!locked->isReadable());
+
+        Run r(env, pngBytes(QSize(40, 30)));
+        r.run->_startUpload();
+        QTRY_VERIFY_WITH_TIMEOUT(r.result.has_value(), 10000);
+        setDiagnosticSink({});
+        QCOMPARE(*r.result, u"سلام دنیا"_s);
+        QVERIFY(r.state().isSuccess);
+        QCOMPARE(env.records().size(), 0);
+        QCOMPARE(std::count_if(lines.cbegin(), lines.cend(),
+                               [](const QString& line) { return line.contains(u"history"_s); }),
+                 1);
     }
 
     void keepsTheTextWhenTheRecordFails_data() {

@@ -1,11 +1,14 @@
 #include "core/gateway/body_decoding.h"
 #include "core/gateway/gateway_client.h"
+#include "core/gateway/gateway_clock.h"
 #include "platform/diagnostics.h"
 #include "support/scriptable_server.h"
 #include "support/test_main.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QLocale>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSslKey>
@@ -61,6 +64,33 @@ struct Pending {
     const GatewayError& error() const { return result->error(); }
 };
 
+// An HTTP date as servers write it.
+QByteArray httpDate(qint64 ms) {
+    return QLocale::c()
+        .toString(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC), u"ddd, dd MMM yyyy hh:mm:ss 'GMT'"_s)
+        .toLatin1();
+}
+
+ScriptedAnswer refusalDated(const QByteArray& date) {
+    ScriptedAnswer answer = ScriptedAnswer::json(401, R"({"message":"refused"})");
+    if (!date.isNull())
+        answer.headers.append({"Date", date});
+    return answer;
+}
+
+// A gateway whose clock reads `gatewayTime`: it refuses a signature more than 5 minutes off
+// its time and says when it refused.
+std::function<ScriptedAnswer(const RecordedRequest&)> gatewayAt(qint64 gatewayTime) {
+    return [gatewayTime](const RecordedRequest& request) {
+        const qint64 signedAt = request.header("X-Timestamp").toLongLong();
+        if (qAbs(signedAt - gatewayTime) > 5 * 60 * 1000)
+            return refusalDated(httpDate(gatewayTime));
+        ScriptedAnswer answer = ScriptedAnswer::json(200, R"({"Status":"ok"})");
+        answer.headers.append({"Date", httpDate(gatewayTime)});
+        return answer;
+    };
+}
+
 ScriptedAnswer withReason(ScriptedAnswer answer, const QByteArray& reason) {
     answer.reason = reason;
     return answer;
@@ -82,10 +112,138 @@ class TestGatewayClient : public QObject {
 
 private slots:
     void init() {
+        GatewayClock::setOffsetMs(0);
         m_server = std::make_unique<ScriptableServer>();
         QVERIFY(m_server->listen());
     }
-    void cleanup() { m_server.reset(); }
+    void cleanup() {
+        m_server.reset();
+        GatewayClock::setOffsetMs(0);
+    }
+
+    void aRefusalFromAGatewayOfAnotherTimeIsSignedOnceMore_data() {
+        QTest::addColumn<bool>("multipart");
+        QTest::addColumn<qint64>("gatewayAhead");
+        QTest::newRow("form, gateway 10 minutes ahead") << false << qint64(10 * 60 * 1000);
+        QTest::newRow("form, gateway 2 days behind") << false << qint64(-2 * 24 * 3600 * 1000);
+        QTest::newRow("multipart, gateway 6 minutes ahead") << true << qint64(6 * 60 * 1000);
+        QTest::newRow("multipart, gateway an hour behind") << true << qint64(-3600 * 1000);
+    }
+    void aRefusalFromAGatewayOfAnotherTimeIsSignedOnceMore() {
+        QFETCH(bool, multipart);
+        QFETCH(qint64, gatewayAhead);
+        const qint64 gatewayTime = fixedTime + gatewayAhead;
+        m_server->setResponder(gatewayAt(gatewayTime));
+        QStringList lines;
+        setDiagnosticSink([&lines](const QString& line) { lines.append(line); });
+
+        auto gateway = client();
+        Pending pending;
+        const QByteArray file(70000, 'p');
+        if (multipart)
+            gateway->postMultipart(
+                {{u"UploadFileHandle"_s, FilePart{file, u"a.png"_s}}, {u"command"_s, u"UploadFile"_s}},
+                CancelToken(), this, pending.callback());
+        else
+            gateway->postForm({{u"command"_s, u"ServerStatus"_s}}, this, pending.callback());
+        QTRY_VERIFY(pending.result);
+        setDiagnosticSink({});
+        QVERIFY2(pending.result->ok(), qPrintable(pending.failure()));
+        QCOMPARE(pending.response().statusCode, 200);
+        QCOMPARE(pending.calls, 1);
+
+        QCOMPARE(m_server->requestCount(), 2);
+        const RecordedRequest& again = m_server->requests()[1];
+        const qint64 resigned = again.header("X-Timestamp").toLongLong();
+        QVERIFY2(qAbs(resigned - gatewayTime) <= 1000, again.header("X-Timestamp").constData());
+        QCOMPARE(again.header("X-Signature"), GatewayClient::signature(testKey, testToken, resigned));
+        if (multipart) {
+            QCOMPARE(again.partNames(), (QStringList{u"command"_s, u"UploadFileHandle"_s}));
+            QCOMPARE(again.parts[1].value, file);
+        } else {
+            QCOMPARE(again.formFields, (FormFields{{u"command"_s, u"ServerStatus"_s}}));
+        }
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(u"clock"_s), qPrintable(lines[0]));
+
+        // Later requests, from any client of the run, are signed with the gateway's time at once.
+        auto later = client();
+        Pending next;
+        later->postForm({{u"command"_s, u"ServerStatus"_s}}, this, next.callback());
+        QTRY_VERIFY(next.result);
+        QVERIFY(next.result->ok());
+        QCOMPARE(next.response().statusCode, 200);
+        QCOMPARE(m_server->requestCount(), 3);
+    }
+
+    void aRefusalThatIsNotAboutTimeArrivesAsItCame_data() {
+        QTest::addColumn<bool>("multipart");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("date");
+        QTest::newRow("form, same time") << false << 401 << httpDate(fixedTime);
+        QTest::newRow("form, 3 s apart") << false << 401 << httpDate(fixedTime - 3000);
+        QTest::newRow("form, no date") << false << 401 << QByteArray();
+        QTest::newRow("form, unreadable date") << false << 401 << QByteArray("yesterday at noon");
+        QTest::newRow("form, another refusal") << false << 403 << httpDate(fixedTime + 3600 * 1000);
+        QTest::newRow("multipart, same time") << true << 401 << httpDate(fixedTime);
+        QTest::newRow("multipart, no date") << true << 401 << QByteArray();
+    }
+    void aRefusalThatIsNotAboutTimeArrivesAsItCame() {
+        QFETCH(bool, multipart);
+        QFETCH(int, status);
+        QFETCH(QByteArray, date);
+        ScriptedAnswer refusal = refusalDated(date);
+        refusal.status = status;
+        m_server->setDefaultAnswer(refusal);
+
+        auto gateway = client();
+        Pending pending;
+        if (multipart)
+            gateway->postMultipart({{u"command"_s, u"ConvertFile"_s}}, CancelToken(), this,
+                                   pending.callback());
+        else
+            gateway->postForm({{u"command"_s, u"ServerStatus"_s}}, this, pending.callback());
+        QTRY_VERIFY(pending.result);
+        QTest::qWait(50);
+        QCOMPARE(m_server->requestCount(), 1);
+        if (multipart) {
+            QVERIFY(!pending.result->ok());
+            QCOMPARE(pending.error().kind, GatewayError::Kind::BadResponse);
+            QCOMPARE(pending.error().response->statusCode, status);
+        } else {
+            QVERIFY(pending.result->ok());
+            QCOMPARE(pending.response().statusCode, status);
+        }
+        QCOMPARE(GatewayClock::offsetMs(), 0);
+    }
+
+    void aRefusalThatStaysAfterTheSecondSendIsTheAnswer() {
+        // Whatever time is signed, this gateway refuses it and dates its answer far away.
+        m_server->setDefaultAnswer(refusalDated(httpDate(fixedTime + 24 * 3600 * 1000)));
+        auto gateway = client();
+        Pending pending;
+        gateway->postForm({{u"command"_s, u"ServerStatus"_s}}, this, pending.callback());
+        QTRY_VERIFY(pending.result);
+        QTest::qWait(50);
+        QCOMPARE(m_server->requestCount(), 2);
+        QVERIFY(pending.result->ok());
+        QCOMPARE(pending.response().statusCode, 401);
+        QCOMPARE(pending.calls, 1);
+    }
+
+    void theSecondSendEndsAtTheFirstSendsDeadline() {
+        ScriptedAnswer late = ScriptedAnswer::json(200, "{}");
+        late.delayMs = 400;
+        m_server->enqueue(refusalDated(httpDate(fixedTime + 3600 * 1000)));
+        m_server->enqueue(late);
+        auto gateway = client(std::chrono::milliseconds(300));
+        Pending pending;
+        gateway->postForm({{u"command"_s, u"ServerStatus"_s}}, this, pending.callback());
+        QTRY_VERIFY(pending.result);
+        QCOMPARE(m_server->startedCount(), 2);
+        QVERIFY(!pending.result->ok());
+        QCOMPARE(pending.error().kind, GatewayError::Kind::TimedOut);
+    }
 
     void signatureMatchesAnIndependentHmac_data() {
         QTest::addColumn<QString>("key");

@@ -1,8 +1,10 @@
 #include "core/gateway/gateway_client.h"
+#include "core/gateway/gateway_clock.h"
 #include "support/gateway_process.h"
 #include "support/test_main.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QImage>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +39,8 @@ class TestGatewayRoundtrip : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY2(m_gateway.start(), qPrintable(m_gateway.errorString())); }
+    void init() { GatewayClock::setOffsetMs(0); }
+    void cleanupTestCase() { GatewayClock::setOffsetMs(0); }
 
     void serverStatusIsAcceptedWithTheRightKey() {
         GatewayClient client(config());
@@ -59,6 +63,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(pending.result, 15000);
         QVERIFY(pending.result->ok()); // every status is an answer on this path
         QCOMPARE(pending.result->value().statusCode, 401);
+    }
+
+    void aMachineWhoseClockIsOffIsServedAfterOneMoreSend_data() {
+        QTest::addColumn<qint64>("clockOffMs");
+        QTest::newRow("20 minutes behind") << qint64(-20 * 60 * 1000);
+        QTest::newRow("3 hours ahead") << qint64(3 * 3600 * 1000);
+        QTest::newRow("a year behind") << qint64(-365LL * 24 * 3600 * 1000);
+    }
+    void aMachineWhoseClockIsOffIsServedAfterOneMoreSend() {
+        QFETCH(qint64, clockOffMs);
+        const auto wrongClock = [clockOffMs] { return QDateTime::currentMSecsSinceEpoch() + clockOffMs; };
+        GatewayClient client(config(), wrongClock, GatewayClient::defaultDeadline);
+        Pending status;
+        client.postForm(serverStatusFields(config().clientToken), this, status.callback());
+        QTRY_VERIFY_WITH_TIMEOUT(status.result, 15000);
+        QVERIFY(status.result->ok());
+        QCOMPARE(status.result->value().statusCode, 200);
+        const std::optional<QJsonObject> answer = status.result->value().object();
+        QVERIFY(answer);
+        QVERIFY(qAbs(GatewayClock::offsetMs() + clockOffMs) < 3000);
+
+        // The multipart form is built and signed again as well.
+        GatewayClock::setOffsetMs(0);
+        Pending upload;
+        client.postMultipart({{u"UploadFileHandle"_s, FilePart{QByteArray(300, 'x'), u"a.png"_s}},
+                              {u"command"_s, u"UploadFile"_s},
+                              {u"UUID"_s, answer->value(u"UUID"_s).toString()},
+                              {u"UToken"_s, answer->value(u"Token"_s).toString()},
+                              {u"token"_s, config().clientToken}},
+                             CancelToken(), this, upload.callback());
+        QTRY_VERIFY_WITH_TIMEOUT(upload.result, 15000);
+        QVERIFY2(upload.result->ok(),
+                 qPrintable(upload.result->ok() ? QString() : upload.result->error().message));
     }
 
     void anUploadArrivesWithItsFileName() {

@@ -6,6 +6,11 @@
 #include "record_test_support.h"
 #include "support/test_main.h"
 
+#include <QMutex>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+
 using namespace scanvo;
 using namespace scanvo::test;
 using namespace Qt::StringLiterals;
@@ -254,6 +259,63 @@ private slots:
         QTRY_COMPARE(events.size(), 6);
         QCOMPARE(events,
                  (QStringList{u"init"_s, u"key 1"_s, u"key 2"_s, u"key 3"_s, u"removed"_s, u"0 left"_s}));
+    }
+
+    // Writes wait for fdatasync and a compaction rewrites the whole history: both happen on
+    // the store's worker, and a change is reported only once it is on disk.
+    void writesAndCompactionRunOnTheStoresWorker() {
+        QThread* const ui = QThread::currentThread();
+        QMutex mutex;
+        QList<RecordFilePhase> phases;
+        int onUiThread = 0;
+        QSemaphore uiTurned;
+        bool uiTurnedDuringWrite = true;
+        bool holdWrite = false;
+        db().setPhaseObserverForTesting([&](RecordFilePhase phase) {
+            {
+                QMutexLocker lock(&mutex);
+                phases.append(phase);
+                onUiThread += QThread::currentThread() == ui ? 1 : 0;
+                if (!(holdWrite && phase == RecordFilePhase::AppendWritten))
+                    return;
+            }
+            // A slow disk: the write waits until the user-interface thread has turned.
+            const bool turned = uiTurned.tryAcquire(1, 5000);
+            QMutexLocker lock(&mutex);
+            uiTurnedDuringWrite = uiTurnedDuringWrite && turned;
+        });
+        QVERIFY(initDb().ok());
+
+        for (int n = 1; n <= 10; ++n) {
+            QObject context;
+            std::optional<bool> onDiskWhenReported;
+            db().insertRecord({}, u"r%1"_s.arg(n), &context, [&](Result<qint64> r) {
+                QMutexLocker lock(&mutex);
+                onDiskWhenReported = r.ok() && phases.count(RecordFilePhase::AppendDone) == n;
+            });
+            QTRY_VERIFY(onDiskWhenReported.has_value());
+            QVERIFY2(*onDiskWhenReported, qPrintable(u"insert %1"_s.arg(n)));
+        }
+
+        {
+            QMutexLocker lock(&mutex);
+            holdWrite = true;
+        }
+        QObject context;
+        bool deleted = false;
+        db().deleteAll(&context, [&](Status<> s) { deleted = s.ok(); });
+        QTimer::singleShot(20, this, [&] { uiTurned.release(); });
+        QTRY_VERIFY_WITH_TIMEOUT(deleted, 10000);
+
+        QMutexLocker lock(&mutex);
+        QVERIFY(uiTurnedDuringWrite);
+        QVERIFY(phases.contains(RecordFilePhase::CompactBegin)); // ten of 21 lines obsolete
+        QVERIFY(phases.contains(RecordFilePhase::ReplaceDone));
+        QCOMPARE(onUiThread, 0);
+        lock.unlock();
+        db().setPhaseObserverForTesting({});
+        QVERIFY(records().isEmpty());
+        QCOMPARE(readAll(file()).count('\n'), 1); // compacted down to the header
     }
 
     void goneContextGetsNoAnswerButTheChangeStands() {

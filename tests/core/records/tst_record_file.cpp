@@ -199,7 +199,7 @@ private slots:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QList<qint64>>("keys");
         QTest::addColumn<bool>("keptAside");
-        QTest::newRow("torn last line") << u"recovery_torn_last_line.db"_s << QList<qint64>{1, 2} << false;
+        QTest::newRow("torn last line") << u"recovery_torn_last_line.db"_s << QList<qint64>{1, 2} << true;
         QTest::newRow("last line without line feed")
             << u"recovery_unterminated_last_line.db"_s << QList<qint64>{1, 2} << false;
         QTest::newRow("unreadable lines inside")
@@ -252,6 +252,57 @@ private slots:
             QCOMPARE(readAll(dir.filePath(kept.first())), original);
             QVERIFY(diagnostics.first().contains(kept.first()));
         }
+    }
+
+    // Another program holds the file (here: what the rewrite needs is blocked by a folder
+    // where its "~" file goes): the store still opens with what was read, the changes fail
+    // while the rewrite cannot be made, and the first change after that rewrites the file.
+    void aRewriteThatFailsAtOpeningIsMadeLater_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QList<qint64>>("keys");
+        QTest::newRow("last line without line feed")
+            << u"recovery_unterminated_last_line.db"_s << QList<qint64>{1, 2};
+        QTest::newRow("unreadable lines inside")
+            << u"recovery_unreadable_middle_line.db"_s << QList<qint64>{1, 2, 3};
+        QTest::newRow("neither key nor version ends the reading")
+            << u"recovery_ends_early.db"_s << QList<qint64>{1, 2};
+        QTest::newRow("unreadable header") << u"recovery_unreadable_header.db"_s << QList<qint64>{};
+    }
+    void aRewriteThatFailsAtOpeningIsMadeLater() {
+        QFETCH(QString, fixture);
+        QFETCH(QList<qint64>, keys);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"ocr.db"_s);
+        const QByteArray original = fixtureBytes(fixture);
+        QVERIFY(writeAll(path, original));
+        const QString blocker = dir.filePath(u"~ocr.db"_s);
+        QVERIFY(writeAll(blocker + u"/held"_s, "x"));
+        QStringList diagnostics;
+        setDiagnosticSink([&](const QString& line) { diagnostics.append(line); });
+        auto restore = qScopeGuard([] { setDiagnosticSink({}); });
+
+        RecordFile file(path, {{u"ocr"_s, kOcrOrder}});
+        const Status<> opened = file.open();
+        QVERIFY2(opened.ok(), qPrintable(opened.ok() ? QString() : opened.error()));
+        QCOMPARE(keysOf(file.find(u"ocr"_s)), keys);
+        QVERIFY(std::any_of(diagnostics.cbegin(), diagnostics.cend(),
+                            [](const QString& line) { return line.contains(u"written later"_s); }));
+        QVERIFY(!file.add(u"ocr"_s, ocrRecord(42)).ok());
+        QCOMPARE(readAll(path), original); // nothing was appended to what could not be read
+        QCOMPARE(keysOf(file.find(u"ocr"_s)), keys);
+
+        QVERIFY(QDir(blocker).removeRecursively());
+        const Result<qint64> added = file.add(u"ocr"_s, ocrRecord(43));
+        QVERIFY2(added.ok(), qPrintable(added.ok() ? QString() : added.error()));
+        const QByteArray rewritten = readAll(path);
+        QVERIFY(!RecordFileReader::read(rewritten).needsRewrite());
+        QCOMPARE(linesOf(rewritten).size(), 1 + keys.size() + 1);
+
+        RecordFile again(path);
+        QVERIFY(again.open().ok());
+        const QList<FoundRecord> found = again.find(u"ocr"_s);
+        QCOMPARE(found.size(), keys.size() + 1);
+        QCOMPARE(found.last().value, ocrRecord(43));
     }
 
     void keepsEachDamagedFileUnderItsOwnName() {

@@ -66,10 +66,21 @@ private slots:
         for (int i = 0; i < 30; ++i)
             withFeeds += QStringLiteral("abc\n");
         QTest::newRow("120 with 30 line feeds")
-            << withFeeds << 100 << QString(withFeeds).remove(QLatin1Char('\n')) + QStringLiteral("...");
+            << withFeeds << 100
+            << QString(withFeeds).replace(QLatin1Char('\n'), QLatin1Char(' ')).left(100) +
+                   QStringLiteral("...");
         QTest::newRow("only line feeds") << QString(150, QLatin1Char('\n')) << 100 << QStringLiteral("...");
-        QTest::newRow("short with line feed") << QStringLiteral("a\nb") << 100 << QStringLiteral("ab");
-        QTest::newRow("carriage returns stay") << QStringLiteral("a\r\nb") << 100 << QStringLiteral("a\rb");
+        QTest::newRow("only line feeds, short") << QStringLiteral("\n\r\n\n") << 100 << QString();
+        QTest::newRow("short with line feed") << QStringLiteral("a\nb") << 100 << QStringLiteral("a b");
+        QTest::newRow("words across a line feed") << QStringLiteral("۳ ثانیه\nمتن\u200cهای شما") << 100
+                                                  << QStringLiteral("۳ ثانیه متن\u200cهای شما");
+        QTest::newRow("CRLF is one break") << QStringLiteral("a\r\nb") << 100 << QStringLiteral("a b");
+        QTest::newRow("blank lines are one break")
+            << QStringLiteral("a\n\r\n\nb") << 100 << QStringLiteral("a b");
+        QTest::newRow("breaks at both ends")
+            << QStringLiteral("\r\n\na b\n\n") << 100 << QStringLiteral("a b");
+        QTest::newRow("a lone carriage return stays")
+            << QStringLiteral("a\rb") << 100 << QStringLiteral("a\rb");
         const QString emoji = QStringLiteral("\U0001F600");
         QTest::newRow("emoji across the cut") << QString(39, QLatin1Char('a')) + emoji + QStringLiteral("bb")
                                               << 40 << QString(39, QLatin1Char('a')) + QStringLiteral("...");

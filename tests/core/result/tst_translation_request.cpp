@@ -4,6 +4,7 @@
 #include "support/scriptable_server.h"
 #include "support/test_main.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 
 #include <memory>
@@ -131,6 +132,35 @@ private slots:
         QVERIFY(!outcome->answer->ok());
         QCOMPARE(outcome->answer->error().kind, Kind::RequestFailed);
         QVERIFY(!outcome->answer->error().detail.isEmpty());
+    }
+
+    // An endpoint that never answers, or trickles its answer, ends at the deadline from
+    // sending as a failed request.
+    void noWholeAnswerByTheDeadline_data() {
+        QTest::addColumn<ScriptedAnswer>("scripted");
+        QTest::newRow("no answer") << ScriptedAnswer::noAnswer();
+        ScriptedAnswer trickle = ScriptedAnswer::json(200, R"([[["a long translation that trickles in"]]])");
+        trickle.mode = ScriptedAnswer::Mode::SlowBody;
+        trickle.slowIntervalMs = 50;
+        QTest::newRow("answer trickling in") << trickle;
+    }
+    void noWholeAnswerByTheDeadline() {
+        QFETCH(ScriptedAnswer, scripted);
+        m_server->setDefaultAnswer(scripted);
+        auto outcome = std::make_shared<Outcome>();
+        QObject context;
+        QElapsedTimer clock;
+        clock.start();
+        TranslationRequest::start(
+            m_server->origin().toString() + u"/t?x=1"_s, u"auto"_s, u"fa"_s, u"text"_s, &context,
+            [outcome](Answer answer) { outcome->answer = std::move(answer); },
+            std::chrono::milliseconds(600));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->answer.has_value(), 10000);
+        QVERIFY(clock.elapsed() >= 600);
+        QVERIFY(!outcome->answer->ok());
+        QCOMPARE(outcome->answer->error().kind, Kind::RequestFailed);
+        const TranslationFailure requestFailed{Kind::RequestFailed, QString()};
+        QCOMPARE(outcome->answer->error().notice(), requestFailed.notice());
     }
 
     // An address that is not http or https is never asked; the failure still arrives later,

@@ -266,6 +266,39 @@ private slots:
         QCOMPARE(storedNews().size(), 1);
     }
 
+    // Every passed-over item used to cost a stack frame until the next insert.
+    void thousandsOfPassedOverItemsAreTakenInALoop_data() {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<int>("passedOver");
+        // The preferences file takes long to write a very long list; expired items show the
+        // depth that ran out of stack.
+        QTest::newRow("deleted ids") << true << 5000;
+        QTest::newRow("expired items") << false << 100000;
+    }
+    void thousandsOfPassedOverItemsAreTakenInALoop() {
+        QFETCH(bool, deleted);
+        QFETCH(int, passedOver);
+        QStringList deletedIds;
+        QJsonArray news;
+        for (int i = 0; i < passedOver; ++i) {
+            const QString id = u"n"_s + QString::number(i);
+            news.append(newsItem(id, deleted ? u"2031-01-01 00:00:00"_s : u"2029-06-01 00:00:00"_s));
+            deletedIds.append(id);
+        }
+        news.append(newsItem(u"kept"_s, u"2031-01-01 00:00:00"_s));
+        if (deleted)
+            m_env->preferences->writeStringList(keys::prefs::DeletedMessages, deletedIds);
+        QJsonObject body = activeAnswer();
+        body.insert(u"PopupNews"_s, news);
+        answer(body);
+        QVERIFY(fetch().ok());
+        QCOMPARE(m_newsTakenIn, 1);
+        const QList<QJsonObject> stored = storedNews();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.at(0).value(u"id"_s).toString(), u"kept"_s);
+        QCOMPARE(m_secure->values.value(keys::secure::UUID), u"u-123"_s);
+    }
+
     void aNewsItemThatCannotBeReadFailsTheFetch_data() {
         QTest::addColumn<QJsonObject>("item");
         QJsonObject noExpiry = newsItem(u"a"_s, QString());

@@ -89,6 +89,24 @@ private slots:
         QVERIFY(h.title()->fontMetrics().horizontalAdvance(h.title()->text()) <= h.title()->width());
     }
 
+    // A file name and a reason phrase that look like markup are shown as the characters they
+    // are, never drawn as HTML.
+    void namesAndReasonsAreShownAsPlainText() {
+        Harness h;
+        ScriptedAnswer refused = ScriptedAnswer::json(204, {});
+        refused.reason = "<h1>No</h1> Content";
+        h.env.script(refused, recognised);
+        h.open(pngBytes(QSize(8, 8)), u"<b>x</b>"_s);
+        QCOMPARE(h.title()->text(), u"درحال آپلود: <b>x</b>"_s);
+        QCOMPARE(h.title()->textFormat(), Qt::PlainText);
+        QTRY_VERIFY_WITH_TIMEOUT(h.state().isCompleted, 10000);
+        QCOMPARE(h.status(), u"خطا در آپلود فایل: 204 - <h1>No</h1> Content"_s);
+        auto* status = h.sheet->findChild<QLabel*>(u"statusMessage"_s);
+        QCOMPARE(status->textFormat(), Qt::PlainText);
+        // Drawn as HTML the heading would make the line far taller than one line of text.
+        QVERIFY(status->heightForWidth(2000) < 2 * status->fontMetrics().height());
+    }
+
     void showsTheConversionWithItsSpinner() {
         Harness h;
         h.env.script(uploaded, ScriptedAnswer::noAnswer());

@@ -94,15 +94,17 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("preview");
         const QString hundred = QString(60, u'ب') + u"\n"_s + QString(39, u'پ');
-        QTest::newRow("exactly 100, whole, line feed removed")
-            << hundred << QString(60, u'ب') + QString(39, u'پ');
+        QTest::newRow("exactly 100, whole, line feed a space")
+            << hundred << QString(60, u'ب') + u" "_s + QString(39, u'پ');
         QTest::newRow("101 gets dots") << QString(101, u'a') << QString(100, u'a') + u"..."_s;
         QString withFeeds;
         for (int i = 0; i < 30; ++i)
             withFeeds += u"abc\n"_s; // 120 characters, 30 of them line feeds
-        QTest::newRow("120 with 30 line feeds") << withFeeds << QString(u"abc"_s).repeated(30) + u"..."_s;
+        QTest::newRow("120 with 30 line feeds") << withFeeds << QString(u"abc "_s).repeated(25) + u"..."_s;
         QTest::newRow("only line feeds") << QString(7, u'\n') << QString();
-        QTest::newRow("carriage returns stay") << u"a\r\nb"_s << u"a\rb"_s;
+        QTest::newRow("CRLF is one space") << u"a\r\nb"_s << u"a b"_s;
+        QTest::newRow("words on two lines stay apart")
+            << u"۳ ثانیه\nمتن\u200cهای شما"_s << u"۳ ثانیه متن\u200cهای شما"_s;
         const QString emojiAtCut = QString(99, u'x') + u"\U0001F600"_s + u"yy"_s; // the pair at 99 and 100
         QTest::newRow("emoji at the cut") << emojiAtCut << QString(99, u'x') + u"..."_s;
     }

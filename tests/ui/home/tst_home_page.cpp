@@ -17,6 +17,7 @@
 #include "ui/services/category_row.h"
 #include "ui/toolkit/app_button.h"
 #include "ui/toolkit/global_route_observer.h"
+#include "ui/toolkit/notices.h"
 
 #include "home_test_support.h"
 #include "support/test_main.h"
@@ -26,6 +27,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -165,6 +167,38 @@ private slots:
             QCOMPARE(home->overlay()->countdownText(), u"تا تبدیل بعدی %1 ثانیه صبر کنید"_s.arg(shown));
             QVERIFY(home->pickCard()->graphicsEffect());
         }
+    }
+
+    // A conversion on a screen over the page (as the sheet and the result screen are): when
+    // that screen goes, the page shows the time left at once, and only one countdown runs.
+    void comingBackAfterAConversionShowsTheTimeLeft() {
+        HomeFixture f(sampleData());
+        SessionStore::instance().set(keys::session::ConvertDelay, u"30"_s);
+        f.open();
+        // The root's route observer watches this navigator, as the application's root does.
+        f.menu->navigator.addObserver(&routeObserver());
+        auto unwatch = qScopeGuard([&] { f.menu->navigator.removeObserver(&routeObserver()); });
+        HomePage* home = f.home();
+        settle();
+        QVERIFY(!home->isCooldownActive());
+        f.menu->navigator.push(new QWidget); // the result screen
+        f.storeLastConversion(0);            // written by the conversion
+        f.now += 4000;                       // the user reads the text for a while
+        QVERIFY(f.menu->navigator.pop());
+        QTRY_VERIFY(home->isCooldownActive());
+        QCOMPARE(home->remainingSeconds(), 26);
+        QCOMPARE(home->overlay()->countdownText(), u"تا تبدیل بعدی 26 ثانیه صبر کنید"_s);
+        QVERIFY(home->overlay()->isVisible());
+        const int pending = f.timers.pendingCount();
+
+        // Uncovered again while it counts: the countdown starts over from the new time left.
+        f.menu->navigator.push(new QWidget);
+        f.now += 6000;
+        QVERIFY(f.menu->navigator.pop());
+        QTRY_COMPARE(home->remainingSeconds(), 20);
+        QCOMPARE(f.timers.pendingCount(), pending);
+        f.timers.advance(1s);
+        QCOMPARE(home->remainingSeconds(), 19);
     }
 
     void theCountdownRunsDownToOneAndThenTheOverlayGoes() {
@@ -480,6 +514,49 @@ private slots:
         QTRY_VERIFY(!home->isFlowRunning());
         QTRY_COMPARE(f.menu->navigator.depth(), 1);
         QCOMPARE(f.env.server.requestCount(), 0);
+        // Said plainly.
+        QVERIFY(Notices::instance().currentNotice());
+        QCOMPARE(Notices::instance().currentNotice()->message,
+                 u"این تصویر قابل استفاده نیست؛ لطفا تصویر دیگری انتخاب کنید."_s);
+        Notices::instance().clear();
+    }
+
+    // A file over 200 MB (sparse: nothing is written) is not read, whichever way it comes.
+    void aFileOverTheBoundIsRefusedWithItsNotice_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("picked") << u"pick"_s;
+        QTest::newRow("dropped") << u"drop"_s;
+        QTest::newRow("pasted") << u"paste"_s;
+    }
+    void aFileOverTheBoundIsRefusedWithItsNotice() {
+        QFETCH(QString, how);
+        HomeFixture f(sampleData());
+        f.open();
+        f.menu->navigator.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.menu->navigator));
+        HomePage* home = f.home();
+        const QString path = writeFile(f.env.dir, u"huge.png"_s, pngBytes(QSize(8, 8)));
+        QFile huge(path);
+        QVERIFY(huge.resize((qint64(200) << 20) + 1));
+        Notices::instance().clear();
+        if (how == u"pick"_s) {
+            f.picker->file = PickedFile{u"huge.png"_s, path};
+            home->pickImage(u"Gallery"_s);
+        } else if (how == u"drop"_s) {
+            dropOn(home, {QUrl::fromLocalFile(path)});
+        } else {
+            auto* mime = new QMimeData;
+            mime->setUrls({QUrl::fromLocalFile(path)});
+            QGuiApplication::clipboard()->setMimeData(mime);
+            QTest::keyClick(&f.menu->navigator, Qt::Key_V, Qt::ControlModifier);
+        }
+        QTRY_VERIFY(Notices::instance().currentNotice());
+        QCOMPARE(Notices::instance().currentNotice()->message,
+                 u"حجم فایل بیشتر از 200 مگابایت است؛ لطفا تصویر کوچک\u200cتری انتخاب کنید."_s);
+        settle();
+        QCOMPARE(f.menu->navigator.depth(), 1);
+        QVERIFY(!home->isFlowRunning());
+        Notices::instance().clear();
     }
 
     void dropsAndPastesReachTheCropPage_data() {

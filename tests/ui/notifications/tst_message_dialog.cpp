@@ -7,6 +7,7 @@
 #include "core/records/record_test_support.h"
 #include "support/app_window.h"
 #include "support/recording_url_launcher.h"
+#include "support/scriptable_server.h"
 #include "support/test_main.h"
 #include "support/test_paths.h"
 
@@ -82,6 +83,27 @@ private slots:
         QVERIFY(dialog()); // it stays open
         dialog()->findChild<QPushButton*>(u"messageDismiss"_s)->click();
         QTRY_VERIFY(!dialog());
+    }
+
+    // The picture's address fails only once the dialog is open: its 200-high box gives way to
+    // the small gap of a missing picture, and the message moves up into its place.
+    void aPictureThatFailsLaterLeavesOnlyASmallGap() {
+        ScriptableServer server;
+        QVERIFY(server.listen());
+        ScriptedAnswer missing = ScriptedAnswer::text(404, "gone", "text/plain");
+        missing.delayMs = 400;
+        server.setDefaultAnswer(missing);
+        const QString address = server.origin().toString() + u"/late-failure.png"_s;
+        BeautifulMessageDialog::show(m_screen, u"عنوان"_s, u"متن پیام"_s, address, std::nullopt);
+        QTRY_VERIFY(dialog());
+        auto* picture = dialog()->findChild<QWidget*>(u"messagePicture"_s);
+        auto* body = dialog()->findChild<QTextEdit*>(u"messageBody"_s);
+        QTRY_COMPARE(picture->height(), 200);
+        const auto bodyTop = [&] { return body->mapTo(dialog(), QPoint(0, 0)).y(); };
+        const int openTop = bodyTop();
+        QTRY_VERIFY_WITH_TIMEOUT(picture->height() == 8, 10000);
+        // The message moves up into the picture's place: no 200-high blank above it.
+        QTRY_VERIFY(bodyTop() <= openTop - 180);
     }
 
     void aLinkThatIsNoWebAddressOpensNothing() {

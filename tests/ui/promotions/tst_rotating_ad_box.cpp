@@ -27,8 +27,9 @@ QList<QMap<QString, QString>> ads(int count) {
     return list;
 }
 
-// A horizontal swipe of `dx` pixels across the box, in small steps.
-void swipe(QWidget* box, int dx) {
+// A horizontal swipe of `dx` pixels across the box, in small steps 16 ms apart, let go
+// `pauseMs` after the last step.
+void swipe(QWidget* box, int dx, int pauseMs = 16) {
     const QPoint start = box->rect().center() - QPoint(dx / 2, 0);
     QTest::mousePress(box, Qt::LeftButton, {}, start);
     for (int i = 1; i <= 8; ++i) {
@@ -37,7 +38,11 @@ void swipe(QWidget* box, int dx) {
         move.setTimestamp(quint64(1000 + 16 * i));
         QApplication::sendEvent(box, &move);
     }
-    QTest::mouseRelease(box, Qt::LeftButton, {}, start + QPoint(dx, 0));
+    const QPoint end = start + QPoint(dx, 0);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, box->mapToGlobal(end), Qt::LeftButton, Qt::NoButton,
+                        {});
+    release.setTimestamp(quint64(1000 + 16 * 8 + pauseMs));
+    QApplication::sendEvent(box, &release);
 }
 
 struct Box {
@@ -86,6 +91,25 @@ private slots:
         Box b(3);
         swipe(&b.box, 120);
         QCOMPARE(b.box.currentIndex(), 2);
+    }
+
+    // A swipe that stops before it lets go has no speed at the release: no step.
+    void aSwipeThatPausesBeforeReleaseStepsNothing_data() {
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<int>("index");
+        QTest::newRow("leftwards, let go at once") << -120 << 16 << 1;
+        QTest::newRow("leftwards, paused") << -120 << 400 << 0;
+        QTest::newRow("rightwards, let go at once") << 120 << 16 << 2;
+        QTest::newRow("rightwards, paused") << 120 << 400 << 0;
+    }
+    void aSwipeThatPausesBeforeReleaseStepsNothing() {
+        QFETCH(int, dx);
+        QFETCH(int, pauseMs);
+        QFETCH(int, index);
+        Box b(3);
+        swipe(&b.box, dx, pauseMs);
+        QCOMPARE(b.box.currentIndex(), index);
     }
 
     void aDragWithoutHorizontalSpeedDoesNothing() {

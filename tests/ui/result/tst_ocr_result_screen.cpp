@@ -11,6 +11,7 @@
 #include "ui/toolkit/theme.h"
 #include "ui/toolkit/timer_source.h"
 
+#include "core/result/line_endings.h"
 #include "support/test_main.h"
 #include "support/test_paths.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QToolButton>
 
 using namespace scanvo;
@@ -241,6 +243,58 @@ private slots:
         QCOMPARE(m_seams.clipboard->text(), w.screen->currentText());
         w.find<ActionButton>(u"shareButton"_s)->click();
         QCOMPARE(m_seams.share->shared, QStringList{u"متن اول"_s});
+    }
+
+    // A text with carriage returns: what is painted, what is scrolled to and what the editor
+    // gives back all count each break once; copying gives the breaks as they came.
+    void lineBreaksOfEveryFormKeepThePositions_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line"); // of "find", from 0
+        QTest::newRow("CRLF") << u"line one\r\nline two\r\nfind me here"_s << 2;
+        QTest::newRow("CR alone") << u"line one\rline two\rfind me here"_s << 2;
+        QTest::newRow("mixed") << u"line one\r\n\r\nline two\nthree\r\nfour find me"_s << 4;
+        QTest::newRow("LF") << u"line one\nline two\nfind me here"_s << 2;
+        QTest::newRow("CRLF, short lines") << u"a\r\nb\r\nc\r\nd\r\ne\r\nf\r\nfind"_s << 6;
+    }
+    void lineBreaksOfEveryFormKeepThePositions() {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        ResultWindow w(text);
+        auto* view = w.find<HighlightedTextView>(u"resultTextView"_s);
+        typeInto(w.find<QLineEdit>(u"searchField"_s), u"find"_s);
+        QCOMPARE(w.screen->search().matches().size(), 1);
+        QTRY_VERIFY(!view->isRestyling());
+
+        QString painted;
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().background().style() != Qt::NoBrush)
+                    painted += it.fragment().text();
+        QCOMPARE(painted, u"find"_s);
+        const qsizetype start = w.screen->search().currentMatch()->start;
+        QCOMPARE(view->document()->findBlock(int(start)).blockNumber(), line);
+
+        // Unedited, the copy is the text as it came.
+        w.find<ActionButton>(u"copyButton"_s)->click();
+        QCOMPARE(m_seams.clipboard->text(), text);
+        QCOMPARE(w.find<QLabel>(u"characterCount"_s)->text(), QString::number(text.size()));
+
+        // One keystroke in the editor leaves every break where it was.
+        w.find<QPushButton>(u"modeChip"_s)->click();
+        auto* editor = w.find<ResultEditor>(u"resultEditor"_s);
+        editor->moveCursor(QTextCursor::End);
+        typeInto(editor, u"!"_s);
+        w.find<QPushButton>(u"modeChip"_s)->click();
+        QCOMPARE(w.screen->currentText(), line_endings::toLineFeeds(text) + u"!"_s);
+        QCOMPARE(w.screen->search().matches().size(), 1);
+        QCOMPARE(w.screen->search().currentMatch()->start, start);
+        w.find<ActionButton>(u"copyButton"_s)->click();
+        QString expected = line_endings::toLineFeeds(text) + u"!"_s;
+        if (text.contains(u"\r\n"_s))
+            expected.replace(u"\n"_s, u"\r\n"_s);
+        QCOMPARE(m_seams.clipboard->text(), expected);
+        w.find<ActionButton>(u"shareButton"_s)->click();
+        QCOMPARE(m_seams.share->shared, QStringList{text});
     }
 
     void blankQueryIsNoSearchButEndsEditMode() {

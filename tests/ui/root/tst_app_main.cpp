@@ -12,9 +12,14 @@
 
 #include "core/records/record_test_support.h"
 #include "support/test_main.h"
+#include "support/test_paths.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 
 using namespace scanvo;
@@ -126,6 +131,33 @@ private slots:
         QCOMPARE(root()->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(m_first->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(root()->accessibleName(), u"تبدیل عکس به متن - رازنو"_s);
+    }
+
+    // Qt's own file dialog (used where the desktop offers none) speaks Persian: none of its
+    // buttons and labels keeps its English text.
+    void qtsOwnDialogsArePersian() {
+        QFileDialog dialog(m_window.get(), QString(), QDir::tempPath(), u"Images (*.png *.jpg)"_s);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.resize(640, 420);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QStringList texts;
+        for (auto* button : dialog.findChild<QDialogButtonBox*>()->findChildren<QPushButton*>())
+            texts << button->text();
+        for (auto* label : dialog.findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+        QVERIFY(texts.size() >= 3);
+        const QStringList english = {u"&Open"_s,    u"Open"_s,        u"Cancel"_s,
+                                     u"Look in:"_s, u"File &name:"_s, u"Files of type:"_s};
+        for (const QString& text : texts)
+            QVERIFY2(!english.contains(text), qPrintable(text));
+        QVERIFY2(texts.contains(QCoreApplication::translate("QFileDialog", "Look in:")) &&
+                     QCoreApplication::translate("QFileDialog", "Look in:") != u"Look in:"_s,
+                 qPrintable(texts.join(u" | "_s)));
+        QDir().mkpath(test::screenshotDir());
+        QVERIFY(dialog.grab().save(test::screenshotDir() + u"/qt-file-dialog-fa.png"_s));
     }
 
     void directionByLanguage_data() {

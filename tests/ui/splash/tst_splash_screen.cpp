@@ -69,6 +69,9 @@ class TestSplashScreen : public QObject {
     QDateTime m_now;
     QList<int> m_exits;
     QString m_environmentFile;
+    // A gateway of another machine that is never asked (its settings are incomplete, so no
+    // request leaves): what the fetch meets when the network is down.
+    bool m_remoteGateway = false;
     std::unique_ptr<AppWindow> m_app;
 
     QWidget* window() const { return m_app->window(); }
@@ -133,6 +136,7 @@ private slots:
         QVERIFY(writeAll(m_environmentFile, "APP_NAME=test\n"));
         m_now = QDateTime(QDate(2030, 1, 1), QTime(12, 0), Qt::LocalTime);
         m_exits.clear();
+        m_remoteGateway = false;
         setExitHandlerForTesting([this](int code) { m_exits.append(code); });
         Notices::instance().setTimerSource(&m_timers);
         SplashScreenController::Dependencies deps;
@@ -141,7 +145,9 @@ private slots:
         deps.fetchOptions = [this] {
             StartupFetch::Options options;
             options.gateway =
-                GatewayConfig{m_server->origin().toString(), QString(32, u'k'), u"abcdefghijklmn"_s};
+                m_remoteGateway
+                    ? GatewayConfig{u"https://gateway.example"_s, QString(), QString()}
+                    : GatewayConfig{m_server->origin().toString(), QString(32, u'k'), u"abcdefghijklmn"_s};
             options.environmentFile = m_environmentFile;
             options.deadline = std::chrono::seconds(2);
             return options;
@@ -194,8 +200,10 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, message);
         QFETCH(QString, icon);
-        if (kind == 0)
+        if (kind == 0) {
             m_connectivity->type = ConnectionType::None;
+            m_remoteGateway = true;
+        }
         if (kind == 1)
             m_server->setDefaultAnswer(ScriptedAnswer::json(500, "{}"));
         if (kind == 2) {
@@ -214,6 +222,7 @@ private slots:
 
         // The retry shows the spinner while it runs, then the main menu once all is well.
         m_connectivity->type = ConnectionType::Ethernet;
+        m_remoteGateway = false;
         QVERIFY(writeAll(m_environmentFile, "APP_NAME=test\n"));
         m_server->setDefaultAnswer(ScriptedAnswer::noAnswer());
         window()->findChild<QAbstractButton*>(u"splashRetry"_s)->click();
@@ -227,6 +236,84 @@ private slots:
         QTRY_COMPARE(controller()->connectionStatus(), ConnectionStatus::ok);
         m_timers.advance(std::chrono::seconds(3));
         QTRY_VERIFY(mainPage());
+    }
+
+    // The machine reports no link at all: a gateway on this machine is asked all the same,
+    // and so is one elsewhere; only that one's missing answer is "no internet".
+    void noReportedLinkStopsNoGatewayThatAnswers_data() {
+        QTest::addColumn<bool>("remote");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<int>("status");
+        QTest::newRow("gateway on this machine, no link") << false << false << int(ConnectionStatus::ok);
+        QTest::newRow("gateway elsewhere, no link, no answer")
+            << true << false << int(ConnectionStatus::noInternet);
+        QTest::newRow("gateway elsewhere, a link, no answer")
+            << true << true << int(ConnectionStatus::serverError);
+    }
+    void noReportedLinkStopsNoGatewayThatAnswers() {
+        QFETCH(bool, remote);
+        QFETCH(bool, linked);
+        QFETCH(int, status);
+        m_connectivity->type = linked ? ConnectionType::Wifi : ConnectionType::None;
+        m_remoteGateway = remote;
+        answer(activeAnswer(u"20"_s, u"21"_s));
+        open();
+        QTRY_COMPARE(int(controller()->connectionStatus()), status);
+        if (status == int(ConnectionStatus::ok)) {
+            QCOMPARE(m_server->requestCount(), 1);
+            m_timers.advance(std::chrono::seconds(3));
+            QTRY_VERIFY(mainPage());
+        } else {
+            QCOMPARE(m_server->requestCount(), 0);
+        }
+    }
+
+    // Escape during the pause opens the exit dialog; the hand-over then closes it and puts the
+    // main menu in the splash screen's place, alone.
+    void theHandOverReplacesTheSplashScreenUnderADialog() {
+        answer(activeAnswer(u"20"_s, u"21"_s));
+        open();
+        QTRY_COMPARE(controller()->connectionStatus(), ConnectionStatus::ok);
+        QVERIFY(!navigator()->back());
+        QTRY_VERIFY(topDialog());
+        QCOMPARE(topDialog()->objectName(), u"exitDialog"_s);
+        m_timers.advance(std::chrono::seconds(3));
+        QTRY_VERIFY(mainPage());
+        QCOMPARE(navigator()->depth(), 1);
+        QCOMPARE(navigator()->top(), mainPage());
+        QTRY_VERIFY(!splash());
+        QVERIFY(!topDialog());
+        QVERIFY(m_exits.isEmpty());
+    }
+
+    // "دریافت نسخه جدید" with nothing that opens the link: the program stays, says so and asks
+    // again.
+    void anUpdateLinkThatNothingOpensKeepsTheProgram_data() {
+        QTest::addColumn<QString>("minimum");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("forced") << u"21"_s << u"21"_s;
+        QTest::newRow("optional") << u"20"_s << u"22"_s;
+    }
+    void anUpdateLinkThatNothingOpensKeepsTheProgram() {
+        QFETCH(QString, minimum);
+        QFETCH(QString, last);
+        m_launcher->answer = false;
+        answer(activeAnswer(minimum, last));
+        open();
+        QTRY_COMPARE(controller()->connectionStatus(), ConnectionStatus::ok);
+        m_timers.advance(std::chrono::seconds(3));
+        QTRY_VERIFY(topDialog());
+        press(topDialog(), u"دریافت نسخه جدید"_s);
+        QTRY_COMPARE(m_launcher->launches.size(), 1);
+        QTRY_VERIFY(topDialog()); // asked again
+        QVERIFY(topDialog()->objectName().endsWith(u"UpdateDialog"_s));
+        QVERIFY(m_exits.isEmpty());
+        QVERIFY(!mainPage());
+        QVERIFY(Notices::instance().currentNotice());
+        QCOMPARE(Notices::instance().currentNotice()->message, u"برنامه مورد نظر یافت نشد."_s);
+        m_launcher->answer = true;
+        press(topDialog(), u"دریافت نسخه جدید"_s);
+        QTRY_COMPARE(m_exits.size(), 1);
     }
 
     void mainMenuOpensThreeSecondsAfterTheAnswer() {
