@@ -282,8 +282,10 @@ private slots:
         auto& session = SessionStore::instance();
         session.set(keys::session::TranslateEnabled, u"enable"_s);
         session.set(keys::session::TranslateUrl, m_server->origin().toString() + u"/t?a=1"_s);
+        // The first answer must come after the second request has started and failed; on a
+        // loaded machine opening the dialog a second time can take a good part of a second.
         ScriptedAnswer first = ScriptedAnswer::json(200, R"([[["first"]]])");
-        first.delayMs = 150;
+        first.delayMs = 2000;
         m_server->enqueue(first);
         m_server->enqueue(ScriptedAnswer::json(500, "[]"));
         NoticeLog log;
