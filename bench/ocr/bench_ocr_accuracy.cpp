@@ -166,7 +166,12 @@ void addPipelineRows(std::vector<Row>& rows) {
     add("Persian digits", [](ReaderOptions& o) { o.cleanup.persianDigits = true; });
     add("heh with hamza", [](ReaderOptions& o) { o.cleanup.hehWithHamza = true; });
     add("Persian punctuation", [](ReaderOptions& o) { o.cleanup.persianPunctuation = true; });
-    add("word list for misread dots (= the defaults)", [](ReaderOptions& o) { o.lexicon = true; });
+    add("word list for misread dots", [](ReaderOptions& o) {
+        o.lexicon = true;
+        o.engineChoices = false;
+    });
+    add("word list among the engine's readings (= the defaults)",
+        [](ReaderOptions& o) { o.engineChoices = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -190,6 +195,7 @@ void addPipelineRows(std::vector<Row>& rows) {
     variant("without heh with hamza", [](ReaderOptions& o) { o.cleanup.hehWithHamza = false; });
     variant("without Persian punctuation", [](ReaderOptions& o) { o.cleanup.persianPunctuation = false; });
     variant("without the word list", [](ReaderOptions& o) { o.lexicon = false; });
+    variant("without the engine's readings", [](ReaderOptions& o) { o.engineChoices = false; });
     variant("with ZWNJ after mi/nemi", [](ReaderOptions& o) { o.cleanup.zwnjAfterVerbPrefix = true; });
     variant("with ZWNJ before ha", [](ReaderOptions& o) { o.cleanup.zwnjBeforePluralSuffix = true; });
 }

@@ -4,6 +4,7 @@
 
 #include <hunspell/hunspell.hxx>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <vector>
@@ -14,6 +15,8 @@ namespace {
 
 constexpr char32_t kZwnj = 0x200C;
 constexpr char32_t kHamzaAbove = 0x0654;
+// Enough to tell one known spelling from several, and to choose among a few.
+constexpr std::size_t kMostSpellings = 8;
 
 // Letters of one shape that only their dots tell apart.
 constexpr std::array<std::u32string_view, 9> kSameShape = {
@@ -81,7 +84,28 @@ bool Lexicon::knows(std::u32string_view word) const {
     return true;
 }
 
-std::string Lexicon::corrected(std::string_view utf8) const {
+std::vector<std::u32string>
+Lexicon::knownSpellings(const std::u32string& word,
+                        const std::function<std::u32string(std::size_t)>& lettersAt) const {
+    std::vector<std::u32string> known;
+    for (std::size_t i = 0; i < word.size() && known.size() < kMostSpellings; ++i) {
+        for (char32_t other : lettersAt(i)) {
+            if (other == word[i])
+                continue;
+            std::u32string candidate = word;
+            candidate[i] = other;
+            if (std::find(known.begin(), known.end(), candidate) == known.end() && knows(candidate)) {
+                known.push_back(std::move(candidate));
+                if (known.size() == kMostSpellings)
+                    break;
+            }
+        }
+    }
+    return known;
+}
+
+std::string Lexicon::corrected(std::string_view utf8,
+                               const std::vector<std::vector<std::u32string>>& choices) const {
     if (!m_hunspell)
         return std::string(utf8);
     const std::u32string text = decodeUtf8(utf8);
@@ -95,23 +119,42 @@ std::string Lexicon::corrected(std::string_view utf8) const {
     const std::u32string word = text.substr(begin, end - begin);
     if (word.size() < 3 || !std::all_of(word.begin(), word.end(), isWordLetter) || knows(word))
         return std::string(utf8);
-    std::vector<std::u32string> known;
-    for (std::size_t i = 0; i < word.size() && known.size() < 2; ++i) {
-        for (char32_t other : shapeOf(word[i])) {
-            if (other == word[i])
-                continue;
-            std::u32string candidate = word;
-            candidate[i] = other;
-            if (knows(candidate)) {
-                known.push_back(std::move(candidate));
-                if (known.size() == 2)
-                    break;
+    const std::vector<std::u32string> sameShape = knownSpellings(word, [&](std::size_t i) {
+        std::u32string others;
+        for (char32_t c : shapeOf(word[i]))
+            others += c;
+        return others;
+    });
+    std::vector<std::u32string> weighed;
+    if (sameShape.size() > 1 && choices.size() == text.size()) {
+        weighed = knownSpellings(word, [&](std::size_t i) {
+            std::u32string others;
+            for (const std::u32string& other : choices[begin + i]) {
+                if (other.size() == 1 && isArabicScriptLetter(other.front()))
+                    others += other.front();
             }
-        }
+            return others;
+        });
     }
-    if (known.size() != 1)
+    // Where several same-shape spellings are known, the engine's own weighing of the letters
+    // decides, if it weighed just one of them. Its other readings alone never change a word: on
+    // the learning part they turned words the list does not know but are right (plurals, names)
+    // into words it knows.
+    const std::u32string* chosen = nullptr;
+    if (sameShape.size() == 1) {
+        chosen = &sameShape.front();
+    } else if (sameShape.size() > 1) {
+        std::vector<const std::u32string*> weighedToo;
+        for (const std::u32string& spelling : sameShape) {
+            if (std::find(weighed.begin(), weighed.end(), spelling) != weighed.end())
+                weighedToo.push_back(&spelling);
+        }
+        if (weighedToo.size() == 1)
+            chosen = weighedToo.front();
+    }
+    if (!chosen)
         return std::string(utf8);
-    return encodeUtf8(text.substr(0, begin) + known.front() + text.substr(end));
+    return encodeUtf8(text.substr(0, begin) + *chosen + text.substr(end));
 }
 
 } // namespace scanvo::ocr

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Hunspell;
 
@@ -12,7 +14,8 @@ namespace scanvo::ocr {
 // evaluation set shows it is good for: on small text the engine confuses letters that differ only
 // in their dots ("نمایش" read "تمایش", "تغییر" read "تفییر"). A word the list does not know is
 // replaced by the one spelling, a single letter changed for another of the same shape, that it
-// does know; where none or several are known the engine's reading stays. The list misses real
+// does know; where several are known, the one the engine itself weighed at that letter, if just
+// one; otherwise the engine's reading stays. The list misses real
 // words too ("برای", every plural with "ها"), so a word it does not know is never changed by that
 // alone.
 class Lexicon {
@@ -29,11 +32,19 @@ public:
     // and part by part where U+200C joins parts it knows.
     bool knows(std::u32string_view word) const;
 
-    // The word (UTF-8, punctuation around it allowed), corrected as above.
-    std::string corrected(std::string_view word) const;
+    // The word (UTF-8, punctuation around it allowed), corrected as above. `choices`, where
+    // given, holds for each letter of `word` the engine's other readings of it (none for a
+    // letter: an empty list): where the list knows several same-shape spellings and just one
+    // of them takes its changed letter from those readings, the word becomes that one.
+    std::string corrected(std::string_view word,
+                          const std::vector<std::vector<std::u32string>>& choices = {}) const;
 
 private:
     bool knowsPart(std::u32string_view part) const;
+    // The spellings the list knows with one letter of `word` changed for one of lettersAt(i).
+    std::vector<std::u32string>
+    knownSpellings(const std::u32string& word,
+                   const std::function<std::u32string(std::size_t)>& lettersAt) const;
     std::unique_ptr<Hunspell> m_hunspell;
 };
 

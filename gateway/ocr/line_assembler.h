@@ -15,6 +15,9 @@ struct RecognisedWord {
     // The Latin model read letters here (and read the word, or was not sure enough to): the
     // word's digits, if any, are no Persian number.
     bool latinLetters = false;
+    // Where the engine was asked for them: for each letter of `text`, in logical order, the
+    // other letters the engine weighed there, likeliest first.
+    std::vector<std::vector<std::u32string>> choices;
 };
 
 // Puts the words of one line in the order its reader reads them. The engine gives them in

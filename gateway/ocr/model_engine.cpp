@@ -5,9 +5,15 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <algorithm>
+
 namespace scanvo::ocr {
 
 namespace {
+
+// How much costlier than the engine's own reading another reading of a letter may be to count
+// (chosen on the learning part: 5 against 2, 10 and any).
+constexpr float kChoiceMargin = 5.0f;
 
 void finishLine(RecognisedLine& line, const std::string& model) {
     double weighted = 0;
@@ -21,7 +27,46 @@ void finishLine(RecognisedLine& line, const std::string& model) {
     line.model = model;
 }
 
+// The engine's other readings of each letter of `word`, lined up with its text. The engine gives
+// each symbol's candidates with a cost (the lower, the likelier), the symbols in the order it read
+// them, which for a right-to-left word is right to left, and a space before the word.
+std::vector<std::vector<std::u32string>>
+letterChoices(const std::vector<std::vector<std::pair<const char*, float>>>& symbols,
+              const std::string& word) {
+    std::u32string best;
+    std::vector<std::vector<std::u32string>> others;
+    for (const auto& symbol : symbols) {
+        auto sorted = symbol;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (sorted.empty() || !sorted.front().first)
+            return {};
+        const std::u32string letter = decodeUtf8(sorted.front().first);
+        if (letter == U" ")
+            continue;
+        if (letter.size() != 1)
+            return {};
+        best += letter;
+        std::vector<std::u32string> rest;
+        for (std::size_t i = 1; i < sorted.size(); ++i) {
+            if (sorted[i].first && sorted[i].second - sorted.front().second <= kChoiceMargin)
+                rest.push_back(decodeUtf8(sorted[i].first));
+        }
+        others.push_back(std::move(rest));
+    }
+    const std::u32string text = decodeUtf8(word);
+    if (best == text)
+        return others;
+    if (std::u32string(best.rbegin(), best.rend()) == text)
+        return {others.rbegin(), others.rend()};
+    return {};
+}
+
 } // namespace
+
+void ModelEngine::keepChoices() {
+    m_keepChoices = m_api->SetVariable("lstm_choice_mode", "2");
+}
 
 ModelEngine::ModelEngine(const std::string& model, const std::string& tessdataDir)
     : m_api(std::make_unique<tesseract::TessBaseAPI>())
@@ -70,6 +115,10 @@ std::vector<RecognisedLine> ModelEngine::collectLines() {
         word.text = text ? text.get() : "";
         word.confidence = it->Confidence(tesseract::RIL_WORD);
         it->BoundingBox(tesseract::RIL_WORD, &word.left, &word.top, &word.right, &word.bottom);
+        if (m_keepChoices) {
+            if (const auto* symbols = it->GetBestLSTMSymbolChoices())
+                word.choices = letterChoices(*symbols, word.text);
+        }
         if (!word.text.empty())
             current.words.push_back(std::move(word));
         if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) {

@@ -35,6 +35,8 @@ public:
 
     bool ready() const { return m_ready; }
     const std::string& model() const { return m_model; }
+    // Every word read from now on carries the engine's other readings of its letters.
+    void keepChoices();
 
     // The page every following call reads; the engine keeps its own reference to it.
     void setPage(Pix* page);
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     std::string m_model;
     bool m_ready = false;
+    bool m_keepChoices = false;
     int m_pageWidth = 0;
     int m_pageHeight = 0;
 };

@@ -143,6 +143,8 @@ struct PageReader::Impl {
         primary = std::make_unique<ModelEngine>(options.primaryModel, options.tessdataDir);
         if (!primary->ready())
             return failedToLoad(options.primaryModel);
+        if (options.lexicon && options.engineChoices)
+            primary->keepChoices();
         if (options.lexicon) {
             lexicon = std::make_unique<Lexicon>(options.lexiconAffix, options.lexiconDictionary);
             if (!lexicon->ready()) {
@@ -158,6 +160,8 @@ struct PageReader::Impl {
             second.push_back(std::make_unique<ModelEngine>(model, options.tessdataDir));
             if (!second.back()->ready())
                 return failedToLoad(model);
+            if (options.lexicon && options.engineChoices)
+                second.back()->keepChoices();
         }
         return true;
     }
@@ -298,7 +302,7 @@ struct PageReader::Impl {
             return;
         for (RecognisedWord& word : line.words) {
             if (!word.latinLetters)
-                word.text = lexicon->corrected(word.text);
+                word.text = lexicon->corrected(word.text, word.choices);
         }
     }
 

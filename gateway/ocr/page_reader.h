@@ -47,6 +47,8 @@ struct ReaderOptions {
     // Persian words the word list does not know corrected to the one spelling with a letter of the
     // same shape changed that it knows (lexicon.h). The list: hunspell's .aff and .dic.
     bool lexicon = true;
+    // The word list also chooses among the engine's own other readings of a word's letters.
+    bool engineChoices = true;
     std::string lexiconAffix = "/usr/share/hunspell/fa_IR.aff";
     std::string lexiconDictionary = "/usr/share/hunspell/fa_IR.dic";
     // Where the engine's mean confidence in a page's reading is under unsurePageConfidence, the

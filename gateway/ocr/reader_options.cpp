@@ -95,6 +95,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "latinRuns", options.latinRuns);
     take(section, "retryUnsurePages", options.retryUnsurePages);
     take(section, "lexicon", options.lexicon);
+    take(section, "engineChoices", options.engineChoices);
     take(section, "lexiconAffix", options.lexiconAffix);
     take(section, "lexiconDictionary", options.lexiconDictionary);
     take(section, "unsurePageConfidence", options.unsurePageConfidence, 0, 100);

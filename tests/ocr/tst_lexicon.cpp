@@ -44,6 +44,40 @@ private slots:
         QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString())), expected);
     }
 
+    // "ابژار": the list knows both "ابزار" and "ابرار"; the engine's other readings of the
+    // third letter decide, when they hold just one of the two.
+    void choosesAmongTheEnginesReadings_data() {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<int>("letter");
+        QTest::addColumn<QString>("weighed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("weighed zain") << u"ابژار"_s << 2 << u"ز"_s << u"ابزار"_s;
+        QTest::newRow("weighed reh") << u"ابژار"_s << 2 << u"رد"_s << u"ابرار"_s;
+        QTest::newRow("weighed both: stays") << u"ابژار"_s << 2 << u"زر"_s << u"ابژار"_s;
+        QTest::newRow("weighed neither: stays") << u"ابژار"_s << 2 << u"و"_s << u"ابژار"_s;
+        QTest::newRow("weighed at another letter: stays") << u"ابژار"_s << 0 << u"ز"_s << u"ابژار"_s;
+        QTest::newRow("no readings given: stays") << u"ابژار"_s << -1 << QString() << u"ابژار"_s;
+        // One same-shape spelling known: taken whatever the engine weighed.
+        QTest::newRow("one spelling known") << u"تمایش"_s << 0 << u"ب"_s << u"نمایش"_s;
+        // Its readings alone never change a word: the list lacks "برای" but knows "براى".
+        QTest::newRow("weighed alone: stays") << u"برای"_s << 3 << u"\u0649"_s << u"برای"_s;
+        QTest::newRow("inside guillemets") << u"«ابژار»"_s << 3 << u"ز"_s << u"«ابزار»"_s;
+    }
+    void choosesAmongTheEnginesReadings() {
+        QFETCH(QString, reading);
+        QFETCH(int, letter);
+        QFETCH(QString, weighed);
+        QFETCH(QString, expected);
+        const std::u32string text = reading.toStdU32String();
+        std::vector<std::vector<std::u32string>> choices;
+        if (letter >= 0) {
+            choices.resize(text.size());
+            for (char32_t c : weighed.toStdU32String())
+                choices[static_cast<std::size_t>(letter)].push_back(std::u32string(1, c));
+        }
+        QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString(), choices)), expected);
+    }
+
     void missingListIsNotReady() {
         const Lexicon missing("/no/such.aff", "/no/such.dic");
         QVERIFY(!missing.ready());
