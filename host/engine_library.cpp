@@ -26,6 +26,7 @@ const char* MissingEngineOperation(const ScanvoEngineApi* api) {
         {api->showView != nullptr, "showView"},
         {api->setQuitOnClose != nullptr, "setQuitOnClose"},
         {api->runEventLoop != nullptr, "runEventLoop"},
+        {api->setCloseRequestCallback != nullptr, "setCloseRequestCallback"},
     };
     for (const Operation& operation : operations) {
         if (!operation.present)

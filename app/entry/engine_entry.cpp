@@ -118,6 +118,12 @@ int runEventLoop(ScanvoViewController* view) {
     return view != nullptr ? view->controller->runEventLoop() : 1;
 }
 
+void setCloseRequestCallback(ScanvoViewController* view, ScanvoCloseRequestCallback callback,
+                             void* userData) {
+    if (view != nullptr)
+        view->controller->setCloseRequestCallback(callback, userData);
+}
+
 const ScanvoEngineApi engineApi{
     SCANVO_ENGINE_API_VERSION,
     sizeof(ScanvoEngineApi),
@@ -135,6 +141,7 @@ const ScanvoEngineApi engineApi{
     showView,
     setQuitOnClose,
     runEventLoop,
+    setCloseRequestCallback,
 };
 
 } // namespace

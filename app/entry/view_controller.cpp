@@ -6,6 +6,7 @@
 #include "entry/qt_engine.h"
 #include "platform/platform_services.h"
 #include "ui/root/app_main.h"
+#include "ui/toolkit/app_exit.h"
 
 #ifdef SCANVO_TEST_SEAMS
 #include "entry/first_paint_probe.h"
@@ -44,6 +45,7 @@ ViewController::ViewController(std::unique_ptr<QtEngine> engine, const ScanvoVie
 }
 
 ViewController::~ViewController() {
+    setExitRoute({});
     m_view.reset();
     m_hostWindow.reset();
 }
@@ -166,6 +168,15 @@ int ViewController::runEventLoop() {
     if (m_closed && m_quitOnClose)
         return 0;
     return QApplication::exec();
+}
+
+void ViewController::setCloseRequestCallback(ScanvoCloseRequestCallback callback, void* userData) {
+    if (callback == nullptr) {
+        setExitRoute({});
+        return;
+    }
+    // Without exec() there is no Qt event loop to leave: the host ends its own.
+    setExitRoute([callback, userData] { callback(userData); });
 }
 
 std::vector<std::string> ViewController::attachedServices() const {

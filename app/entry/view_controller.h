@@ -43,6 +43,8 @@ public:
     void show();
     void setQuitOnClose(bool quitOnClose);
     int runEventLoop();
+    // The host runs the message loop: leaving the application asks it to close.
+    void setCloseRequestCallback(ScanvoCloseRequestCallback callback, void* userData);
 
     // The native parts the host attached, in its order.
     std::vector<std::string> attachedServices() const;

@@ -158,6 +158,9 @@ int runEventLoop(ScanvoViewController*) {
     return QApplication::exec();
 }
 
+// The Linux host runs the engine's own event loop and never asks for this.
+void setCloseRequestCallback(ScanvoViewController*, ScanvoCloseRequestCallback, void*) {}
+
 const ScanvoEngineApi api{
     SCANVO_ENGINE_API_VERSION,
     sizeof(ScanvoEngineApi),
@@ -175,6 +178,7 @@ const ScanvoEngineApi api{
     showView,
     setQuitOnClose,
     runEventLoop,
+    setCloseRequestCallback,
 };
 
 } // namespace
