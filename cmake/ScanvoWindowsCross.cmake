@@ -24,3 +24,61 @@ ExternalProject_Add(host_windows
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     USES_TERMINAL_BUILD OFF)
+
+# The whole Windows program, app.dll against the Qt for Windows that scripts/setup-windows
+# cross-builds into its cache, installed into a folder as it would be on Windows, for the
+# whole-program tests under Wine (label wine-app). Only where that cache is complete: a
+# two-core CI machine cannot build Qt in time. The check is made at every configure.
+if(DEFINED ENV{SCANVO_WINDOWS_CACHE})
+    set(windows_cache $ENV{SCANVO_WINDOWS_CACHE})
+else()
+    set(windows_cache $ENV{HOME}/.cache/scanvo-windows)
+endif()
+set(SCANVO_WINDOWS_QT_PREFIX ${windows_cache}/prefix CACHE INTERNAL "")
+# Off by default for now: the first start of a fresh Wine server sometimes leaves the test
+# pipe unanswered, so the tests are not yet reliable enough for every CI run.
+option(SCANVO_WINE_APP_TESTS "Build the Windows program against the cross-built Qt and run it under Wine" OFF)
+if(NOT SCANVO_WINE_APP_TESTS)
+    set(SCANVO_WINDOWS_APP_DIR "" CACHE INTERNAL "")
+    return()
+endif()
+if(NOT EXISTS ${SCANVO_WINDOWS_QT_PREFIX}/scanvo-windows-complete)
+    set(SCANVO_WINDOWS_APP_DIR "" CACHE INTERNAL "")
+    message(STATUS "No cross-built Qt for Windows in ${windows_cache}: the Windows program is not built "
+                   "and its tests under Wine are left out (scripts/setup-windows builds it)")
+    return()
+endif()
+
+set(SCANVO_WINDOWS_APP_DIR ${CMAKE_BINARY_DIR}/app-windows CACHE INTERNAL "The Windows program's build")
+# The inner build's own jobs: the outer build counts it as one.
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+if(cores GREATER 4)
+    set(cores 4)
+endif()
+# Installed into installed/ by the installer target, which also packs the installer from it.
+find_program(SCANVO_MAKENSIS makensis)
+if(SCANVO_MAKENSIS)
+    set(install_step ${CMAKE_COMMAND} --build <BINARY_DIR> --target installer)
+else()
+    set(install_step ${CMAKE_COMMAND} --install <BINARY_DIR>)
+endif()
+ExternalProject_Add(app_windows
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${SCANVO_WINDOWS_APP_DIR}/build
+    CMAKE_ARGS
+        -G Ninja
+        -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-w64-x86_64-posix.cmake
+        -DSCANVO_WINDOWS_PREFIX=${SCANVO_WINDOWS_QT_PREFIX}
+        -DCMAKE_BUILD_TYPE=Release
+        -DSCANVO_BUILD_TESTS=OFF
+        -DSCANVO_BUILD_GATEWAY=OFF
+        -DSCANVO_BUILD_TOOLS=OFF
+        -DQT_HOST_PATH=/usr
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+        -DCMAKE_INSTALL_PREFIX=${SCANVO_WINDOWS_APP_DIR}/installed
+        -DSCANVO_INSTALLER_STAGE=${SCANVO_WINDOWS_APP_DIR}/installed
+        -DCMAKE_INSTALL_MESSAGE=NEVER
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel ${cores}
+    INSTALL_COMMAND ${install_step}
+    BUILD_ALWAYS ON
+    USES_TERMINAL_BUILD OFF)

@@ -27,6 +27,7 @@ const char* MissingEngineOperation(const ScanvoEngineApi* api) {
         {api->setQuitOnClose != nullptr, "setQuitOnClose"},
         {api->runEventLoop != nullptr, "runEventLoop"},
         {api->handleRequest != nullptr, "handleRequest"},
+        {api->setCloseRequestCallback != nullptr, "setCloseRequestCallback"},
     };
     for (const Operation& operation : operations) {
         if (!operation.present)

@@ -13,7 +13,7 @@
 extern "C" {
 #endif
 
-#define SCANVO_ENGINE_API_VERSION 1
+#define SCANVO_ENGINE_API_VERSION 2
 #define SCANVO_ENGINE_ENTRY_SYMBOL "scanvo_engine_entry"
 
 typedef struct ScanvoEngine ScanvoEngine;
@@ -39,6 +39,7 @@ typedef struct ScanvoViewOptions {
 } ScanvoViewOptions;
 
 typedef void (*ScanvoFrameCallback)(void* userData);
+typedef void (*ScanvoCloseRequestCallback)(void* userData);
 
 typedef struct ScanvoEngineApi {
     uint32_t version;    // SCANVO_ENGINE_API_VERSION
@@ -82,6 +83,14 @@ typedef struct ScanvoEngineApi {
     //     this running copy and ended. Callable from any thread; the engine brings its window
     //     to the front and acts on the arguments on its own thread.
     void (*handleRequest)(ScanvoViewController* controller, int argumentCount, const char* const* arguments);
+
+    // For hosts that run the message loop themselves (Windows): how the engine asks the host
+    // to close. When the application leaves (the exit dialog, the second back press, a forced
+    // update), the engine first writes what the stores still hold, then calls `callback`
+    // once; the host ends its message loop and the process with exit code 0. Without a
+    // callback the engine leaves its own event loop (runEventLoop) instead.
+    void (*setCloseRequestCallback)(ScanvoViewController* controller, ScanvoCloseRequestCallback callback,
+                                    void* userData);
 } ScanvoEngineApi;
 
 typedef const ScanvoEngineApi* (*ScanvoEngineEntry)(void);

@@ -127,6 +127,12 @@ void handleRequest(ScanvoViewController* view, int argumentCount, const char* co
     view->controller->handleRequest(list);
 }
 
+void setCloseRequestCallback(ScanvoViewController* view, ScanvoCloseRequestCallback callback,
+                             void* userData) {
+    if (view != nullptr)
+        view->controller->setCloseRequestCallback(callback, userData);
+}
+
 const ScanvoEngineApi engineApi{
     SCANVO_ENGINE_API_VERSION,
     sizeof(ScanvoEngineApi),
@@ -145,6 +151,7 @@ const ScanvoEngineApi engineApi{
     setQuitOnClose,
     runEventLoop,
     handleRequest,
+    setCloseRequestCallback,
 };
 
 } // namespace

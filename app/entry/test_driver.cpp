@@ -169,13 +169,17 @@ TestDriver::TestDriver(const QString& path, QObject* parent)
 
 void TestDriver::serve(QLocalSocket* socket) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+    const auto answerLines = [this, socket] {
         while (socket->canReadLine()) {
             const QJsonObject request = QJsonDocument::fromJson(socket->readLine()).object();
             socket->write(QJsonDocument(answer(request)).toJson(QJsonDocument::Compact) + '\n');
         }
         socket->flush();
-    });
+    };
+    connect(socket, &QLocalSocket::readyRead, this, answerLines);
+    // A client that wrote before the program's loop first ran (a pipe on Windows) has its
+    // request read already, and no readyRead follows for it.
+    answerLines();
 }
 
 QJsonObject TestDriver::answer(const QJsonObject& request) const {

@@ -8,6 +8,7 @@
 #include "platform/window_manager.h"
 #include "ui/capture/capture_requests.h"
 #include "ui/root/app_main.h"
+#include "ui/toolkit/app_exit.h"
 
 #ifdef SCANVO_TEST_SEAMS
 #include "entry/first_paint_probe.h"
@@ -46,6 +47,7 @@ ViewController::ViewController(std::unique_ptr<QtEngine> engine, const ScanvoVie
 }
 
 ViewController::~ViewController() {
+    setExitRoute({});
     m_view.reset();
     m_hostWindow.reset();
 }
@@ -185,6 +187,15 @@ void ViewController::handleRequest(const QStringList& arguments) {
             CaptureRequests::instance().takeArguments(arguments);
         },
         Qt::QueuedConnection);
+}
+
+void ViewController::setCloseRequestCallback(ScanvoCloseRequestCallback callback, void* userData) {
+    if (callback == nullptr) {
+        setExitRoute({});
+        return;
+    }
+    // Without exec() there is no Qt event loop to leave: the host ends its own.
+    setExitRoute([callback, userData] { callback(userData); });
 }
 
 std::vector<std::string> ViewController::attachedServices() const {

@@ -46,6 +46,9 @@ public:
     // A later start's entry arguments; callable from any thread, acted on on this one's.
     void handleRequest(const QStringList& arguments);
 
+    // The host runs the message loop: leaving the application asks it to close.
+    void setCloseRequestCallback(ScanvoCloseRequestCallback callback, void* userData);
+
     // The native parts the host attached, in its order.
     std::vector<std::string> attachedServices() const;
 

@@ -53,6 +53,7 @@ bool AppWindow::OnCreated() {
     if (m_controller == nullptr)
         return false;
 
+    m_api.setCloseRequestCallback(m_controller, &AppWindow::CloseWhenAsked, this);
     RegisterNativeServices(m_api, m_controller);
     AttachContent(static_cast<HWND>(m_api.viewNativeHandle(m_controller)));
     // Visible only once the application has drawn its first frame; the redraw makes sure a
@@ -105,6 +106,14 @@ void AppWindow::ShowWhenDrawn(void* window) {
     auto* self = static_cast<AppWindow*>(window);
     if (self->GetHandle() != nullptr)
         ShowWindow(self->GetHandle(), SW_SHOWNORMAL);
+}
+
+void AppWindow::CloseWhenAsked(void* window) {
+    // The engine asks from inside its own event handling: the window closes on the next turn
+    // of the message loop, which then ends (quit on close), with the engine released first.
+    auto* self = static_cast<AppWindow*>(window);
+    if (self->GetHandle() != nullptr)
+        PostMessageW(self->GetHandle(), WM_CLOSE, 0, 0);
 }
 
 } // namespace scanvo::host

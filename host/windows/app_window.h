@@ -32,6 +32,7 @@ protected:
 private:
     static Win32WindowSeams EngineSeams(const ScanvoEngineApi& api);
     static void ShowWhenDrawn(void* window);
+    static void CloseWhenAsked(void* window);
 
     const EngineProject& m_project;
     const ScanvoEngineApi& m_api;

@@ -3,7 +3,10 @@
 #include "support/test_paths.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,7 +28,49 @@ void runXdotool(const QStringList& arguments) {
     tool.waitForFinished(10000);
 }
 
+// Wine passes its environment on to Windows programs: only what Wine itself needs, never the
+// Linux program's Qt and test settings.
+QProcessEnvironment wineEnvironment(const QString& prefix) {
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
+    for (const QString& name :
+         {u"PATH"_s, u"DISPLAY"_s, u"XAUTHORITY"_s, u"HOME"_s, u"USER"_s, u"TMPDIR"_s}) {
+        if (system.contains(name))
+            env.insert(name, system.value(name));
+    }
+    env.insert(u"LANG"_s, u"C.UTF-8"_s);
+    env.insert(u"WINEPREFIX"_s, prefix);
+    env.insert(u"WINEDEBUG"_s, u"-all"_s);
+    env.insert(u"WINEDLLOVERRIDES"_s, u"mscoree,mshtml="_s);
+    return env;
+}
+
 } // namespace
+
+GatewayData::GatewayData(const QJsonObject& changes) {
+    const QDir source(QStringLiteral(SCANVO_SOURCE_DIR "/gateway/data"));
+    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = m_dir.filePath(source.relativeFilePath(from));
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::copy(from, to);
+    }
+    QFile file(m_dir.filePath(u"startup.json"_s));
+    file.open(QIODevice::ReadOnly);
+    QJsonObject answer = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    for (auto i = changes.begin(); i != changes.end(); ++i)
+        answer.insert(i.key(), i.value());
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(QJsonDocument(answer).toJson());
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 ProgramRun::ProgramRun() {
     QDir root(m_dir.path());
@@ -34,8 +79,18 @@ ProgramRun::ProgramRun() {
     chmod(QFile::encodeName(root.filePath(u"runtime"_s)).constData(), S_IRWXU);
 }
 
+ProgramRun::ProgramRun(const WineTarget& wine)
+    : m_wine(wine) {
+    // One machine, fresh: the user's documents and local application data start empty.
+    for (const QString& folder : {u"Documents"_s, u"AppData/Local/RaznuScanvo"_s}) {
+        QDir dir(userFolder() + u'/' + folder);
+        dir.removeRecursively();
+        dir.mkpath(u"."_s);
+    }
+}
+
 ProgramRun::~ProgramRun() {
-    m_socket.reset();
+    closeLink();
     if (m_process && m_process->state() != QProcess::NotRunning) {
         m_process->kill();
         m_process->waitForFinished(10000);
@@ -55,6 +110,15 @@ void ProgramRun::setGateway(const QString& origin, const QByteArray& signingKey,
 
 QProcessEnvironment ProgramRun::environment() const {
     const QDir root(m_dir.path());
+    if (m_wine) {
+        QProcessEnvironment env = wineEnvironment(m_wine->prefix);
+        env.insert(u"SCANVO_SETTINGS"_s, programPath(root.filePath(u"settings.ini"_s)));
+        // A pipe name inside Wine, one per run.
+        env.insert(u"SCANVO_TEST_DRIVER"_s, u"scanvo-test-driver-"_s + QFileInfo(m_dir.path()).fileName());
+        if (!m_pickedImage.isEmpty())
+            env.insert(u"SCANVO_TEST_PICKED_IMAGE"_s, programPath(m_pickedImage));
+        return env;
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The program finds its data/ beside itself, as installed.
     env.remove(u"SCANVO_DATA_DIR"_s);
@@ -71,16 +135,48 @@ QProcessEnvironment ProgramRun::environment() const {
     return env;
 }
 
+std::unique_ptr<QProcess> ProgramRun::launch(const QProcessEnvironment& env,
+                                             const QStringList& arguments) const {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    if (m_wine)
+        process->start(u"wine"_s, QStringList{m_wine->program} + arguments);
+    else
+        process->start(QStringLiteral(SCANVO_HOST_BINARY), arguments);
+    return process;
+}
+
+void ProgramRun::closeLink() {
+    // The bridge ends by itself once its input closes; a socket just closes.
+    if (auto* bridge = qobject_cast<QProcess*>(m_link.get())) {
+        bridge->closeWriteChannel();
+        if (!bridge->waitForFinished(5000))
+            bridge->kill();
+        bridge->waitForFinished(5000);
+    }
+    m_link.reset();
+}
+
 bool ProgramRun::start(const QStringList& arguments) {
-    m_socket.reset();
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessEnvironment(environment());
-    m_process->setProcessChannelMode(QProcess::ForwardedChannels);
-    m_process->start(QStringLiteral(SCANVO_HOST_BINARY), arguments);
+    closeLink();
+    if (m_wine) {
+        // The prefix's server, started on its own and kept until the test ends it: the program
+        // and the bridge then never race each other to start it.
+        QProcess server;
+        server.setProcessEnvironment(wineEnvironment(m_wine->prefix));
+        server.start(u"wineserver"_s, {u"--persistent"_s});
+        server.waitForFinished(30000);
+    }
+    m_process = launch(environment(), arguments);
     if (!m_process->waitForStarted()) {
         m_error = u"the program did not start: "_s + m_process->errorString();
         return false;
     }
+    return m_wine ? connectThroughBridge() : connectToDriver();
+}
+
+bool ProgramRun::connectToDriver() {
     // The test socket opens with the window; the first frame follows at once.
     auto socket = std::make_unique<QLocalSocket>();
     for (int attempt = 0; attempt < 600; ++attempt) {
@@ -97,30 +193,73 @@ bool ProgramRun::start(const QStringList& arguments) {
         m_error = u"no answer on the program's test socket"_s;
         return false;
     }
-    m_socket = std::move(socket);
+    m_link = std::move(socket);
+    return true;
+}
+
+bool ProgramRun::connectThroughBridge() {
+    // The bridge waits for the program's pipe and says "ready" once it is through.
+    auto bridge = std::make_unique<QProcess>();
+    bridge->setProcessEnvironment(wineEnvironment(m_wine->prefix));
+    bridge->setProcessChannelMode(QProcess::SeparateChannels);
+    bridge->setReadChannel(QProcess::StandardOutput);
+    bridge->start(u"wine"_s, {m_wine->bridge, environment().value(u"SCANVO_TEST_DRIVER"_s)});
+    QElapsedTimer waited;
+    waited.start();
+    while (!bridge->canReadLine() && waited.elapsed() < 120000) {
+        if (bridge->state() == QProcess::NotRunning || m_process->state() == QProcess::NotRunning)
+            break;
+        bridge->waitForReadyRead(100);
+    }
+    if (!bridge->canReadLine() || bridge->readLine().trimmed() != "ready") {
+        m_error = m_process->state() == QProcess::NotRunning
+                      ? u"the program ended before its window was up"_s
+                      : u"no answer on the program's test pipe: "_s +
+                            QString::fromLocal8Bit(bridge->readAllStandardError());
+        bridge->kill();
+        bridge->waitForFinished(10000);
+        return false;
+    }
+    m_link = std::move(bridge);
     return true;
 }
 
 std::unique_ptr<QProcess> ProgramRun::startAnother(const QStringList& arguments) const {
-    auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = environment();
     env.remove(u"SCANVO_TEST_DRIVER"_s);
-    process->setProcessEnvironment(env);
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start(QStringLiteral(SCANVO_HOST_BINARY), arguments);
-    return process;
+    return launch(env, arguments);
 }
 
 QJsonObject ProgramRun::ask(const QJsonObject& request) {
-    if (!m_socket || m_socket->state() != QLocalSocket::ConnectedState)
+    return askLine(QJsonDocument(request).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject ProgramRun::askLine(const QByteArray& line) {
+    if (!m_link || !m_link->isOpen())
         return {};
-    m_socket->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    m_socket->flush();
-    while (!m_socket->canReadLine()) {
-        if (!m_socket->waitForReadyRead(10000))
+    if (auto* socket = qobject_cast<QLocalSocket*>(m_link.get());
+        socket != nullptr && socket->state() != QLocalSocket::ConnectedState)
+        return {};
+    m_link->write(line + '\n');
+    if (auto* socket = qobject_cast<QLocalSocket*>(m_link.get()))
+        socket->flush();
+    while (!m_link->canReadLine()) {
+        if (!m_link->waitForReadyRead(10000))
             return {};
     }
-    return QJsonDocument::fromJson(m_socket->readLine()).object();
+    return QJsonDocument::fromJson(m_link->readLine()).object();
+}
+
+QPoint ProgramRun::toScreen(const QPoint& reported) {
+    if (!m_wine)
+        return reported;
+    // Qt reports the places of a view inside a foreign window off by the window's frame under
+    // Wine; Windows itself knows where the client area is: the same shift applies to all.
+    const QJsonObject where = askLine("#where");
+    const auto view = find(u"engineView"_s);
+    if (where.isEmpty() || !view)
+        return reported;
+    return reported + QPoint(where.value(u"x"_s).toInt(), where.value(u"y"_s).toInt()) - view->rect.topLeft();
 }
 
 QList<ShownWidget> ProgramRun::widgets() {
@@ -185,14 +324,14 @@ QString ProgramRun::clipboardText() {
 }
 
 QImage ProgramRun::screenshot(const QString& name) {
-    const QString folder = screenshotDir() + u"/e2e"_s;
+    const QString folder = screenshotDir() + (m_wine ? u"/wine-app"_s : u"/e2e"_s);
     QDir().mkpath(folder);
     const QString path = folder + u'/' + name + u".png"_s;
     // Screens slide and fade in: the picture is kept once two grabs in a row agree.
     QImage previous;
     for (int attempt = 0; attempt < 30; ++attempt) {
         QFile::remove(path);
-        if (!ask({{u"command"_s, u"grab"_s}, {u"path"_s, path}}).value(u"saved"_s).toBool())
+        if (!ask({{u"command"_s, u"grab"_s}, {u"path"_s, programPath(path)}}).value(u"saved"_s).toBool())
             return {};
         QImage current(path);
         if (!previous.isNull() && current == previous)
@@ -204,7 +343,7 @@ QImage ProgramRun::screenshot(const QString& name) {
 }
 
 void ProgramRun::pointAt(const ShownWidget& widget) {
-    const QPoint centre = widget.rect.center();
+    const QPoint centre = toScreen(widget.rect.center());
     runXdotool({u"mousemove"_s, QString::number(centre.x()), QString::number(centre.y())});
 }
 
@@ -224,7 +363,7 @@ void ProgramRun::click(const ShownWidget& widget) {
 }
 
 void ProgramRun::clickAt(const QRect& screenRect) {
-    const QPoint centre = screenRect.center();
+    const QPoint centre = toScreen(screenRect.center());
     runXdotool({u"mousemove"_s, QString::number(centre.x()), QString::number(centre.y())});
     runXdotool({u"click"_s, u"1"_s});
 }
@@ -239,15 +378,36 @@ void ProgramRun::key(const QString& keys) {
 }
 
 QString ProgramRun::documentsFile(const QString& name) const {
+    if (m_wine)
+        return userFolder() + u"/Documents/"_s + name;
     return QDir(m_dir.path()).filePath(u"home/Documents/"_s + name);
 }
 
 QString ProgramRun::preferencesFile() const {
+    if (m_wine)
+        return appDataFolder() + u"/preferences.ini"_s;
     return QDir(m_dir.path()).filePath(u"config/RaznuScanvo/preferences.ini"_s);
 }
 
 QString ProgramRun::appDataFolder() const {
+    if (m_wine)
+        return userFolder() + u"/AppData/Local/RaznuScanvo"_s;
     return QDir(m_dir.path()).filePath(u"data/RaznuScanvo"_s);
+}
+
+QString ProgramRun::programPath(const QString& path) const {
+    // Wine's drive Z: is the root of this machine; Qt on Windows takes forward slashes.
+    return m_wine ? u"Z:"_s + QFileInfo(path).absoluteFilePath() : path;
+}
+
+QString ProgramRun::userFolder() const {
+    // The prefix's one user (Wine names it after the account that made the prefix).
+    const QDir users(m_wine->prefix + u"/drive_c/users"_s);
+    for (const QString& name : users.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (name != u"Public")
+            return users.filePath(name);
+    }
+    return users.filePath(u"nobody"_s);
 }
 
 } // namespace scanvo::test

@@ -40,14 +40,37 @@ struct ShownWidget {
     QList<ShownItem> items; // lists only
 };
 
+// The gateway's data folder with some of ServerStatus' answer changed.
+class GatewayData {
+public:
+    explicit GatewayData(const QJsonObject& changes);
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QByteArray fileBytes(const QString& path);
+
+// The Windows program under Wine: an installed tree's RaznuScanvo.exe, the Wine prefix it runs
+// in (whose user folders are folders of its own, never links into a home), and the bridge that
+// carries the test socket's lines between a pipe inside Wine and this process.
+struct WineTarget {
+    QString program;
+    QString prefix;
+    QString bridge;
+};
+
 // The real RaznuScanvo of the build tree as a user meets it: its own home, documents,
 // settings and runtime folders (kept across starts, like one machine), a settings file that
 // points at a gateway, the picker's test seam on a committed picture, and a look inside
 // through the program's test socket. Input goes through the X server with xdotool, the way a
-// user's clicks and keys arrive.
+// user's clicks and keys arrive. Under Wine the same, with the user's folders of the prefix
+// emptied first.
 class ProgramRun {
 public:
     ProgramRun();
+    explicit ProgramRun(const WineTarget& wine);
     ~ProgramRun(); // kills a program still running
 
     // The gateway the next start talks to.
@@ -65,7 +88,8 @@ public:
     // The first visible widget whose text is exactly `text`.
     std::optional<ShownWidget> findText(const QString& text);
     QString clipboardText();
-    // Saves the main window's picture as <build>/screenshots/e2e/<name>.png and loads it.
+    // Saves the main window's picture as <build>/screenshots/e2e/<name>.png (under Wine in
+    // screenshots/wine-app/) and loads it.
     QImage screenshot(const QString& name);
 
     void click(const ShownWidget& widget);
@@ -84,12 +108,23 @@ public:
 
 private:
     QJsonObject ask(const QJsonObject& request);
+    QJsonObject askLine(const QByteArray& line);
+    // A place the program reported, on the X server's screen.
+    QPoint toScreen(const QPoint& reported);
     QProcessEnvironment environment() const;
+    std::unique_ptr<QProcess> launch(const QProcessEnvironment& env, const QStringList& arguments = {}) const;
+    bool connectToDriver();
+    bool connectThroughBridge();
+    void closeLink();
+    // A path of this machine as the program sees it (under Wine, on its drive Z:).
+    QString programPath(const QString& path) const;
+    QString userFolder() const;
 
     QTemporaryDir m_dir;
+    std::optional<WineTarget> m_wine;
     QString m_pickedImage;
     std::unique_ptr<QProcess> m_process;
-    std::unique_ptr<QLocalSocket> m_socket;
+    std::unique_ptr<QIODevice> m_link; // the test socket, or the bridge's standard streams
     QString m_error;
 };
 

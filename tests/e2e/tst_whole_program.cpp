@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
+using scanvo::test::fileBytes;
+using scanvo::test::GatewayData;
 using scanvo::test::GatewayProcess;
 using scanvo::test::ProgramRun;
 using scanvo::test::ShownItem;
@@ -24,39 +26,6 @@ using scanvo::test::ShownWidget;
 namespace {
 
 constexpr int kStartupMs = 60000; // fetch, the splash screen's 3-second pause, a slow machine
-
-// The gateway's data folder with some of ServerStatus' answer changed.
-class GatewayData {
-public:
-    explicit GatewayData(const QJsonObject& changes) {
-        const QDir source(QStringLiteral(SCANVO_SOURCE_DIR "/gateway/data"));
-        QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString from = it.next();
-            const QString to = m_dir.filePath(source.relativeFilePath(from));
-            QDir().mkpath(QFileInfo(to).path());
-            QFile::copy(from, to);
-        }
-        QFile file(m_dir.filePath(u"startup.json"_s));
-        file.open(QIODevice::ReadOnly);
-        QJsonObject answer = QJsonDocument::fromJson(file.readAll()).object();
-        file.close();
-        for (auto i = changes.begin(); i != changes.end(); ++i)
-            answer.insert(i.key(), i.value());
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(QJsonDocument(answer).toJson());
-    }
-    QString path() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Labels whose text has no room in their box, by name and text, for a message.
 QString labelsCut(const QList<ShownWidget>& widgets) {

@@ -13,7 +13,16 @@ std::function<void(int)>& testHandler() {
     static std::function<void(int)> handler;
     return handler;
 }
+
+std::function<void()>& exitRoute() {
+    static std::function<void()> route;
+    return route;
+}
 } // namespace
+
+void setExitRoute(std::function<void()> route) {
+    exitRoute() = std::move(route);
+}
 
 void setExitHandlerForTesting(std::function<void(int)> handler) {
     testHandler() = std::move(handler);
@@ -27,7 +36,10 @@ void exitApplication(int code) {
     PlatformServices& services = PlatformServices::instance();
     services.secureStorage().flush();
     services.preferences().flush();
-    QCoreApplication::exit(code);
+    if (exitRoute())
+        exitRoute()();
+    else
+        QCoreApplication::exit(code);
 }
 
 } // namespace scanvo

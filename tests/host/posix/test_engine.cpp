@@ -169,6 +169,9 @@ void handleRequest(ScanvoViewController* view, int argumentCount, const char* co
     });
 }
 
+// The Linux host runs the engine's own event loop and never asks for this.
+void setCloseRequestCallback(ScanvoViewController*, ScanvoCloseRequestCallback, void*) {}
+
 const ScanvoEngineApi api{
     SCANVO_ENGINE_API_VERSION,
     sizeof(ScanvoEngineApi),
@@ -187,6 +190,7 @@ const ScanvoEngineApi api{
     setQuitOnClose,
     runEventLoop,
     handleRequest,
+    setCloseRequestCallback,
 };
 
 } // namespace

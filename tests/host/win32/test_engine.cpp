@@ -10,6 +10,8 @@ struct ScanvoRegistrar {};
 struct ScanvoViewController {
     HWND view = nullptr;
     std::vector<std::pair<ScanvoFrameCallback, void*>> frameCallbacks;
+    ScanvoCloseRequestCallback closeRequest = nullptr;
+    void* closeRequestData = nullptr;
     ScanvoRegistrar registrar;
 };
 
@@ -40,6 +42,13 @@ LRESULT CALLBACK ViewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
         controller->frameCallbacks.clear();
         for (const auto& [callback, userData] : callbacks)
             callback(userData);
+        // Like the application leaving from a click: the engine asks the host to close from
+        // inside its own message handling, and goes on handling messages until it is destroyed.
+        if (GetEnvironmentVariableA("SCANVO_TEST_ENGINE_CLOSE_AFTER_FRAME", nullptr, 0) > 0 &&
+            controller->closeRequest != nullptr) {
+            Log("close-requested");
+            controller->closeRequest(controller->closeRequestData);
+        }
         return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
@@ -161,6 +170,13 @@ void HandleRequest(ScanvoViewController*, int argumentCount, const char* const* 
     Log("request", joined);
 }
 
+void SetCloseRequestCallback(ScanvoViewController* controller, ScanvoCloseRequestCallback callback,
+                             void* userData) {
+    controller->closeRequest = callback;
+    controller->closeRequestData = userData;
+    Log("close-callback");
+}
+
 const ScanvoEngineApi Api{
     SCANVO_ENGINE_API_VERSION,
     sizeof(ScanvoEngineApi),
@@ -179,6 +195,7 @@ const ScanvoEngineApi Api{
     SetQuitOnClose,
     RunEventLoop,
     HandleRequest,
+    SetCloseRequestCallback,
 };
 
 } // namespace

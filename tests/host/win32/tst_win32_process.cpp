@@ -295,6 +295,25 @@ void LaterCopyHandsItsArgumentsToTheFirst() {
     CHECK_EQ(tree.LogOf(first->Pid()).size(), log.size());
 }
 
+void TheEngineAsksToCloseAndTheProcessEndsWithZero() {
+    Tree tree(Tree::Library::TestEngine);
+    SetEnvironmentVariableW(L"SCANVO_TEST_ENGINE_CLOSE_AFTER_FRAME", L"1");
+    auto started = Start(tree, 1);
+    SetEnvironmentVariableW(L"SCANVO_TEST_ENGINE_CLOSE_AFTER_FRAME", nullptr);
+    CHECK_EQ(started->WaitForExit(), 0ul);
+    CHECK_EQ(ReadAll(started->errorFile), std::string());
+    // The host handed over its callback before the first frame; asked, it released the engine
+    // and ended its loop.
+    const std::vector<std::string> log = tree.LogOf(started->Pid());
+    const auto at = [&log](const std::string& event) {
+        return std::find(log.begin(), log.end(), event + "\t") - log.begin();
+    };
+    CHECK(at("close-callback") < at("frame"));
+    CHECK(at("frame") < at("close-requested"));
+    CHECK(at("close-requested") < at("destroyed"));
+    CHECK(at("destroyed") < static_cast<std::ptrdiff_t>(log.size()));
+}
+
 void EntryArgumentsArriveAsUtf8() {
     Tree tree(Tree::Library::TestEngine);
     // Persian text, and an argument with a lone surrogate that has no UTF-8 form.
@@ -318,6 +337,7 @@ int main() {
         {"BrokenInstallationEndsWithOne", BrokenInstallationEndsWithOne},
         {"SecondCopyEndsAtOnceWithZero", SecondCopyEndsAtOnceWithZero},
         {"LaterCopyHandsItsArgumentsToTheFirst", LaterCopyHandsItsArgumentsToTheFirst},
+        {"TheEngineAsksToCloseAndTheProcessEndsWithZero", TheEngineAsksToCloseAndTheProcessEndsWithZero},
         {"EntryArgumentsArriveAsUtf8", EntryArgumentsArriveAsUtf8},
     };
     return RunCases(cases);
