@@ -13,8 +13,11 @@ public:
                         const QStringList& filters,
                         std::function<void(std::optional<SaveTarget>)> done) override;
 
-    // The dialog's filter: the group "Images" with the nine extensions.
+    // The group "Images" with the nine extensions.
     static QString imageFilter();
+    // The open dialog's filters: pictures and PDF documents together (chosen at first), then
+    // "Images", then PDF alone.
+    static QStringList openFilters();
 };
 
 } // namespace scanvo

@@ -21,8 +21,8 @@ struct SaveTarget {
     QString filter;
 };
 
-// The system's open-file dialog for one image ("Images": the nine extensions below), and its
-// save dialog.
+// The system's open-file dialog for one image ("Images": the nine extensions below, offered
+// with PDF documents too), and its save dialog.
 class FilePicker {
 public:
     virtual ~FilePicker() = default;
@@ -33,6 +33,9 @@ public:
     virtual void pickSaveTarget(QObject* context, const QString& folder, const QString& suggestedName,
                                 const QStringList& filters,
                                 std::function<void(std::optional<SaveTarget>)> done) = 0;
+
+    // Documents whose pages can be picked like pictures.
+    static QStringList documentExtensions() { return {QStringLiteral("pdf")}; }
 
     static QStringList imageExtensions() {
         return {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace scanvo {
 
@@ -19,7 +20,12 @@ namespace {
 
 constexpr double kMaxPagePixels = 60e6;
 
+void ignoreDiagnostic(const QString&, const QVariant&) {}
+
 std::unique_ptr<Poppler::Document> openDocument(const QString& path) {
+    // Poppler tells of every damage it finds in a document; the user is told once, in Persian.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { Poppler::setDebugErrorFunction(ignoreDiagnostic, QVariant()); });
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (document && !document->isLocked()) {
         document->setRenderHint(Poppler::Document::Antialiasing);

@@ -2,6 +2,7 @@
 
 #include "core/capture/conversion_cooldown.h"
 #include "core/capture/crop_image.h"
+#include "core/capture/pdf_pages.h"
 #include "core/capture/png_encoder.h"
 #include "core/services/category_item.h"
 #include "core/session/session_globals.h"
@@ -13,6 +14,7 @@
 #include "platform/secure_storage.h"
 #include "platform/url_launcher.h"
 #include "ui/capture/crop_page.h"
+#include "ui/capture/pdf_page_pick.h"
 #include "ui/capture/upload_progress_sheet.h"
 #include "ui/home/home_page_cooldown_overlay.h"
 #include "ui/home/home_page_heading.h"
@@ -324,7 +326,17 @@ void HomePage::pickImage(const QString& source) {
 
 void HomePage::browseImage(const QString&, std::function<void(ImageData)> done) {
     PlatformServices::instance().filePicker().pickImage(
-        this, [done = std::move(done)](std::optional<PickedFile> file) {
+        this, [this, done = std::move(done)](std::optional<PickedFile> file) {
+            if (file && PdfPages::isPdf(file->path))
+                return pickPdfPage(Navigator::of(this), file->path, this,
+                                   [done](std::optional<PdfPagePicture> page) {
+                                       ImageData picked;
+                                       if (page) {
+                                           picked.imageBytes = std::move(page->png);
+                                           picked.fileName = page->fileName;
+                                       }
+                                       done(std::move(picked));
+                                   });
             ImageData picked;
             if (file) {
                 if (std::optional<QByteArray> bytes = readWholeFile(file->path)) {
@@ -364,6 +376,16 @@ void HomePage::cropAndConvert(QByteArray imageBytes, QString fileName) {
     });
 }
 
+// A PDF dropped or pasted: its page chosen and rendered, then on as a picked picture.
+void HomePage::convertPdfPage(const QString& path) {
+    m_flowRunning = true;
+    pickPdfPage(Navigator::of(this), path, this, [this](std::optional<PdfPagePicture> page) {
+        if (!page)
+            return endFlow();
+        cropAndConvert(std::move(page->png), page->fileName);
+    });
+}
+
 void HomePage::endFlow() {
     m_flowRunning = false;
 }
@@ -385,7 +407,10 @@ std::optional<QString> HomePage::droppableFile(const QMimeData* mime) {
     if (!url.isLocalFile())
         return std::nullopt;
     const QFileInfo file(url.toLocalFile());
-    if (!FilePicker::imageExtensions().contains(file.suffix().toLower()) || !file.isFile())
+    const QString extension = file.suffix().toLower();
+    if (!(FilePicker::imageExtensions().contains(extension) ||
+          FilePicker::documentExtensions().contains(extension)) ||
+        !file.isFile())
         return std::nullopt;
     return file.absoluteFilePath();
 }
@@ -401,6 +426,10 @@ void HomePage::dropEvent(QDropEvent* event) {
     const std::optional<QString> path = droppableFile(event->mimeData());
     if (!acceptsPictures() || !path)
         return event->ignore();
+    if (PdfPages::isPdf(*path)) {
+        event->acceptProposedAction();
+        return convertPdfPage(*path);
+    }
     const std::optional<QByteArray> bytes = readWholeFile(*path);
     if (!bytes)
         return event->ignore();
@@ -414,6 +443,8 @@ void HomePage::pastePicture() {
         return;
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (const std::optional<QString> path = droppableFile(mime)) {
+        if (PdfPages::isPdf(*path))
+            return convertPdfPage(*path);
         if (const std::optional<QByteArray> bytes = readWholeFile(*path)) {
             m_flowRunning = true;
             cropAndConvert(*bytes, QFileInfo(*path).fileName());

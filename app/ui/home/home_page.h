@@ -43,7 +43,8 @@ void DontShowHelpAgain();
 // The first tab: the converters and tools of the startup data as strips, the promotions, and
 // the card that starts a conversion (pick, crop, cut, upload and convert), covered by the
 // cooldown overlay while the gateway's delay since the last conversion runs. A picture
-// dropped on the page or pasted with Ctrl+V starts the same flow at the crop page.
+// dropped on the page or pasted with Ctrl+V starts the same flow at the crop page; a PDF
+// document, picked, dropped or pasted, first gives the picture of one of its pages.
 class HomePage : public QWidget, public RouteAware {
     Q_OBJECT
 public:
@@ -83,6 +84,7 @@ private:
 
     void browseImage(const QString& source, std::function<void(ImageData)> done);
     void cropAndConvert(QByteArray imageBytes, QString fileName);
+    void convertPdfPage(const QString& path);
     void endFlow();
     bool acceptsPictures() const;
     static std::optional<QString> droppableFile(const QMimeData* mime);
