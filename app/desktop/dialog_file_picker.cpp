@@ -7,11 +7,24 @@
 
 namespace scanvo {
 
-QString DialogFilePicker::imageFilter() {
+namespace {
+
+QString patternsOf(const QStringList& extensions) {
     QStringList patterns;
-    for (const QString& extension : imageExtensions())
+    for (const QString& extension : extensions)
         patterns.append(QStringLiteral("*.") + extension);
-    return QStringLiteral("Images (") + patterns.join(u' ') + u')';
+    return patterns.join(u' ');
+}
+
+} // namespace
+
+QString DialogFilePicker::imageFilter() {
+    return QStringLiteral("Images (") + patternsOf(imageExtensions()) + u')';
+}
+
+QStringList DialogFilePicker::openFilters() {
+    return {QStringLiteral("Images and PDF (") + patternsOf(imageExtensions() + documentExtensions()) + u')',
+            imageFilter(), QStringLiteral("PDF (") + patternsOf(documentExtensions()) + u')'};
 }
 
 void DialogFilePicker::pickImage(QObject* context, std::function<void(std::optional<PickedFile>)> done) {
@@ -19,7 +32,7 @@ void DialogFilePicker::pickImage(QObject* context, std::function<void(std::optio
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilter(imageFilter());
+    dialog->setNameFilters(openFilters());
     QPointer<QObject> guard(context);
     auto answered = std::make_shared<bool>(false);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
@@ -27,6 +40,32 @@ void DialogFilePicker::pickImage(QObject* context, std::function<void(std::optio
                          *answered = true;
                          if (guard && done)
                              done(PickedFile{QFileInfo(path).fileName(), path});
+                     });
+    QObject::connect(dialog, &QDialog::finished, dialog, [guard, done, answered] {
+        if (!*answered && guard && done)
+            done(std::nullopt);
+    });
+    dialog->open();
+}
+
+void DialogFilePicker::pickSaveTarget(QObject* context, const QString& folder, const QString& suggestedName,
+                                      const QStringList& filters,
+                                      std::function<void(std::optional<SaveTarget>)> done) {
+    auto* dialog = new QFileDialog(QApplication::activeWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptSave); // asks before replacing a file
+    dialog->setNameFilters(filters);
+    if (!folder.isEmpty())
+        dialog->setDirectory(folder);
+    dialog->selectFile(suggestedName);
+    QPointer<QObject> guard(context);
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [dialog, guard, done, answered](const QString& path) {
+                         *answered = true;
+                         if (guard && done)
+                             done(SaveTarget{path, dialog->selectedNameFilter()});
                      });
     QObject::connect(dialog, &QDialog::finished, dialog, [guard, done, answered] {
         if (!*answered && guard && done)

@@ -9,9 +9,15 @@ namespace scanvo {
 class DialogFilePicker : public FilePicker {
 public:
     void pickImage(QObject* context, std::function<void(std::optional<PickedFile>)> done) override;
+    void pickSaveTarget(QObject* context, const QString& folder, const QString& suggestedName,
+                        const QStringList& filters,
+                        std::function<void(std::optional<SaveTarget>)> done) override;
 
-    // The dialog's filter: the group "Images" with the nine extensions.
+    // The group "Images" with the nine extensions.
     static QString imageFilter();
+    // The open dialog's filters: pictures and PDF documents together (chosen at first), then
+    // "Images", then PDF alone.
+    static QStringList openFilters();
 };
 
 } // namespace scanvo

@@ -56,7 +56,8 @@ void registerPlatformServices() {
     attempt("file picker", [&] {
 #ifdef SCANVO_TEST_SEAMS
         // The whole-program tests hand a picture over instead of the dialog.
-        if (std::shared_ptr<FilePicker> preset = PresetFilePicker::fromEnvironment()) {
+        if (std::shared_ptr<FilePicker> preset =
+                PresetFilePicker::fromEnvironment(std::make_shared<DialogFilePicker>())) {
             services.setFilePicker(preset);
             return;
         }

@@ -8,16 +8,17 @@
 
 namespace scanvo {
 
-PresetFilePicker::PresetFilePicker(QString path)
-    : m_path(std::move(path)) {}
+PresetFilePicker::PresetFilePicker(QString path, std::shared_ptr<FilePicker> saving)
+    : m_path(std::move(path))
+    , m_saving(std::move(saving)) {}
 
-std::shared_ptr<FilePicker> PresetFilePicker::fromEnvironment() {
+std::shared_ptr<FilePicker> PresetFilePicker::fromEnvironment(std::shared_ptr<FilePicker> saving) {
     const QString path = qEnvironmentVariable("SCANVO_TEST_PICKED_IMAGE");
     if (path.isEmpty())
         return nullptr;
     writeDiagnostic(
         QStringLiteral("file picker: SCANVO_TEST_PICKED_IMAGE is set; every pick gives %1").arg(path));
-    return std::make_shared<PresetFilePicker>(path);
+    return std::make_shared<PresetFilePicker>(path, std::move(saving));
 }
 
 void PresetFilePicker::pickImage(QObject* context, std::function<void(std::optional<PickedFile>)> done) {
@@ -28,6 +29,13 @@ void PresetFilePicker::pickImage(QObject* context, std::function<void(std::optio
         if (guard && done)
             done(PickedFile{QFileInfo(path).fileName(), path});
     });
+}
+
+void PresetFilePicker::pickSaveTarget(QObject* context, const QString& folder, const QString& suggestedName,
+                                      const QStringList& filters,
+                                      std::function<void(std::optional<SaveTarget>)> done) {
+    if (m_saving)
+        m_saving->pickSaveTarget(context, folder, suggestedName, filters, std::move(done));
 }
 
 } // namespace scanvo

@@ -151,6 +151,9 @@ private slots:
     void theFilePickerOffersTheNineImageTypes() {
         QCOMPARE(DialogFilePicker::imageFilter(),
                  u"Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)"_s);
+        // PDF documents beside them, in the filter the dialog opens with.
+        QCOMPARE(DialogFilePicker::openFilters().first(),
+                 u"Images and PDF (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng *.pdf)"_s);
     }
 
     void theFilePickerReportsACancelledDialogAsNothing() {
@@ -160,10 +163,48 @@ private slots:
         QFileDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = openDialog()));
         QVERIFY(!outcome); // nothing until the dialog closes
-        QCOMPARE(dialog->nameFilters(), QStringList{DialogFilePicker::imageFilter()});
+        QCOMPARE(dialog->nameFilters(), DialogFilePicker::openFilters());
         dialog->reject();
         QTRY_VERIFY(outcome);
         QVERIFY(!*outcome);
+    }
+
+    // The save dialog starts in the folder given with the suggested name and the first filter,
+    // asks before replacing a file, and answers with the path and the filter chosen.
+    void theSaveDialogAnswersWithPathAndFilter_data() {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("saved") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void theSaveDialogAnswersWithPathAndFilter() {
+        QFETCH(bool, accepted);
+        const QString folder = QDir::current().absoluteFilePath(u"save-here"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList filters = {u"Word (*.docx)"_s, u"Text (*.txt)"_s};
+        DialogFilePicker picker;
+        std::optional<std::optional<SaveTarget>> outcome;
+        picker.pickSaveTarget(this, folder, u"متن.docx"_s, filters,
+                              [&outcome](std::optional<SaveTarget> target) { outcome = target; });
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog()));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(dialog->nameFilters(), filters);
+        QCOMPARE(dialog->directory().absolutePath(), folder);
+        QCOMPARE(dialog->selectedNameFilter(), filters.first());
+        if (!accepted) {
+            dialog->reject();
+            QTRY_VERIFY(outcome);
+            QVERIFY(!*outcome);
+            return;
+        }
+        dialog->selectNameFilter(filters.last());
+        dialog->selectFile(folder + u"/نتیجه"_s);
+        static_cast<QDialog*>(dialog)->accept(); // public as QDialog's slot
+        QTRY_VERIFY(outcome);
+        QVERIFY(outcome->has_value());
+        QCOMPARE((*outcome)->path, folder + u"/نتیجه"_s);
+        QCOMPARE((*outcome)->filter, filters.last());
     }
 
     void theWindowGetsItsOptionsInOrder() {

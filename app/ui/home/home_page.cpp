@@ -2,6 +2,7 @@
 
 #include "core/capture/conversion_cooldown.h"
 #include "core/capture/crop_image.h"
+#include "core/capture/pdf_pages.h"
 #include "core/capture/png_encoder.h"
 #include "core/services/category_item.h"
 #include "core/session/session_globals.h"
@@ -14,6 +15,7 @@
 #include "platform/url_launcher.h"
 #include "ui/capture/capture_requests.h"
 #include "ui/capture/crop_page.h"
+#include "ui/capture/pdf_page_pick.h"
 #include "ui/capture/screen_capture_flow.h"
 #include "ui/capture/upload_progress_sheet.h"
 #include "ui/home/home_page_cooldown_overlay.h"
@@ -383,7 +385,17 @@ void HomePage::pickImage(const QString& source) {
 
 void HomePage::browseImage(const QString&, std::function<void(ImageData)> done) {
     PlatformServices::instance().filePicker().pickImage(
-        this, [done = std::move(done)](std::optional<PickedFile> file) {
+        this, [this, done = std::move(done)](std::optional<PickedFile> file) {
+            if (file && PdfPages::isPdf(file->path))
+                return pickPdfPage(Navigator::of(this), file->path, this,
+                                   [done](std::optional<PdfPagePicture> page) {
+                                       ImageData picked;
+                                       if (page) {
+                                           picked.imageBytes = std::move(page->png);
+                                           picked.fileName = page->fileName;
+                                       }
+                                       done(std::move(picked));
+                                   });
             ImageData picked;
             if (file) {
                 if (std::optional<QByteArray> bytes = readWholeFile(file->path)) {
@@ -454,6 +466,16 @@ void HomePage::cropAndConvert(QByteArray imageBytes, QString fileName, bool focu
         page->focusStartButton();
 }
 
+// A PDF dropped or pasted: its page chosen and rendered, then on as a picked picture.
+void HomePage::convertPdfPage(const QString& path) {
+    m_flowRunning = true;
+    pickPdfPage(Navigator::of(this), path, this, [this](std::optional<PdfPagePicture> page) {
+        if (!page)
+            return endFlow();
+        cropAndConvert(std::move(page->png), page->fileName);
+    });
+}
+
 void HomePage::endFlow() {
     m_flowRunning = false;
     QMetaObject::invokeMethod(this, &HomePage::takePendingCapture, Qt::QueuedConnection);
@@ -476,7 +498,10 @@ std::optional<QString> HomePage::droppableFile(const QMimeData* mime) {
     if (!url.isLocalFile())
         return std::nullopt;
     const QFileInfo file(url.toLocalFile());
-    if (!FilePicker::imageExtensions().contains(file.suffix().toLower()) || !file.isFile())
+    const QString extension = file.suffix().toLower();
+    if (!(FilePicker::imageExtensions().contains(extension) ||
+          FilePicker::documentExtensions().contains(extension)) ||
+        !file.isFile())
         return std::nullopt;
     return file.absoluteFilePath();
 }
@@ -493,6 +518,8 @@ void HomePage::dropEvent(QDropEvent* event) {
     if (!acceptsPictures() || !path)
         return event->ignore();
     event->acceptProposedAction();
+    if (PdfPages::isPdf(*path))
+        return convertPdfPage(*path);
     const std::optional<QByteArray> bytes = readWholeFile(*path);
     if (!bytes)
         return;
@@ -505,6 +532,8 @@ void HomePage::pastePicture() {
         return;
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (const std::optional<QString> path = droppableFile(mime)) {
+        if (PdfPages::isPdf(*path))
+            return convertPdfPage(*path);
         if (const std::optional<QByteArray> bytes = readWholeFile(*path)) {
             m_flowRunning = true;
             cropAndConvert(*bytes, QFileInfo(*path).fileName());

@@ -45,6 +45,7 @@ void DontShowHelpAgain();
 // the screen), covered by the cooldown overlay while the gateway's delay since the last
 // conversion runs. A picture dropped on the page or pasted with Ctrl+V starts the same flow
 // at the crop page; so does a capture asked for on the command line or with Ctrl+Shift+S.
+// A PDF document, picked, dropped or pasted, first gives the picture of one of its pages.
 class HomePage : public QWidget, public RouteAware {
     Q_OBJECT
 public:
@@ -94,6 +95,7 @@ private:
     void cropAndConvert(QByteArray imageBytes, QString fileName, bool focusStart = false);
     // A capture asked for by the command line or the key waits until the page is free.
     void takePendingCapture();
+    void convertPdfPage(const QString& path);
     void endFlow();
     bool acceptsPictures() const;
     static std::optional<QString> droppableFile(const QMimeData* mime);

@@ -1,6 +1,8 @@
 #include "ui/result/ocr_result_screen.h"
 
 #include "core/result/line_endings.h"
+#include "core/result/result_document_saver.h"
+#include "core/result/saved_document_format.h"
 #include "core/result/text_statistics.h"
 #include "core/result/translation_failure.h"
 #include "core/result/translation_request.h"
@@ -8,6 +10,8 @@
 #include "core/session/session_store.h"
 #include "platform/clipboard_service.h"
 #include "platform/diagnostics.h"
+#include "platform/documents_folder.h"
+#include "platform/file_picker.h"
 #include "platform/haptics.h"
 #include "platform/platform_services.h"
 #include "platform/preferences.h"
@@ -207,15 +211,21 @@ QWidget* OCRResultScreen::buildHeader() {
     QLabel* title = label(u"نتیجه تشخیص متن"_s, 18, QFont::Bold, ResultTextStyle::textColour(), header);
     title->setObjectName(u"screenTitle"_s);
     title->setAlignment(Qt::AlignCenter);
-    auto* balance = new QWidget(header); // keeps the title centred opposite the arrow
-    balance->setFixedSize(back->sizeHint());
+    // Opposite the arrow, of its size, so the title stays centred.
+    QToolButton* save = iconButton(u"save"_s, ResultTextStyle::textColour(), 24, header);
+    save->setObjectName(u"saveButton"_s);
+    save->setToolTip(u"ذخیره در فایل (Word، OpenDocument یا متن)"_s);
+    save->setAccessibleName(u"ذخیره در فایل"_s);
     row->addWidget(back);
     row->addWidget(title, 1);
-    row->addWidget(balance);
+    row->addWidget(save);
     connect(back, &QToolButton::clicked, this, [this] {
         PlatformServices::instance().haptics().lightImpact();
         closeScreen();
     });
+    connect(save, &QToolButton::clicked, this, &OCRResultScreen::_saveToFile);
+    auto* saveKey = new QShortcut(QKeySequence::Save, this);
+    connect(saveKey, &QShortcut::activated, this, &OCRResultScreen::_saveToFile);
     return header;
 }
 
@@ -590,6 +600,33 @@ void OCRResultScreen::_shareText() {
         return;
     // The text the screen was opened with, not the edited one, in the chosen line breaks.
     PlatformServices::instance().shareSheet().shareText(textWithLineBreaks(m_resultText, m_lineBreaks));
+}
+
+// The text shown now, edits and all, into a file the system's save dialog names. A file that
+// cannot be written changes nothing on the screen: the text stays for another try.
+void OCRResultScreen::_saveToFile() {
+    if (m_saving)
+        return;
+    m_saving = true;
+    const std::optional<QString> documents = PlatformServices::instance().documentsFolder().path();
+    PlatformServices::instance().filePicker().pickSaveTarget(
+        this, documents.value_or(QString()), u"متن.docx"_s, savedDocumentFilters(),
+        [this](std::optional<SaveTarget> target) {
+            m_saving = false;
+            if (!target)
+                return;
+            const SavedDocumentFormat chosen = savedDocumentFormatOfFilter(target->filter);
+            const QString path = savedDocumentName(target->path, chosen);
+            const SavedDocumentFormat format = savedDocumentFormatOfName(path).value_or(chosen);
+            QString error;
+            if (ResultDocumentSaver::save(path, format, m_currentText, &error)) {
+                _showSnackBar(u"فایل ذخیره شد"_s);
+                return;
+            }
+            writeDiagnostic(u"result: the file was not saved: "_s + error);
+            Notices::instance().show(
+                Notice{.message = u"فایل ذخیره نشد؛ جای دیگری را برای ذخیره انتخاب کنید"_s, .duration = 4s});
+        });
 }
 
 void OCRResultScreen::_translateText() {

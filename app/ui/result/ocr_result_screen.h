@@ -30,8 +30,8 @@ class ResultEditor;
 class ScrollController;
 
 // The result screen: the recognised text with its statistics, a view mode with in-text
-// search and highlighting and an edit mode, copy, share and translation, and the promotion
-// banner. Opened with the text and nothing else; it is pushed on (or replaces a route of)
+// search and highlighting and an edit mode, copy, share, translation and saving to a file, and
+// the promotion banner. Opened with the text and nothing else; it is pushed on (or replaces a route of)
 // the window's Navigator.
 class OCRResultScreen : public QWidget {
     Q_OBJECT
@@ -72,6 +72,7 @@ private:
     void _scrollToCurrentMatch();
     void _copyToClipboard();
     void _shareText();
+    void _saveToFile();
     void _translateText();
     void _showTranslationDialog();
     void _performTranslation(const QString& source, const QString& target);
@@ -100,6 +101,7 @@ private:
     TextSearch m_search; // the query, its matches and the current one
     bool m_isEditing = false;
     bool m_spansShown = false; // whether the view shows m_textSpans already
+    bool m_saving = false;     // the save dialog is open
 
     // Controllers.
     QLineEdit* m_searchController = nullptr;

@@ -8,6 +8,7 @@
 #include "support/given_screen_grabber.h"
 #include "ui/capture/capture_requests.h"
 #include "ui/capture/crop_page.h"
+#include "ui/capture/pdf_page_chooser.h"
 #include "ui/capture/upload_progress_sheet.h"
 #include "ui/home/home_page_cooldown_overlay.h"
 #include "ui/home/home_page_pick_card.h"
@@ -26,7 +27,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QListWidget>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -708,6 +712,100 @@ private slots:
         QCOMPARE(grabber->asked, 0);
         QVERIFY(!CaptureRequests::instance().hasPendingCapture());
         QCOMPARE(f.menu->navigator.depth(), 1);
+    }
+
+    // A PDF picked or dropped: a document of several pages first shows them to choose from, one
+    // page goes straight on; the chosen page goes on to the crop page and the sheet as a picture
+    // named after the document and the page. One that cannot be opened is said so, in Persian.
+    void pdfPagesGoOnAsPictures_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<int>("choose");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("picked, second page chosen")
+            << u"pick"_s << u"pdf/two-pages.pdf"_s << 1 << u"scan-2.png"_s;
+        QTest::newRow("dropped, first page chosen")
+            << u"drop"_s << u"pdf/two-pages.pdf"_s << 0 << u"scan-1.png"_s;
+        QTest::newRow("one page, no choice") << u"pick"_s << QString() << -1 << u"scan-1.png"_s;
+        QTest::newRow("locked")
+            << u"pick"_s << u"pdf/locked.pdf"_s << -1
+            << u"این فایل PDF با گذرواژه قفل شده است و باز نمی‌شود"_s;
+        QTest::newRow("broken, dropped")
+            << u"drop"_s << u"pdf/broken.pdf"_s << -1
+            << u"این فایل PDF باز نمی‌شود؛ شاید آسیب دیده باشد"_s;
+    }
+    void pdfPagesGoOnAsPictures() {
+        QFETCH(QString, how);
+        QFETCH(QString, document);
+        QFETCH(int, choose);
+        QFETCH(QString, outcome);
+        Notices::instance().clear();
+        HomeFixture f(sampleData());
+        f.env.server.setDefaultAnswer(ScriptedAnswer::noAnswer());
+        f.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.menu->navigator));
+        HomePage* home = f.home();
+        const QString path = f.env.dir.filePath(u"scan.pdf"_s);
+        if (document.isEmpty()) {
+            QPdfWriter writer(path); // one page with a line of text
+            QPainter painter(&writer);
+            painter.drawText(QPointF(200, 400), u"one page"_s);
+        } else {
+            QVERIFY(QFile::copy(scanvo::test::fixture(document), path));
+        }
+        if (how == u"pick"_s) {
+            f.picker->file = PickedFile{u"scan.pdf"_s, path};
+            home->pickImage(u"Gallery"_s);
+        } else {
+            QVERIFY(dropOn(home, {QUrl::fromLocalFile(path)}));
+        }
+        QVERIFY(home->isFlowRunning());
+        auto top = [&]() -> QWidget* { return f.menu->navigator.top(); };
+        auto cropPage = [&]() -> CropPage* {
+            return qobject_cast<CropPage*>(top()) ? qobject_cast<CropPage*>(top())
+                                                  : top()->findChild<CropPage*>();
+        };
+        if (!outcome.endsWith(u".png"_s)) {
+            QTRY_VERIFY(!home->isFlowRunning());
+            QVERIFY(Notices::instance().currentNotice());
+            QCOMPARE(Notices::instance().currentNotice()->message, outcome);
+            QCOMPARE(f.menu->navigator.depth(), 1);
+            return;
+        }
+        if (choose >= 0) {
+            PdfPageChooser* chooser = nullptr;
+            QTRY_VERIFY((chooser = qobject_cast<PdfPageChooser*>(top())) ||
+                        (chooser = top()->findChild<PdfPageChooser*>()));
+            auto* list = chooser->findChild<QListWidget*>(u"pdfPageList"_s);
+            QCOMPARE(list->count(), 2);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(choose)).center());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(cropPage(), 20000);
+        QVERIFY(!top()->findChild<PdfPageChooser*>());
+        cropPage()->findChild<QPushButton*>(u"startConversionButton"_s)->click();
+        UploadProgressSheet* sheet = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((sheet = top()->findChild<UploadProgressSheet*>()) ||
+                                     (sheet = qobject_cast<UploadProgressSheet*>(top())),
+                                 20000);
+        QCOMPARE(sheet->run()->fileName(), outcome);
+    }
+
+    // Going back from the pages ends the flow with nothing sent.
+    void leavingThePdfPagesEndsTheFlow() {
+        HomeFixture f(sampleData());
+        f.open();
+        HomePage* home = f.home();
+        const QString path = f.env.dir.filePath(u"scan.pdf"_s);
+        QVERIFY(QFile::copy(scanvo::test::fixture(u"pdf/two-pages.pdf"_s), path));
+        f.picker->file = PickedFile{u"scan.pdf"_s, path};
+        home->pickImage(u"Gallery"_s);
+        QTRY_VERIFY(f.menu->navigator.top()->findChild<PdfPageChooser*>() ||
+                    qobject_cast<PdfPageChooser*>(f.menu->navigator.top()));
+        QVERIFY(f.menu->navigator.back());
+        QTRY_VERIFY(!home->isFlowRunning());
+        QCOMPARE(f.menu->navigator.depth(), 1);
+        QCOMPARE(f.env.server.requestCount(), 0);
     }
 
     void dropsAndPastesAreIgnoredUnderTheOverlay() {

@@ -1,5 +1,6 @@
 #include "result_screen_fixture.h"
 
+#include "core/result/saved_document_format.h"
 #include "core/session/session_keys.h"
 #include "core/session/session_store.h"
 #include "ui/result/action_button.h"
@@ -12,6 +13,8 @@
 #include "ui/toolkit/timer_source.h"
 
 #include "core/result/line_endings.h"
+#include "support/folder_documents.h"
+#include "support/given_file_picker.h"
 #include "support/test_main.h"
 #include "support/test_paths.h"
 
@@ -64,6 +67,9 @@ class TestOcrResultScreen : public QObject {
 private slots:
     void initTestCase() {
         m_seams.install();
+        // The save dialog's seam, and a documents folder of the test's own for it to start in.
+        PlatformServices::instance().setFilePicker(m_picker);
+        PlatformServices::instance().setDocumentsFolder(m_documents);
         Theme::apply(*qApp, ThemeData{});
         Fonts::registerApplicationFonts();
     }
@@ -74,6 +80,8 @@ private slots:
         m_seams.share->shared.clear();
         m_seams.haptics->light = m_seams.haptics->medium = 0;
         m_seams.launcher->launches.clear();
+        m_picker->saveTarget.reset();
+        m_picker->saveOpened = 0;
         SessionStore::instance().clear();
         Notices::instance().clear();
         Notices::instance().setTimerSource(&m_timers);
@@ -329,6 +337,75 @@ private slots:
         QCOMPARE(Notices::instance().currentNotice()->duration, 2000ms);
     }
 
+    // The text shown, edits and all, saved where the save dialog says: with the extension of
+    // the chosen filter added when the name has none of ours, in the format the name then has.
+    void savesShownText_data() {
+        QTest::addColumn<QString>("chosenName");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("savedName");
+        QTest::newRow("Word by its filter") << u"نتیجه"_s << 0 << u"نتیجه.docx"_s;
+        QTest::newRow("OpenDocument by its filter") << u"نتیجه"_s << 1 << u"نتیجه.odt"_s;
+        QTest::newRow("text by its filter") << u"نتیجه"_s << 2 << u"نتیجه.txt"_s;
+        QTest::newRow("text by its name, the Word filter chosen") << u"نتیجه.txt"_s << 0 << u"نتیجه.txt"_s;
+    }
+    void savesShownText() {
+        QFETCH(QString, chosenName);
+        QFETCH(int, filter);
+        QFETCH(QString, savedName);
+        QDir folder(
+            QDir::current().absoluteFilePath(u"saved-%1"_s.arg(QString::fromUtf8(QTest::currentDataTag()))));
+        QVERIFY(folder.removeRecursively());
+        QVERIFY(QDir().mkpath(folder.path()));
+        m_picker->saveTarget = SaveTarget{folder.filePath(chosenName), savedDocumentFilters().at(filter)};
+        ResultWindow w(u"متن اول"_s);
+        w.find<QPushButton>(u"modeChip"_s)->click();
+        w.find<ResultEditor>(u"resultEditor"_s)->replaceText(u"متن ویرایش شده\nخط دوم با Qt"_s);
+
+        w.find<QToolButton>(u"saveButton"_s)->click();
+        QCOMPARE(m_picker->saveOpened, 1);
+        QCOMPARE(m_picker->askedFilters, savedDocumentFilters());
+        QCOMPARE(m_picker->askedFolder, *m_documents->path());
+        QCOMPARE(m_picker->askedName, u"متن.docx"_s);
+        QTRY_VERIFY(QFileInfo::exists(folder.filePath(savedName)));
+        QCOMPARE(folder.entryList(QDir::Files), QStringList{savedName});
+        QCOMPARE(Notices::instance().currentNotice()->message, u"فایل ذخیره شد"_s);
+
+        QFile saved(folder.filePath(savedName));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const auto format = savedDocumentFormatOfName(savedName).value();
+        if (format == SavedDocumentFormat::PlainText)
+            QCOMPARE(QString::fromUtf8(saved.readAll()), u"متن ویرایش شده\nخط دوم با Qt"_s);
+        else
+            QVERIFY(
+                saved.readAll().startsWith("PK")); // the zip container; its content is read back elsewhere
+    }
+
+    // A file that cannot be written is said so, in Persian, and the screen keeps its text and
+    // its mode for another try; a cancelled dialog writes nothing and says nothing.
+    void keepsTextWhenFileCannotBeWritten() {
+        m_picker->saveTarget = SaveTarget{QDir::current().absoluteFilePath(u"no-such-folder/متن.docx"_s),
+                                          savedDocumentFilters().first()};
+        ResultWindow w(u"متن اول"_s);
+        w.find<QPushButton>(u"modeChip"_s)->click();
+        w.find<ResultEditor>(u"resultEditor"_s)->replaceText(u"متن ویرایش شده"_s);
+        w.find<QToolButton>(u"saveButton"_s)->click();
+        QTRY_VERIFY(Notices::instance().currentNotice());
+        QCOMPARE(Notices::instance().currentNotice()->message,
+                 u"فایل ذخیره نشد؛ جای دیگری را برای ذخیره انتخاب کنید"_s);
+        QVERIFY(w.screen->isEditing());
+        QCOMPARE(w.screen->currentText(), u"متن ویرایش شده"_s);
+        QCOMPARE(w.find<ResultEditor>(u"resultEditor"_s)->toPlainText(), u"متن ویرایش شده"_s);
+
+        Notices::instance().clear();
+        m_picker->saveTarget.reset();
+        QTest::keySequence(&w.window, QKeySequence::Save);
+        QCOMPARE(m_picker->saveOpened, 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(Notices::instance().current(), NoticeHandle(0));
+        w.find<QToolButton>(u"saveButton"_s)->click(); // the cancelled dialog let go
+        QCOMPARE(m_picker->saveOpened, 3);
+    }
+
     void copyNoticeWaitsForTheVisibleOne() {
         ResultWindow w(u"متن"_s);
         const NoticeHandle earlier =
@@ -472,6 +549,9 @@ private slots:
 
 private:
     PlatformSeams m_seams;
+    std::shared_ptr<GivenFilePicker> m_picker = std::make_shared<GivenFilePicker>();
+    std::shared_ptr<FolderDocuments> m_documents =
+        std::make_shared<FolderDocuments>(QDir::current().absoluteFilePath(u"documents"_s));
     ManualTimerSource m_timers;
 };
 
