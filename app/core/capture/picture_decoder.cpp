@@ -1,30 +1,13 @@
 #include "core/capture/picture_decoder.h"
 
-#include <QBuffer>
-#include <QImageReader>
-
-#include <mutex>
+#include "core/images/bounded_picture_reader.h"
 
 namespace scanvo {
 
-void PictureDecoder::raiseAllocationLimit() {
-    // The limit is process-wide in Qt; set it once, before the first decode on any thread.
-    static std::once_flag once;
-    std::call_once(once, [] { QImageReader::setAllocationLimit(allocationLimitMb); });
-}
-
 QImage PictureDecoder::decodeFirstFrame(const QByteArray& bytes) {
-    raiseAllocationLimit();
-    if (bytes.isEmpty())
-        return {};
-    QByteArray data = bytes; // shares the bytes; QBuffer wants a non-const array
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    return image;
+    Result<QImage, BoundedPictureReader::Failure> decoded =
+        BoundedPictureReader::read(bytes, maxDecodedBytes, /*autoTransform=*/true);
+    return decoded.ok() ? std::move(decoded).value() : QImage();
 }
 
 } // namespace scanvo

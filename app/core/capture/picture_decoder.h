@@ -11,14 +11,14 @@ namespace scanvo {
 class PictureDecoder {
 public:
     // Qt refuses pictures over 128 MB decoded by default, less than an A4 page scanned at
-    // 600 dpi. This limit takes a page at 1200 dpi (about 560 MB) with room to spare.
-    static constexpr int allocationLimitMb = 1024;
+    // 600 dpi. This bound takes a page at 1200 dpi (about 560 MB) with room to spare. It is
+    // this decoder's own: Qt's limit, which is one for the whole process, stays as it is for
+    // every other picture (BoundedPictureReader).
+    static constexpr qint64 maxDecodedBytes = qint64(1024) << 20;
 
-    // A null image when the bytes are not a picture Qt can read.
+    // A null image when the bytes are not a picture Qt can read, or one larger decoded than
+    // maxDecodedBytes by what its header says (refused before it is decoded).
     static QImage decodeFirstFrame(const QByteArray& bytes);
-
-    // Raises Qt's allocation limit to allocationLimitMb; every decode calls it first.
-    static void raiseAllocationLimit();
 };
 
 } // namespace scanvo

@@ -1,49 +1,31 @@
 #include "ui/toolkit/plain_network_picture.h"
 
-#include "platform/url_launcher.h"
+#include "core/images/network_image_cache.h"
 
-#include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 
 namespace scanvo {
 
-namespace {
-constexpr qint64 maxBytes = 8 * 1024 * 1024;
-
-QNetworkAccessManager& network() {
-    static auto* manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return *manager;
-}
-} // namespace
-
 PlainNetworkPicture::PlainNetworkPicture(const QString& address, QSize size, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , m_address(address) {
     setFixedSize(size);
-    const QUrl url(address);
-    if (!isWebAddress(url))
+    NetworkImageCache& cache = NetworkImageCache::raster();
+    connect(&cache, &NetworkImageCache::decoded, this, [this](const QString& from, const QImage& image) {
+        if (from == m_address)
+            takePicture(image);
+    });
+    const NetworkImageCache::Picture picture = cache.picture(m_address);
+    if (picture.state == NetworkImageCache::State::Loaded)
+        takePicture(picture.image);
+}
+
+void PlainNetworkPicture::takePicture(const QImage& image) {
+    if (image.isNull() || !m_picture.isNull())
         return;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = network().get(request);
-    reply->setParent(this); // leaving with the widget aborts it
-    // A promotion picture is small; a body past the limit is not held in memory.
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status != 200 || reply->bytesAvailable() > maxBytes)
-            return;
-        m_picture = QImage::fromData(reply->readAll());
-        if (m_picture.isNull())
-            return;
-        update();
-        emit loaded();
-    });
+    m_picture = image;
+    update();
+    emit loaded();
 }
 
 void PlainNetworkPicture::paintEvent(QPaintEvent*) {

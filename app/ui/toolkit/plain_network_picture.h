@@ -3,14 +3,13 @@
 #include <QImage>
 #include <QWidget>
 
-class QNetworkReply;
-
 namespace scanvo {
 
-// A picture from a web address, fetched once for this widget (not through the process-wide
-// caches) and drawn inside its fixed box, aspect ratio kept. Nothing is drawn while it loads
-// or when it cannot be had; only http and https addresses are requested, and a body over
-// 8 MB is dropped.
+// A picture from a web address, drawn inside its fixed box, aspect ratio kept. It comes
+// through the raster cache (NetworkImageCache) like every network picture, so a body over
+// the cache's bound (8 MB) is dropped and the picture is decoded off the user-interface
+// thread. Nothing is drawn while it loads or when it cannot be had; only http and https
+// addresses are requested.
 class PlainNetworkPicture : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +24,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void takePicture(const QImage& image);
+
+    QString m_address;
     QImage m_picture;
 };
 

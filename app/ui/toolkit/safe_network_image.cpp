@@ -22,23 +22,35 @@ SafeNetworkImage::SafeNetworkImage(const QString& imageUrl, bool showErrorIcon, 
         if (address == m_imageUrl)
             follow();
     });
+    connect(&cache, &NetworkImageCache::decoded, this, [this](const QString& address, const QImage& image) {
+        if (address == m_imageUrl)
+            showPicture(image);
+    });
     follow();
 }
 
 void SafeNetworkImage::follow() {
-    const NetworkImageCache::Entry entry = NetworkImageCache::raster().entry(m_imageUrl);
-    switch (entry.state) {
+    const NetworkImageCache::Picture picture = NetworkImageCache::raster().picture(m_imageUrl);
+    switch (picture.state) {
     case NetworkImageCache::State::Loading:
         m_shown = Shown::Loading;
         break;
     case NetworkImageCache::State::Loaded:
-        m_picture = QImage::fromData(entry.body);
-        m_shown = m_picture.isNull() ? Shown::Nothing : Shown::Picture;
-        break;
+        return showPicture(picture.image);
     case NetworkImageCache::State::Failed:
         m_shown = m_showErrorIcon ? Shown::ErrorIcon : Shown::Blank;
         break;
     }
+    redraw();
+}
+
+void SafeNetworkImage::showPicture(const QImage& image) {
+    m_picture = image;
+    m_shown = m_picture.isNull() ? Shown::Nothing : Shown::Picture;
+    redraw();
+}
+
+void SafeNetworkImage::redraw() {
     m_spinner->setVisible(m_shown == Shown::Loading);
     // The spinner sits centred in a 24 by 24 box at the centre of the element.
     m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);

@@ -10,9 +10,10 @@ namespace scanvo {
 class BusySpinner;
 
 // A picture from a web address, fetched once per run through the raster cache: a small
-// spinner while it loads, the picture scaled to cover its box once it has come, and on
-// failure a crossed-out picture (showErrorIcon) or a blank 8 high. Bytes that arrive but are
-// not a picture draw nothing in the box.
+// spinner while it loads and is decoded (off the user-interface thread), the picture scaled
+// to cover its box once it has come, and on failure a crossed-out picture (showErrorIcon) or
+// a blank 8 high. Bytes that arrive but are not a picture (or too large a one) draw nothing
+// in the box.
 class SafeNetworkImage : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +35,8 @@ protected:
 
 private:
     void follow();
+    void showPicture(const QImage& image);
+    void redraw();
     int errorIconSize() const;
 
     QString m_imageUrl;

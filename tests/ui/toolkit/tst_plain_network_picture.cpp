@@ -1,6 +1,7 @@
-// The promotion box's picture: fetched from a web address and drawn, nothing for an address
-// that is not http or https, a failed answer or a body over the limit.
+// The promotion box's picture: fetched from a web address through the raster cache and drawn,
+// nothing for an address that is not http or https, a failed answer or a body over the limit.
 
+#include "core/images/network_image_cache.h"
 #include "ui/toolkit/plain_network_picture.h"
 
 #include "support/scriptable_server.h"
@@ -57,13 +58,21 @@ private slots:
         PlainNetworkPicture shown(m_server.origin().toString() + path, QSize(50, 50));
         QCOMPARE(shown.size(), QSize(50, 50));
         QTRY_COMPARE(m_server.startedCount(), before + 1);
+        const QString address = m_server.origin().toString() + path;
         if (picture) {
             QTRY_VERIFY(shown.hasPicture());
         } else {
-            // The answer has been dealt with once the reply has gone.
-            QTRY_VERIFY(shown.findChildren<QObject*>().isEmpty());
+            // The answer has been dealt with once the cache has its outcome.
+            QTRY_VERIFY(NetworkImageCache::raster().entry(address).state !=
+                        NetworkImageCache::State::Loading);
+            QCoreApplication::processEvents();
             QVERIFY(!shown.hasPicture());
         }
+        // One request per address for the run: a second picture of it is drawn from the cache.
+        PlainNetworkPicture again(address, QSize(50, 50));
+        if (picture)
+            QTRY_VERIFY(again.hasPicture());
+        QCOMPARE(m_server.startedCount(), before + 1);
     }
 
     void onlyWebAddressesAreRequested_data() {
@@ -74,8 +83,10 @@ private slots:
     }
     void onlyWebAddressesAreRequested() {
         QFETCH(QString, address);
+        const int sent = NetworkImageCache::raster().requestsSent();
         PlainNetworkPicture shown(address, QSize(50, 50));
-        QVERIFY(shown.findChildren<QObject*>().isEmpty()); // no request was made
+        QTRY_COMPARE(NetworkImageCache::raster().entry(address).state, NetworkImageCache::State::Failed);
+        QCOMPARE(NetworkImageCache::raster().requestsSent(), sent); // no request was made
         QVERIFY(!shown.hasPicture());
     }
 };
