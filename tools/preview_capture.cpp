@@ -6,6 +6,7 @@
 // --sheet skips the crop page and hands the file's bytes to the sheet at once.
 
 #include "core/capture/crop_image.h"
+#include "core/capture/crop_selection.h"
 #include "desktop/platform_registration.h"
 #include "ui/capture/crop_page.h"
 #include "ui/capture/upload_progress_sheet.h"
@@ -42,11 +43,10 @@ public:
 private:
     void openCropPage() {
         Navigator::of(this)->push(new CropPage(m_bytes), this, [this](const QVariant& result) {
-            if (!result.isValid())
+            if (result.metaType() != QMetaType::fromType<CropSelection>())
                 return;
-            const QVariantMap map = result.toMap();
-            cropImageFromBytesWithRect(m_bytes, map.value(u"image"_s).toRectF(),
-                                       map.value(u"rotation"_s).toString(), this,
+            const CropSelection selection = result.value<CropSelection>();
+            cropImageFromBytesWithRect(m_bytes, selection.rect, cropRotationName(selection.rotation), this,
                                        [this](std::optional<QByteArray> png) {
                                            if (png)
                                                openSheet(*png);

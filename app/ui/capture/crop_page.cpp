@@ -1,6 +1,7 @@
 #include "ui/capture/crop_page.h"
 
 #include "core/capture/crop_controller.h"
+#include "core/capture/crop_selection.h"
 #include "core/session/session_globals.h"
 #include "ui/capture/crop_control.h"
 #include "ui/toolkit/app_button.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVariantMap>
 
 using namespace Qt::StringLiterals;
 
@@ -108,10 +108,9 @@ void CropPage::focusStartButton() {
 }
 
 void CropPage::confirm() {
-    const QVariantMap result{{u"image"_s, m_controller->rect()},
-                             {u"rotation"_s, m_controller->rotationName()}};
+    const CropSelection selection{m_controller->rect(), m_controller->rotation()};
     if (Navigator* navigator = Navigator::of(this))
-        navigator->close(this, result);
+        navigator->close(this, QVariant::fromValue(selection));
 }
 
 } // namespace scanvo

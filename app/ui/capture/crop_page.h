@@ -10,9 +10,9 @@
 namespace scanvo {
 
 // The crop page: the picked picture in the crop control, two quarter-turn buttons and
-// "شروع تبدیل". Confirming pops the page with {"image": QRectF (fractions of the turned
-// picture), "rotation": "up" | "right" | "down" | "left"}; the back button and the
-// navigator's back action pop it without a result.
+// "شروع تبدیل". Confirming pops the page with a CropSelection (the rectangle in fractions of
+// the turned picture, and the turn); the back button and the navigator's back action pop it
+// without a result.
 class CropPage : public QWidget {
     Q_OBJECT
 public:

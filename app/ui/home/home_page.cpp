@@ -1,9 +1,6 @@
 #include "ui/home/home_page.h"
 
 #include "core/capture/conversion_cooldown.h"
-#include "core/capture/crop_image.h"
-#include "core/capture/pdf_pages.h"
-#include "core/capture/png_encoder.h"
 #include "core/services/category_item.h"
 #include "core/session/session_globals.h"
 #include "core/session/session_keys.h"
@@ -14,14 +11,11 @@
 #include "platform/secure_storage.h"
 #include "platform/url_launcher.h"
 #include "ui/capture/capture_requests.h"
-#include "ui/capture/crop_page.h"
-#include "ui/capture/pdf_page_pick.h"
-#include "ui/capture/screen_capture_flow.h"
-#include "ui/capture/upload_progress_sheet.h"
 #include "ui/home/home_page_cooldown_overlay.h"
 #include "ui/home/home_page_heading.h"
 #include "ui/home/home_page_pick_card.h"
 #include "ui/home/home_page_strip_button.h"
+#include "ui/home/pick_flow_controller.h"
 #include "ui/main_menu/main_menu_controller.h"
 #include "ui/promotions/image_slider_dialog.h"
 #include "ui/promotions/rotating_ad_box.h"
@@ -31,7 +25,6 @@
 #include "ui/toolkit/global_route_observer.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/navigator.h"
-#include "ui/toolkit/notices.h"
 #include "ui/toolkit/theme.h"
 #include "ui/toolkit/timer_source.h"
 
@@ -40,9 +33,7 @@
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QGraphicsBlurEffect>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -53,64 +44,12 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace scanvo {
 
 namespace {
 constexpr int stripHeight = 95;
 constexpr int servicesTab = 1;
-
-// Picked, dropped and pasted files are read whole, up to this size.
-constexpr qint64 maxPictureFileBytes = qint64(200) << 20;
-
-const QString kFileTooLarge =
-    QStringLiteral("حجم فایل بیشتر از 200 مگابایت است؛ لطفا تصویر کوچک\u200cتری انتخاب کنید.");
-const QString kPictureUnusable = QStringLiteral("این تصویر قابل استفاده نیست؛ لطفا تصویر دیگری انتخاب کنید.");
-
-void showProblem(const QString& message) {
-    Notice notice;
-    notice.message = message;
-    notice.background = Notice::errorColour();
-    Notices::instance().show(notice);
-}
-
-// The file's bytes; absent (with its notice or diagnostic line) when it cannot be read or is
-// larger than maxPictureFileBytes.
-std::optional<QByteArray> readWholeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        writeDiagnostic(QStringLiteral("the picked file could not be read: ") + file.errorString());
-        return std::nullopt;
-    }
-    // Read one byte past the bound: a file that grew since its size was asked is caught too.
-    QByteArray bytes = file.size() > maxPictureFileBytes ? QByteArray() : file.read(maxPictureFileBytes + 1);
-    if (file.size() > maxPictureFileBytes || bytes.size() > maxPictureFileBytes) {
-        showProblem(kFileTooLarge);
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-// The modal card shown while the picture is cut: it cannot be dismissed.
-QWidget* cuttingDialog() {
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("cuttingDialog"));
-    card->setProperty("card", true);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(24, 20, 24, 20);
-    row->setSpacing(12);
-    auto* icon = new QLabel(card);
-    icon->setPixmap(Icons::material(QStringLiteral("hourglass_empty"), Theme::current().primary, 24));
-    row->addWidget(icon);
-    auto* title = new QLabel(QStringLiteral(u"در حال برش تصویر ..."), card);
-    title->setObjectName(QStringLiteral("cuttingTitle"));
-    QFont font = title->font();
-    font.setPixelSize(15);
-    title->setFont(font);
-    row->addWidget(title);
-    return card;
-}
 
 // Brings the services page's tools header into view, once that page has been laid out.
 void scrollServicesToTools() {
@@ -148,6 +87,8 @@ HomePage::HomePage(QJsonObject startupData, HomePageTime time, QWidget* parent)
         m_timers = m_ownTimers.get();
     }
     setAcceptDrops(true);
+    m_flow = new PickFlowController(this);
+    connect(m_flow, &PickFlowController::ended, this, &HomePage::takePendingCapture, Qt::QueuedConnection);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("homeScroll"));
@@ -370,52 +311,18 @@ void HomePage::openServices(bool scrollToTools) {
     QTimer::singleShot(0, menu, [] { scrollServicesToTools(); });
 }
 
-// --- The pick flow ---
+// --- The pick flow: the controller runs it ---
 
-void HomePage::pickImage(const QString& source) {
-    if (m_flowRunning)
-        return;
-    m_flowRunning = true;
-    browseImage(source, [this](ImageData picked) {
-        if (!Navigator::of(this) || !picked.imageBytes || !picked.fileName)
-            return endFlow();
-        cropAndConvert(*picked.imageBytes, *picked.fileName);
-    });
+bool HomePage::isFlowRunning() const {
+    return m_flow->isRunning();
 }
 
-void HomePage::browseImage(const QString&, std::function<void(ImageData)> done) {
-    PlatformServices::instance().filePicker().pickImage(
-        this, [this, done = std::move(done)](std::optional<PickedFile> file) {
-            if (file && PdfPages::isPdf(file->path))
-                return pickPdfPage(Navigator::of(this), file->path, this,
-                                   [done](std::optional<PdfPagePicture> page) {
-                                       ImageData picked;
-                                       if (page) {
-                                           picked.imageBytes = std::move(page->png);
-                                           picked.fileName = page->fileName;
-                                       }
-                                       done(std::move(picked));
-                                   });
-            ImageData picked;
-            if (file) {
-                if (std::optional<QByteArray> bytes = readWholeFile(file->path)) {
-                    picked.imageBytes = std::move(*bytes);
-                    picked.fileName = file->fileName;
-                }
-            }
-            done(std::move(picked));
-        });
+void HomePage::pickImage(const QString& source) {
+    m_flow->pickImage(source);
 }
 
 void HomePage::captureScreen() {
-    if (m_flowRunning)
-        return;
-    m_flowRunning = true;
-    ScreenCaptureFlow::start(window(), this, [this](std::optional<QByteArray> png) {
-        if (!png)
-            return endFlow();
-        cropAndConvert(*png, QStringLiteral("screen.png"), true);
-    });
+    m_flow->captureScreen();
 }
 
 void HomePage::takePendingCapture() {
@@ -425,7 +332,7 @@ void HomePage::takePendingCapture() {
     // Under the cooldown the request goes (the overlay in front says why), and so does one
     // made while a picture is already on its way: it would start a second capture long
     // after, once that conversion is done.
-    if (m_isCooldownActive || m_flowRunning) {
+    if (m_isCooldownActive || isFlowRunning()) {
         requests.takePendingCapture();
         return;
     }
@@ -433,58 +340,10 @@ void HomePage::takePendingCapture() {
         captureScreen();
 }
 
-void HomePage::cropAndConvert(QByteArray imageBytes, QString fileName, bool focusStart) {
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator)
-        return endFlow();
-    auto* page = new CropPage(imageBytes);
-    navigator->push(page, this, [this, imageBytes, fileName](const QVariant& result) {
-        const QVariantMap crop = result.toMap();
-        Navigator* nav = Navigator::of(this);
-        if (!nav || !crop.contains(QStringLiteral("image")))
-            return endFlow(); // left without confirming
-        OverlayOptions modal;
-        modal.dismissible = false;
-        QPointer<QWidget> dialog = nav->showDialog(cuttingDialog(), modal);
-        cropImageFromBytesWithRect(imageBytes, crop.value(QStringLiteral("image")).toRectF(),
-                                   crop.value(QStringLiteral("rotation")).toString(), this,
-                                   [this, dialog, fileName](std::optional<QByteArray> png) {
-                                       Navigator* now = Navigator::of(this);
-                                       if (now && dialog)
-                                           now->close(dialog);
-                                       if (!now || !png) {
-                                           // Not a picture that can be read or sent: no sheet.
-                                           if (now)
-                                               showProblem(kPictureUnusable);
-                                           return endFlow();
-                                       }
-                                       UploadProgressSheet::open(now, *png, fileName, this,
-                                                                 [this] { endFlow(); });
-                                   });
-    });
-    if (focusStart)
-        page->focusStartButton();
-}
-
-// A PDF dropped or pasted: its page chosen and rendered, then on as a picked picture.
-void HomePage::convertPdfPage(const QString& path) {
-    m_flowRunning = true;
-    pickPdfPage(Navigator::of(this), path, this, [this](std::optional<PdfPagePicture> page) {
-        if (!page)
-            return endFlow();
-        cropAndConvert(std::move(page->png), page->fileName);
-    });
-}
-
-void HomePage::endFlow() {
-    m_flowRunning = false;
-    QMetaObject::invokeMethod(this, &HomePage::takePendingCapture, Qt::QueuedConnection);
-}
-
 // --- Pictures dropped or pasted ---
 
 bool HomePage::acceptsPictures() const {
-    if (m_flowRunning || m_isCooldownActive || !isVisible())
+    if (isFlowRunning() || m_isCooldownActive || !isVisible())
         return false;
     // Not while a dialog (the help) or another screen lies over the page.
     Navigator* navigator = Navigator::of(this);
@@ -518,44 +377,17 @@ void HomePage::dropEvent(QDropEvent* event) {
     if (!acceptsPictures() || !path)
         return event->ignore();
     event->acceptProposedAction();
-    if (PdfPages::isPdf(*path))
-        return convertPdfPage(*path);
-    const std::optional<QByteArray> bytes = readWholeFile(*path);
-    if (!bytes)
-        return;
-    m_flowRunning = true;
-    cropAndConvert(*bytes, QFileInfo(*path).fileName());
+    m_flow->openFile(*path);
 }
 
 void HomePage::pastePicture() {
     if (!acceptsPictures())
         return;
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (const std::optional<QString> path = droppableFile(mime)) {
-        if (PdfPages::isPdf(*path))
-            return convertPdfPage(*path);
-        if (const std::optional<QByteArray> bytes = readWholeFile(*path)) {
-            m_flowRunning = true;
-            cropAndConvert(*bytes, QFileInfo(*path).fileName());
-        }
-        return;
-    }
-    if (!mime || !mime->hasImage())
-        return;
-    const QImage image = qvariant_cast<QImage>(mime->imageData());
-    if (image.isNull())
-        return;
-    m_flowRunning = true;
-    // A screen-sized picture takes longer than a frame to encode.
-    auto* watcher = new QFutureWatcher<std::optional<QByteArray>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        const std::optional<QByteArray> png = watcher->result();
-        if (!png)
-            return endFlow();
-        cropAndConvert(*png, QStringLiteral("clipboard.png"));
-    });
-    watcher->setFuture(QtConcurrent::run([image] { return PngEncoder::encode(image); }));
+    if (const std::optional<QString> path = droppableFile(mime))
+        return m_flow->openFile(*path);
+    if (mime && mime->hasImage())
+        m_flow->openImage(qvariant_cast<QImage>(mime->imageData()));
 }
 
 } // namespace scanvo

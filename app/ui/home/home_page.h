@@ -20,14 +20,9 @@ namespace scanvo {
 class HomePageCooldownOverlay;
 class HomePagePickCard;
 class PendingTimer;
+class PickFlowController;
 class RotatingAdBox;
 class TimerSource;
-
-// The result of picking a file: both fields absent when the dialog was cancelled.
-struct ImageData {
-    std::optional<QByteArray> imageBytes;
-    std::optional<QString> fileName; // without folder
-};
 
 // Where the home page takes its time from; a test hands in its own clock and timers.
 struct HomePageTime {
@@ -55,9 +50,9 @@ public:
     bool isCooldownActive() const { return m_isCooldownActive; }
     int remainingSeconds() const { return m_remainingSeconds; }
     // From the pick until the sheet has gone (or the flow stopped on the way).
-    bool isFlowRunning() const { return m_flowRunning; }
+    bool isFlowRunning() const;
 
-    // The pick flow; the page passes "Gallery".
+    // The pick flow (PickFlowController runs it); the page passes "Gallery".
     void pickImage(const QString& source);
     // The same flow from a region of the screen, taken as the picture "screen.png": the crop
     // page opens with its start button focused.
@@ -91,12 +86,8 @@ private:
     void _startCountdown();
     void updateView();
 
-    void browseImage(const QString& source, std::function<void(ImageData)> done);
-    void cropAndConvert(QByteArray imageBytes, QString fileName, bool focusStart = false);
     // A capture asked for by the command line or the key waits until the page is free.
     void takePendingCapture();
-    void convertPdfPage(const QString& path);
-    void endFlow();
     bool acceptsPictures() const;
     static std::optional<QString> droppableFile(const QMimeData* mime);
     void pastePicture();
@@ -113,7 +104,7 @@ private:
     bool m_helpScheduled = false;
     bool m_subscribed = false;
     bool m_followsStack = false;
-    bool m_flowRunning = false;
+    PickFlowController* m_flow = nullptr;
 
     QScrollArea* m_scroll = nullptr;
     RotatingAdBox* m_adBox = nullptr;

@@ -1,4 +1,5 @@
 #include "core/capture/crop_controller.h"
+#include "core/capture/crop_selection.h"
 #include "core/session/session_globals.h"
 #include "ui/capture/crop_control.h"
 #include "ui/capture/crop_page.h"
@@ -48,8 +49,8 @@ struct Harness {
         navigator.show();
     }
     void press(const QString& name) { page->findChild<QAbstractButton*>(name)->click(); }
-    QRectF rect() const { return result.toMap().value(u"image"_s).toRectF(); }
-    QString rotation() const { return result.toMap().value(u"rotation"_s).toString(); }
+    QRectF rect() const { return result.value<CropSelection>().rect; }
+    QString rotation() const { return cropRotationName(result.value<CropSelection>().rotation); }
 
     Navigator navigator;
     QWidget* home = new QWidget;
@@ -78,8 +79,7 @@ private slots:
         Harness h(hasConvertedBefore);
         h.press(u"startConversionButton"_s);
         QTRY_VERIFY(h.answered);
-        const QVariantMap map = h.result.toMap();
-        QCOMPARE(map.keys(), (QStringList{u"image"_s, u"rotation"_s}));
+        QCOMPARE(h.result.metaType(), QMetaType::fromType<CropSelection>());
         QVERIFY(same(h.rect(), initial));
         QCOMPARE(h.rotation(), u"up"_s);
         QTRY_COMPARE(h.navigator.top(), h.home);

@@ -503,6 +503,65 @@ private slots:
         QCOMPARE(f.menu->navigator.depth(), 1);
     }
 
+    // The crop page's choice reaches the cut: a 160 x 120 picture, red on its left half and
+    // blue on its right, turned a quarter right and cut 5 % in from each edge (a first use)
+    // is uploaded as 108 x 144 with red at the top.
+    void theCropChoiceIsWhatIsCutAndUploaded() {
+        HomeFixture f(sampleData());
+        f.env.server.setDefaultAnswer(ScriptedAnswer::noAnswer());
+        f.open();
+        HomePage* home = f.home();
+        QImage picture(160, 120, QImage::Format_RGB32);
+        picture.fill(qRgb(0, 0, 255));
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 80; ++x)
+                picture.setPixel(x, y, qRgb(255, 0, 0));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "png");
+        f.picker->file = PickedFile{u"halves.png"_s, writeFile(f.env.dir, u"halves.png"_s, bytes)};
+        home->pickImage(u"Gallery"_s);
+        CropPage* crop = nullptr;
+        QTRY_VERIFY((crop = cropPageOn(f.menu->navigator)));
+        crop->findChild<QAbstractButton*>(u"rotateRightButton"_s)->click();
+        crop->findChild<QPushButton*>(u"startConversionButton"_s)->click();
+        QTRY_VERIFY(f.env.server.requestCount() >= 1);
+        QByteArray uploaded;
+        for (const RecordedPart& part : f.env.server.lastRequest().parts)
+            if (part.isFile)
+                uploaded = part.value;
+        const QImage cut = QImage::fromData(uploaded);
+        QCOMPARE(cut.size(), QSize(108, 144));
+        QCOMPARE(cut.pixel(54, 2), qRgb(255, 0, 0));
+        QCOMPARE(cut.pixel(54, 141), qRgb(0, 0, 255));
+        QVERIFY(home->isFlowRunning());
+    }
+
+    // A picked file that is gone by the time it is read: no crop page, a diagnostic line, and
+    // the page free for the next pick.
+    void aPickedFileThatCannotBeReadEndsTheFlow() {
+        QStringList lines;
+        setDiagnosticSink([&](const QString& line) { lines << line; });
+        HomeFixture f(sampleData());
+        f.open();
+        HomePage* home = f.home();
+        Notices::instance().clear();
+        f.picker->file = PickedFile{u"gone.png"_s, f.env.dir.filePath(u"gone.png"_s)};
+        home->pickImage(u"Gallery"_s);
+        QVERIFY(home->isFlowRunning());
+        QTRY_VERIFY(!home->isFlowRunning());
+        settle();
+        QCOMPARE(f.menu->navigator.depth(), 1);
+        QCOMPARE(lines.filter(u"the picked file could not be read: "_s).size(), 1);
+        QVERIFY(!Notices::instance().currentNotice());
+        // The next pick runs.
+        f.picker->file =
+            PickedFile{u"page.png"_s, writeFile(f.env.dir, u"page.png"_s, pngBytes(QSize(40, 30)))};
+        home->pickImage(u"Gallery"_s);
+        QTRY_VERIFY(cropPageOn(f.menu->navigator));
+    }
+
     void aPictureThatCannotBeCutOpensNoSheet() {
         HomeFixture f(sampleData());
         f.open();

@@ -1,0 +1,207 @@
+#include "ui/home/pick_flow_controller.h"
+
+#include "core/capture/crop_image.h"
+#include "core/capture/pdf_pages.h"
+#include "core/capture/picture_file.h"
+#include "core/capture/png_encoder.h"
+#include "platform/diagnostics.h"
+#include "platform/file_picker.h"
+#include "platform/platform_services.h"
+#include "ui/capture/crop_page.h"
+#include "ui/capture/pdf_page_pick.h"
+#include "ui/capture/screen_capture_flow.h"
+#include "ui/capture/upload_progress_sheet.h"
+#include "ui/toolkit/icons.h"
+#include "ui/toolkit/navigator.h"
+#include "ui/toolkit/notices.h"
+#include "ui/toolkit/theme.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace scanvo {
+
+namespace {
+
+const QString kFileTooLarge =
+    QStringLiteral("حجم فایل بیشتر از 200 مگابایت است؛ لطفا تصویر کوچک\u200cتری انتخاب کنید.");
+const QString kPictureUnusable = QStringLiteral("این تصویر قابل استفاده نیست؛ لطفا تصویر دیگری انتخاب کنید.");
+
+void showProblem(const QString& message) {
+    Notice notice;
+    notice.message = message;
+    notice.background = Notice::errorColour();
+    Notices::instance().show(notice);
+}
+
+// The modal card shown while the picture is cut: it cannot be dismissed.
+QWidget* cuttingDialog() {
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("cuttingDialog"));
+    card->setProperty("card", true);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(24, 20, 24, 20);
+    row->setSpacing(12);
+    auto* icon = new QLabel(card);
+    icon->setPixmap(Icons::material(QStringLiteral("hourglass_empty"), Theme::current().primary, 24));
+    row->addWidget(icon);
+    auto* title = new QLabel(QStringLiteral(u"در حال برش تصویر ..."), card);
+    title->setObjectName(QStringLiteral("cuttingTitle"));
+    QFont font = title->font();
+    font.setPixelSize(15);
+    title->setFont(font);
+    row->addWidget(title);
+    return card;
+}
+
+} // namespace
+
+PickFlowController::PickFlowController(QWidget* page)
+    : QObject(page)
+    , m_page(page) {}
+
+bool PickFlowController::begin() {
+    if (m_running)
+        return false;
+    m_running = true;
+    return true;
+}
+
+void PickFlowController::end() {
+    m_running = false;
+    emit ended();
+}
+
+void PickFlowController::pickImage(const QString& source) {
+    if (!begin())
+        return;
+    browseImage(source, [this](ImageData picked) {
+        if (!Navigator::of(m_page) || !picked.imageBytes || !picked.fileName)
+            return end();
+        cropAndConvert(*picked.imageBytes, *picked.fileName);
+    });
+}
+
+void PickFlowController::browseImage(const QString&, std::function<void(ImageData)> done) {
+    PlatformServices::instance().filePicker().pickImage(
+        this, [this, done = std::move(done)](std::optional<PickedFile> file) {
+            if (!file)
+                return done(ImageData{});
+            if (PdfPages::isPdf(file->path))
+                return pickPdfPage(Navigator::of(m_page), file->path, this,
+                                   [done](std::optional<PdfPagePicture> page) {
+                                       ImageData picked;
+                                       if (page) {
+                                           picked.imageBytes = std::move(page->png);
+                                           picked.fileName = page->fileName;
+                                       }
+                                       done(std::move(picked));
+                                   });
+            readPicture(file->path, file->fileName, done);
+        });
+}
+
+void PickFlowController::readPicture(const QString& path, const QString& fileName,
+                                     std::function<void(ImageData)> done) {
+    PictureFile::read(path, this, [fileName, done = std::move(done)](PictureFile::Read read) {
+        ImageData picked;
+        if (read.ok()) {
+            picked.imageBytes = std::move(read).value();
+            picked.fileName = fileName;
+        } else if (read.error().failure == PictureFile::Failure::TooLarge) {
+            showProblem(kFileTooLarge);
+        } else {
+            writeDiagnostic(QStringLiteral("the picked file could not be read: ") + read.error().detail);
+        }
+        done(std::move(picked));
+    });
+}
+
+void PickFlowController::openFile(const QString& path) {
+    if (!begin())
+        return;
+    if (PdfPages::isPdf(path))
+        return convertPdfPage(path);
+    readPicture(path, QFileInfo(path).fileName(), [this](ImageData picked) {
+        if (!Navigator::of(m_page) || !picked.imageBytes || !picked.fileName)
+            return end();
+        cropAndConvert(*picked.imageBytes, *picked.fileName);
+    });
+}
+
+void PickFlowController::openImage(const QImage& image) {
+    if (image.isNull() || !begin())
+        return;
+    // A screen-sized picture takes longer than a frame to encode.
+    auto* watcher = new QFutureWatcher<std::optional<QByteArray>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const std::optional<QByteArray> png = watcher->result();
+        if (!png)
+            return end();
+        cropAndConvert(*png, QStringLiteral("clipboard.png"));
+    });
+    watcher->setFuture(QtConcurrent::run([image] { return PngEncoder::encode(image); }));
+}
+
+void PickFlowController::captureScreen() {
+    if (!m_page || !begin())
+        return;
+    ScreenCaptureFlow::start(m_page->window(), this, [this](std::optional<QByteArray> png) {
+        if (!png)
+            return end();
+        cropAndConvert(*png, QStringLiteral("screen.png"), true);
+    });
+}
+
+// A PDF dropped or pasted: its page chosen and rendered, then on as a picked picture.
+void PickFlowController::convertPdfPage(const QString& path) {
+    pickPdfPage(Navigator::of(m_page), path, this, [this](std::optional<PdfPagePicture> page) {
+        if (!page)
+            return end();
+        cropAndConvert(std::move(page->png), page->fileName);
+    });
+}
+
+void PickFlowController::cropAndConvert(QByteArray imageBytes, QString fileName, bool focusStart) {
+    Navigator* navigator = Navigator::of(m_page);
+    if (!navigator)
+        return end();
+    auto* page = new CropPage(imageBytes);
+    navigator->push(page, this, [this, imageBytes, fileName](const QVariant& result) {
+        if (result.metaType() != QMetaType::fromType<CropSelection>())
+            return end(); // left without confirming
+        cut(imageBytes, fileName, result.value<CropSelection>());
+    });
+    if (focusStart)
+        page->focusStartButton();
+}
+
+void PickFlowController::cut(const QByteArray& imageBytes, const QString& fileName,
+                             const CropSelection& selection) {
+    Navigator* navigator = Navigator::of(m_page);
+    if (!navigator)
+        return end();
+    OverlayOptions modal;
+    modal.dismissible = false;
+    QPointer<QWidget> dialog = navigator->showDialog(cuttingDialog(), modal);
+    cropImageFromBytesWithRect(imageBytes, selection.rect, cropRotationName(selection.rotation), this,
+                               [this, dialog, fileName](std::optional<QByteArray> png) {
+                                   Navigator* now = Navigator::of(m_page);
+                                   if (now && dialog)
+                                       now->close(dialog);
+                                   if (!now || !png) {
+                                       // Not a picture that can be read or sent: no sheet.
+                                       if (now)
+                                           showProblem(kPictureUnusable);
+                                       return end();
+                                   }
+                                   UploadProgressSheet::open(now, *png, fileName, this, [this] { end(); });
+                               });
+}
+
+} // namespace scanvo
