@@ -25,7 +25,7 @@ QToolButton* arrowButton(const QString& icon, const QString& name, QWidget* pare
     button->setCursor(Qt::PointingHandCursor);
     QIcon drawn;
     drawn.addPixmap(Icons::material(icon, QColor(0xFF424242), 28), QIcon::Normal);
-    drawn.addPixmap(Icons::material(icon, QColor(0x61000000), 28), QIcon::Disabled);
+    drawn.addPixmap(Icons::material(icon, QColor(0, 0, 0, 0x61), 28), QIcon::Disabled);
     button->setIcon(drawn);
     button->setIconSize(QSize(28, 28));
     button->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));

@@ -71,8 +71,8 @@ QString Theme::styleSheet(const ThemeData& t) {
         "QPushButton[variant=\"outlined\"]:hover { background: %6; }\n"
         "QPushButton[variant=\"text\"] { background: transparent; color: %2; border: none; }\n"
         "QPushButton[variant=\"text\"]:hover { background: %6; }\n");
-    sheet = sheet.arg(css(t.card), primary, css(t.primary.darker(115)), css(QColor(0x1F000000)),
-                      css(QColor(0x61000000)),
+    sheet = sheet.arg(css(t.card), primary, css(t.primary.darker(115)), css(QColor(0, 0, 0, 0x1F)),
+                      css(QColor(0, 0, 0, 0x61)),
                       css(QColor(t.primary.red(), t.primary.green(), t.primary.blue(), 0x14)));
     // Tones recolour any variant; they come after it so that they win.
     const struct {

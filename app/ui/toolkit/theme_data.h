@@ -15,12 +15,12 @@ struct ThemeData {
     QColor primary = QColor(0xFF2196F3);
     QColor background = QColor(0xFFF0F4F9);
     QColor bodyLarge = QColor(0xFF000000);
-    QColor bodyMedium = QColor(0xDD000000);
+    QColor bodyMedium = QColor(0, 0, 0, 0xDD);
     QColor navigationBackground = QColor(0xFFFCFCFC);
     QColor navigationSelected = QColor(0xFF111827);
     QColor navigationUnselected = QColor(0xFF9E9E9E);
     QColor card = QColor(0xFFFFFFFF);
-    QColor cardShadow = QColor(0x40DADADA);
+    QColor cardShadow = QColor(0xDA, 0xDA, 0xDA, 64);
 };
 
 } // namespace scanvo

@@ -120,6 +120,27 @@ private slots:
         QTRY_COMPARE(m_navigator->depth(), 1);
     }
 
+    // A disabled arrow is drawn faint (black at 38 %), never darker than an arrow in use.
+    void aDisabledArrowIsFaint() {
+        ImageSliderDialog* dialog = open(urls(3, u"f"_s));
+        QVERIFY(dialog);
+        const auto strongestAlpha = [](const QIcon& icon, QIcon::Mode mode) {
+            const QImage drawn = icon.pixmap(QSize(28, 28), mode).toImage();
+            int strongest = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x)
+                    strongest = std::max(strongest, qAlpha(drawn.pixel(x, y)));
+            }
+            return strongest;
+        };
+        const QIcon arrow = dialog->previousButton()->icon();
+        QCOMPARE(strongestAlpha(arrow, QIcon::Normal), 255);
+        const int faint = strongestAlpha(arrow, QIcon::Disabled);
+        QVERIFY2(faint > 0 && faint <= 0x62, qPrintable(QString::number(faint)));
+        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_navigator->depth(), 1);
+    }
+
     void goToPageIgnoresPagesOutsideTheList() {
         ImageSliderDialog* dialog = open(urls(3, u"b"_s));
         dialog->goToPage(-1);
