@@ -2,6 +2,7 @@
 
 #include "core/capture/crop_controller.h"
 #include "core/capture/picture_preview.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -115,15 +116,15 @@ void CropControl::paintCrop(QPainter& painter, const QRectF& picture, const QRec
     outside.addRect(picture);
     outside.addRect(crop);
     outside.setFillRule(Qt::OddEvenFill);
-    painter.fillPath(outside, QColor(0, 0, 0, 140));
+    painter.fillPath(outside, colours::cropOutside);
 
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(QColor(255, 255, 255, 220), 1));
+    painter.setPen(QPen(colours::cropFrame, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(crop);
 
     if (isDragging()) {
-        painter.setPen(QPen(QColor(255, 255, 255, 160), 1));
+        painter.setPen(QPen(colours::cropGrid, 1));
         for (int i = 1; i <= 2; ++i) {
             const qreal x = crop.left() + crop.width() * i / 3;
             const qreal y = crop.top() + crop.height() * i / 3;
@@ -133,7 +134,7 @@ void CropControl::paintCrop(QPainter& painter, const QRectF& picture, const QRec
     }
 
     // Corner marks: two arms of 20 along the edges from each corner.
-    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::SquareCap));
+    painter.setPen(QPen(colours::white, 4, Qt::SolidLine, Qt::SquareCap));
     const qreal armX = std::min<qreal>(cornerArmLength, crop.width());
     const qreal armY = std::min<qreal>(cornerArmLength, crop.height());
     const struct {

@@ -5,6 +5,7 @@
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/theme.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,8 +28,8 @@ QPixmap blankSheet(QSize size) {
     QPainter painter(&sheet);
     const QSize page(size.width() - 2, std::min(size.height() - 2, (size.width() - 2) * 297 / 210));
     const QRect rect(QPoint(1, (size.height() - page.height()) / 2), page);
-    painter.fillRect(rect, Qt::white);
-    painter.setPen(QColor(0xD0, 0xD5, 0xDD));
+    painter.fillRect(rect, colours::white);
+    painter.setPen(colours::sheetEdge);
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
     return sheet;
 }
@@ -44,7 +45,7 @@ QPixmap tileOf(const QImage& thumbnail, QSize size) {
     const QRect rect(QPoint((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2),
                      scaled.size());
     painter.drawImage(rect, scaled);
-    painter.setPen(QColor(0xD0, 0xD5, 0xDD));
+    painter.setPen(colours::sheetEdge);
     painter.drawRect(rect.adjusted(-1, -1, 0, 0));
     return tile;
 }

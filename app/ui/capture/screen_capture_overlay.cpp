@@ -1,6 +1,7 @@
 #include "ui/capture/screen_capture_overlay.h"
 
 #include "core/capture/screen_region.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QCursor>
 #include <QFontMetrics>
@@ -16,8 +17,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor dimming(0, 0, 0, 96);
-const QColor frame(0x00, 0x7A, 0xFF);
+const QColor dimming = colours::captureDimming;
+const QColor frame = colours::accentBlue;
 // A press that moved less than this is a click, not a drag: it selects nothing.
 constexpr int smallestDrag = 3;
 
@@ -90,9 +91,9 @@ void ScreenCaptureSurface::paintEvent(QPaintEvent*) {
     label.moveLeft(std::clamp(label.left(), 0, std::max(0, width() - label.width())));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 170));
+    painter.setBrush(colours::captureLabel);
     painter.drawRoundedRect(label, 4, 4);
-    painter.setPen(Qt::white);
+    painter.setPen(colours::white);
     painter.drawText(label, Qt::AlignCenter, text);
 }
 

@@ -2,6 +2,8 @@
 
 #include "ui/history/ocr_records_model.h"
 #include "ui/toolkit/icons.h"
+#include "ui/toolkit/theme.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -22,10 +24,10 @@ constexpr int kPadding = 12;
 constexpr int kButtonHeight = 28;
 constexpr int kIconSize = 16;
 
-const QColor kViewColour(0xFF2196F3);
-const QColor kDeleteColour(0xFFF44336);
-const QColor kTextColour(0xFF212121);
-const QColor kGreyText(0xFF9E9E9E);
+const QColor kViewColour = colours::blue500;
+const QColor kDeleteColour = colours::red500;
+const QColor kTextColour = colours::grey900;
+const QColor kGreyText = colours::grey500;
 
 QRect cardRect(const QRect& item) {
     return item.adjusted(kOuterMargin, kGap / 2, -kOuterMargin, -kGap / 2);
@@ -158,8 +160,8 @@ void OcrRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setRenderHint(QPainter::Antialiasing);
 
     // The card: white, rounded, with a faint edge in place of a shadow.
-    painter->setPen(QColor(0, 0, 0, 20));
-    painter->setBrush(Qt::white);
+    painter->setPen(colours::cardEdge);
+    painter->setBrush(Theme::current().card);
     painter->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 
     // The picture, or a neutral placeholder of the same size.
@@ -172,11 +174,11 @@ void OcrRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     if (!picture.isNull()) {
         painter->drawImage(thumb, picture);
     } else {
-        painter->fillRect(thumb, QColor(0xFFEEEEEE));
+        painter->fillRect(thumb, colours::grey200);
         const int iconSize = 28;
         painter->drawPixmap(
             QRect(thumb.center() - QPoint(iconSize / 2, iconSize / 2), QSize(iconSize, iconSize)),
-            Icons::material(u"image"_s, QColor(0xFFBDBDBD), iconSize));
+            Icons::material(u"image"_s, colours::grey400, iconSize));
     }
     painter->restore();
 
@@ -207,7 +209,7 @@ void OcrRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     QFont dateFont = option.font;
     dateFont.setPixelSize(12);
     painter->setFont(dateFont);
-    painter->setPen(QColor(0xFF757575));
+    painter->setPen(colours::grey600);
     const QRect dateRect(column.left(), viewRect.top(), column.width(), kButtonHeight);
     painter->drawText(dateRect,
                       Qt::AlignVCenter | Qt::AlignAbsolute |

@@ -12,6 +12,7 @@
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notices.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +46,7 @@ QWidget* buildEmptyState(QWidget* parent) {
     auto* layout = new QVBoxLayout(empty);
     layout->addStretch();
     auto* icon = new QLabel(empty);
-    icon->setPixmap(Icons::material(u"description"_s, QColor(0xFFBDBDBD), 80, IconStyle::Outlined));
+    icon->setPixmap(Icons::material(u"description"_s, colours::grey400, 80, IconStyle::Outlined));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     auto* title = new QLabel(u"هیچ سابقه\u200cای وجود ندارد"_s, empty);

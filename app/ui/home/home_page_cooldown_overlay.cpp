@@ -1,6 +1,7 @@
 #include "ui/home/home_page_cooldown_overlay.h"
 
 #include "ui/toolkit/app_button.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,7 +69,7 @@ void HomePageCooldownOverlay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 128));
+    painter.setBrush(colours::veil);
     painter.drawRoundedRect(QRectF(rect()), 14, 14);
 }
 

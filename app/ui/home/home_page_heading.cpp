@@ -2,6 +2,7 @@
 
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/theme.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,7 +40,7 @@ QSize HomePageHeading::sizeHint() const {
 void HomePageHeading::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (isDown())
-        painter.fillRect(rect(), QColor(0, 0, 0, 0x10));
+        painter.fillRect(rect(), colours::headingHover);
     paintFocus(painter, rect(), 6);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/main_menu/main_menu_tab.h"
 
 #include "ui/toolkit/icons.h"
+#include "ui/toolkit/theme_colours.h"
 #include "ui/toolkit/theme_data.h"
 #include "ui/toolkit/themes.h"
 
@@ -72,9 +73,9 @@ void MainMenuTab::paintEvent(QPaintEvent*) {
         painter.drawEllipse(selectionDotRect());
     }
     if (m_dot) {
-        QPen border(Qt::white, 1.5);
+        QPen border(colours::white, 1.5);
         painter.setPen(border);
-        painter.setBrush(QColor(0xFFF44336));
+        painter.setBrush(colours::red500);
         painter.drawEllipse(notificationDotRect().adjusted(0.75, 0.75, -0.75, -0.75));
     }
     // The focus frame shows only when the keyboard moved the focus.

@@ -9,6 +9,7 @@
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/safe_network_image.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -54,7 +55,7 @@ BeautifulMessageDialog::BeautifulMessageDialog(const QString& title, const std::
     heading->setFont(bold);
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("messageClose"));
-    close->setIcon(Icons::materialIcon(QStringLiteral("close"), QColor(0xFF616161), 20));
+    close->setIcon(Icons::materialIcon(QStringLiteral("close"), colours::grey700, 20));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     header->addWidget(heading, 1);
@@ -135,7 +136,7 @@ BeautifulMessageDialog::BeautifulMessageDialog(const QString& title, const std::
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 60));
+    shadow->setColor(colours::dialogShadow);
     setGraphicsEffect(shadow);
 }
 

@@ -27,6 +27,7 @@
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notices.h"
 #include "ui/toolkit/safe_network_image.h"
+#include "ui/toolkit/theme_colours.h"
 #include "ui/toolkit/toggle_switch.h"
 
 #include <QEvent>
@@ -44,7 +45,7 @@ namespace scanvo {
 
 namespace {
 
-const QColor kIconColour(0xFF2196F3);
+const QColor kIconColour = colours::blue500;
 
 // Turns a left click released on the watched widget into a call.
 class TapFilter : public QObject {
@@ -119,7 +120,7 @@ QWidget* optionRow(const QString& objectName, const QString& icon, const QString
     if (arrow) {
         auto* forward = new QLabel(row);
         // Forward is to the left in a right-to-left layout.
-        forward->setPixmap(Icons::material(u"chevron_left"_s, QColor(0xFF9E9E9E), 18));
+        forward->setPixmap(Icons::material(u"chevron_left"_s, colours::grey500, 18));
         layout->addWidget(forward);
     }
     if (action)
@@ -560,7 +561,7 @@ QWidget* ProfilePage::buildLinksCard() {
         auto* picture = new QLabel(button);
         picture->setAlignment(Qt::AlignCenter);
         if (social.picture.endsWith(u".svg"_s)) {
-            picture->setPixmap(Icons::tintedSvg(social.picture, QColor(0xFF229ED9), QSize(35, 35)));
+            picture->setPixmap(Icons::tintedSvg(social.picture, colours::telegramChannel, QSize(35, 35)));
         } else {
             QPixmap pixmap(assetPath(social.picture));
             const qreal ratio = devicePixelRatioF();

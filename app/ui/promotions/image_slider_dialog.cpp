@@ -7,6 +7,7 @@
 #include "ui/toolkit/page_controller.h"
 #include "ui/toolkit/page_view.h"
 #include "ui/toolkit/safe_network_image.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,8 +25,8 @@ QToolButton* arrowButton(const QString& icon, const QString& name, QWidget* pare
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     QIcon drawn;
-    drawn.addPixmap(Icons::material(icon, QColor(0xFF424242), 28), QIcon::Normal);
-    drawn.addPixmap(Icons::material(icon, QColor(0, 0, 0, 0x61), 28), QIcon::Disabled);
+    drawn.addPixmap(Icons::material(icon, colours::grey800, 28), QIcon::Normal);
+    drawn.addPixmap(Icons::material(icon, colours::disabledInk, 28), QIcon::Disabled);
     button->setIcon(drawn);
     button->setIconSize(QSize(28, 28));
     button->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));

@@ -1,4 +1,5 @@
 #include "ui/promotions/slider_dots.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -10,8 +11,8 @@ constexpr qreal dotHeight = 8;
 constexpr qreal narrow = 8;
 constexpr qreal wide = 24;
 constexpr qreal gap = 8;
-const QColor blue(0xFF2196F3);
-const QColor grey(0xFFBDBDBD);
+const QColor blue = colours::blue500;
+const QColor grey = colours::grey400;
 
 QColor mix(const QColor& a, const QColor& b, qreal t) {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),

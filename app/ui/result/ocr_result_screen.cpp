@@ -30,6 +30,7 @@
 #include "ui/toolkit/notices.h"
 #include "ui/toolkit/scroll_controller.h"
 #include "ui/toolkit/theme.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QEasingCurve>
 #include <QFrame>
@@ -326,7 +327,7 @@ QWidget* OCRResultScreen::buildTextCard() {
     m_modeLabel->setObjectName(u"modeLabel"_s);
     m_modeChip = new QPushButton(textCard);
     m_editIcon = Icons::materialIcon(u"edit"_s, ResultTextStyle::accentBlue(), 16);
-    m_viewIcon = Icons::materialIcon(u"visibility"_s, QColor(Qt::white), 16);
+    m_viewIcon = Icons::materialIcon(u"visibility"_s, colours::white, 16);
     m_modeChip->setObjectName(u"modeChip"_s);
     m_modeChip->setCursor(Qt::PointingHandCursor);
     m_lineBreakChip = new QPushButton(textCard);

@@ -1,4 +1,5 @@
 #include "ui/result/result_text_style.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QBrush>
 
@@ -20,7 +21,7 @@ QTextCharFormat ResultTextStyle::format(RunStyle style) {
         format.setBackground(Qt::NoBrush);
         break;
     case RunStyle::CurrentMatch:
-        format.setForeground(Qt::white);
+        format.setForeground(colours::white);
         format.setBackground(accentBlue());
         format.setFontWeight(QFont::DemiBold);
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/result/text_run.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,9 +14,9 @@ namespace scanvo {
 struct ResultTextStyle {
     static constexpr int fontPixelSize = 15;
     static constexpr int lineHeightPercent = 160;
-    static QColor textColour() { return QColor(0x1D, 0x1D, 0x1F); }
-    static QColor accentBlue() { return QColor(0x00, 0x7A, 0xFF); }
-    static QColor otherMatchBackground() { return QColor(0x00, 0x7A, 0xFF, 76); }
+    static QColor textColour() { return colours::ink; }
+    static QColor accentBlue() { return colours::accentBlue; }
+    static QColor otherMatchBackground() { return colours::accentBlueMatch; }
 
     static QFont bodyFont();
     static QTextCharFormat format(RunStyle style);

@@ -8,6 +8,7 @@
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notices.h"
 #include "ui/toolkit/theme.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,11 +116,11 @@ void DesktopShareSheet::shareText(const QString& text) {
         {Target::Email, "shareEmail", QStringLiteral(u"ایمیل"),
          Icons::material(QStringLiteral("email"), iconColour, 24)},
         {Target::Telegram, "shareTelegram", QStringLiteral(u"تلگرام"),
-         Icons::tintedSvg(QStringLiteral("icons/brands/telegram.svg"), QColor(0xFF26A5E4), QSize(24, 24))},
+         Icons::tintedSvg(QStringLiteral("icons/brands/telegram.svg"), colours::telegram, QSize(24, 24))},
         {Target::WhatsApp, "shareWhatsApp", QStringLiteral(u"واتس\u200cاپ"),
-         Icons::tintedSvg(QStringLiteral("icons/brands/whatsapp.svg"), QColor(0xFF25D366), QSize(24, 24))},
+         Icons::tintedSvg(QStringLiteral("icons/brands/whatsapp.svg"), colours::whatsApp, QSize(24, 24))},
         {Target::X, "shareX", QStringLiteral(u"ایکس"),
-         Icons::tintedSvg(QStringLiteral("icons/brands/x.svg"), QColor(0xFF000000), QSize(24, 24))},
+         Icons::tintedSvg(QStringLiteral("icons/brands/x.svg"), colours::xMark, QSize(24, 24))},
     };
     for (const auto& link : links) {
         auto* button = row(sheet, {QString::fromLatin1(link.objectName), link.label, link.icon});

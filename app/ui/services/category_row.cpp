@@ -4,6 +4,7 @@
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/safe_svg_image.h"
 #include "ui/toolkit/theme.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,9 +55,9 @@ QSize CategoryRow::sizeHint() const {
 void CategoryRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (isDown() || underMouse())
-        painter.fillRect(rect(), QColor(0, 0, 0, isDown() ? 0x14 : 0x08));
+        painter.fillRect(rect(), isDown() ? colours::rowPressed : colours::rowHover);
     if (!m_isLast) {
-        painter.setPen(QPen(QColor(0xFFE0E0E0), 1));
+        painter.setPen(QPen(colours::grey300, 1));
         painter.drawLine(QPointF(16, height() - 0.5), QPointF(width() - 16, height() - 0.5));
     }
     paintFocus(painter, rect(), 6);

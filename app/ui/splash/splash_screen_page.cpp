@@ -10,6 +10,7 @@
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/navigator.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -21,7 +22,7 @@ namespace scanvo {
 
 namespace {
 
-const QColor kRed(0xFFE53935);
+const QColor kRed = colours::red600;
 
 QLabel* centredLabel(const QString& text, int pixelSize, bool bold, QWidget* parent) {
     auto* label = new QLabel(text, parent);

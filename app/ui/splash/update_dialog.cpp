@@ -2,6 +2,7 @@
 
 #include "ui/toolkit/app_dialog.h"
 #include "ui/toolkit/icons.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +11,7 @@ namespace scanvo {
 
 namespace {
 
-const QColor kRed(0xFFD32F2F);
+const QColor kRed = colours::red700;
 
 // The red box of a forced update: a warning icon and "آپدیت اجباری".
 QWidget* forcedNotice() {
@@ -40,7 +41,7 @@ AppDialog* UpdateDialog::create(bool forced) {
     auto* dialog = new AppDialog;
     dialog->setObjectName(forced ? QStringLiteral("forcedUpdateDialog")
                                  : QStringLiteral("optionalUpdateDialog"));
-    dialog->setTitleIcon(QStringLiteral("system_update"), QColor(0xFF2196F3));
+    dialog->setTitleIcon(QStringLiteral("system_update"), colours::blue500);
     dialog->setTitle(QStringLiteral("آپدیت جدید"));
     dialog->setPreferredWidth(360);
     using V = AppButton::Variant;

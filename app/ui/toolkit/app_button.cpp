@@ -2,6 +2,7 @@
 
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/theme.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -70,7 +71,7 @@ void AppButton::restyle() {
     if (!m_icon.isEmpty()) {
         QColor colour = Theme::current().primary;
         if (m_variant == Variant::Filled)
-            colour = Qt::white;
+            colour = colours::white;
         else if (m_tone == Tone::Danger)
             colour = Theme::danger();
         else if (m_tone == Tone::Success)

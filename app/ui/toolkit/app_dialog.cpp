@@ -3,6 +3,7 @@
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/theme.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -61,7 +62,7 @@ AppDialog::AppDialog(QWidget* parent)
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 60));
+    shadow->setColor(colours::dialogShadow);
     setGraphicsEffect(shadow);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/toolkit/bottom_sheet.h"
 
 #include "ui/toolkit/theme.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QVBoxLayout>
 
@@ -22,7 +23,7 @@ BottomSheet::BottomSheet(QWidget* parent)
     setStyleSheet(QStringLiteral("*[scanvoSheet=\"true\"] { background: %1; border-top-left-radius: 16px;"
                                  " border-top-right-radius: 16px; }"
                                  "*[scanvoSheetHandle=\"true\"] { background: %2; border-radius: 2px; }")
-                      .arg(rgba(Theme::current().card), rgba(QColor(0xFFBDBDBD))));
+                      .arg(rgba(Theme::current().card), rgba(colours::grey400)));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 10, 16, 20);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/theme_colours.h"
+
 #include <QColor>
 #include <QList>
 #include <QPointer>
@@ -18,7 +20,7 @@ enum class RouteKind { Page, Dialog, Sheet };
 struct OverlayOptions {
     // A tap on the scrim and the back action close it. When false, both are refused.
     bool dismissible = true;
-    QColor scrim = QColor(0, 0, 0, 0x8a);
+    QColor scrim = colours::scrim;
 };
 
 // One per main window: the stack of routes (screens as QWidgets), with dialogs and bottom

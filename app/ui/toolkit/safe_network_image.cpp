@@ -3,6 +3,7 @@
 #include "core/images/network_image_cache.h"
 #include "ui/toolkit/busy_spinner.h"
 #include "ui/toolkit/icons.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QPainter>
 
@@ -94,7 +95,7 @@ void SafeNetworkImage::paintEvent(QPaintEvent*) {
         painter.drawImage(target, m_picture);
     } else if (m_shown == Shown::ErrorIcon) {
         const int side = errorIconSize();
-        const QPixmap icon = Icons::material(QStringLiteral("hide_image"), QColor(0xFF9E9E9E), side);
+        const QPixmap icon = Icons::material(QStringLiteral("hide_image"), colours::grey500, side);
         painter.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side), icon);
     }
 }

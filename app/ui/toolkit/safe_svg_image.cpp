@@ -3,6 +3,7 @@
 #include "core/images/network_image_cache.h"
 #include "ui/toolkit/busy_spinner.h"
 #include "ui/toolkit/icons.h"
+#include "ui/toolkit/theme_colours.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -48,8 +49,7 @@ void SafeSvgImage::paintEvent(QPaintEvent*) {
     } else if (m_shown == Shown::Fallback) {
         const int side = int(qMin(m_width, m_height));
         painter.drawPixmap(
-            0, 0,
-            Icons::material(QStringLiteral("grid_view"), QColor(0xFF9E9E9E), side, IconStyle::Outlined));
+            0, 0, Icons::material(QStringLiteral("grid_view"), colours::grey500, side, IconStyle::Outlined));
     }
 }
 

@@ -32,12 +32,12 @@ QPalette Theme::palette(const ThemeData& t) {
         p.setColor(group, QPalette::Text, text);
         p.setColor(group, QPalette::Button, t.card);
         p.setColor(group, QPalette::ButtonText, text);
-        p.setColor(group, QPalette::BrightText, Qt::white);
+        p.setColor(group, QPalette::BrightText, colours::white);
         p.setColor(group, QPalette::Highlight, t.primary);
-        p.setColor(group, QPalette::HighlightedText, Qt::white);
+        p.setColor(group, QPalette::HighlightedText, colours::white);
         p.setColor(group, QPalette::Link, t.primary);
-        p.setColor(group, QPalette::ToolTipBase, QColor(0xFF616161));
-        p.setColor(group, QPalette::ToolTipText, Qt::white);
+        p.setColor(group, QPalette::ToolTipBase, colours::grey700);
+        p.setColor(group, QPalette::ToolTipText, colours::white);
         p.setColor(group, QPalette::PlaceholderText, t.navigationUnselected);
         p.setColor(group, QPalette::Light, t.card);
         p.setColor(group, QPalette::Midlight, t.background);
@@ -71,8 +71,8 @@ QString Theme::styleSheet(const ThemeData& t) {
         "QPushButton[variant=\"outlined\"]:hover { background: %6; }\n"
         "QPushButton[variant=\"text\"] { background: transparent; color: %2; border: none; }\n"
         "QPushButton[variant=\"text\"]:hover { background: %6; }\n");
-    sheet = sheet.arg(css(t.card), primary, css(t.primary.darker(115)), css(QColor(0, 0, 0, 0x1F)),
-                      css(QColor(0, 0, 0, 0x61)),
+    sheet = sheet.arg(css(t.card), primary, css(t.primary.darker(115)), css(colours::disabledFill),
+                      css(colours::disabledInk),
                       css(QColor(t.primary.red(), t.primary.green(), t.primary.blue(), 0x14)));
     // Tones recolour any variant; they come after it so that they win.
     const struct {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/toolkit/theme_colours.h"
 #include "ui/toolkit/theme_data.h"
 
 #include <QPalette>
@@ -24,9 +25,9 @@ public:
     static QString styleSheet(const ThemeData& theme);
 
     // Colours the dialogs and buttons share.
-    static QColor danger() { return QColor(0xFFF44336); }
-    static QColor success() { return QColor(0xFF4CAF50); }
-    static QColor muted() { return QColor(0xFF757575); }
+    static QColor danger() { return colours::red500; }
+    static QColor success() { return colours::green500; }
+    static QColor muted() { return colours::grey600; }
 };
 
 } // namespace scanvo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/theme_colours.h"
+
 #include <QAbstractButton>
 
 namespace scanvo {
@@ -10,7 +12,7 @@ class ToggleSwitch : public QAbstractButton {
 public:
     explicit ToggleSwitch(QWidget* parent = nullptr);
     QSize sizeHint() const override { return {46, 26}; }
-    static QColor onColour() { return QColor(0xFF4CAF50); }
+    static QColor onColour() { return colours::green500; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
