@@ -1,7 +1,6 @@
 #include "ui/history/ocr_records_page.h"
 
-#include "core/records/ocr_database.h"
-#include "platform/diagnostics.h"
+#include "ui/history/ocr_history_controller.h"
 #include "ui/history/ocr_record_card_delegate.h"
 #include "ui/history/ocr_records_model.h"
 #include "ui/result/ocr_result_screen.h"
@@ -66,7 +65,8 @@ QWidget* buildEmptyState(QWidget* parent) {
 } // namespace
 
 OcrRecordsPage::OcrRecordsPage(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , m_store(new OcrHistoryController(this)) {
     setObjectName(u"OcrRecordsPage"_s);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -157,27 +157,16 @@ void OcrRecordsPage::updateView() {
 }
 
 void OcrRecordsPage::loadRecords() {
-    OcrDatabase& store = OcrDatabase::instance();
-    const auto failed = [this](const QString& why) {
-        writeDiagnostic(u"خطا در بارگذاری تبدیل  ها: "_s + why);
-        setState([this] { m_isLoading = false; });
-        // A failed read must not pass for an empty history.
-        showNotice(u"سوابق تبدیل خوانده نشد"_s, Notice::errorColour());
-    };
-    store.init(this, [this, failed](Status<> opened) {
-        if (!opened.ok()) {
-            failed(opened.error());
+    m_store->loadRecords([this](Result<QList<QJsonObject>> records) {
+        if (!records.ok()) {
+            setState([this] { m_isLoading = false; });
+            // A failed read must not pass for an empty history.
+            showNotice(u"سوابق تبدیل خوانده نشد"_s, Notice::errorColour());
             return;
         }
-        OcrDatabase::instance().getAllRecords(this, [this, failed](Result<QList<QJsonObject>> records) {
-            if (!records.ok()) {
-                failed(records.error());
-                return;
-            }
-            setState([&] {
-                m_model->setRecords(records.value(), now());
-                m_isLoading = false;
-            });
+        setState([&] {
+            m_model->setRecords(records.value(), now());
+            m_isLoading = false;
         });
     });
 }
@@ -214,23 +203,11 @@ void OcrRecordsPage::deleteRecord(int position, const QString& idText) {
     if (position < 0 || position >= m_model->rowCount())
         return;
     const quint64 serial = m_model->index(position).data(OcrRecordsModel::SerialRole).toULongLong();
-    const auto failed = [](const QString& why) {
-        writeDiagnostic(u"deleting a conversion record: "_s + why);
-        showNotice(u"خطا در حذف"_s, Notice::errorColour());
-    };
-    OcrDatabase::instance().init(this, [this, serial, idText, failed](Status<> opened) {
-        if (!opened.ok()) {
-            failed(opened.error());
-            return;
-        }
-        OcrDatabase::instance().removewithID(idText, this, [this, serial, failed](Status<> removed) {
-            if (!removed.ok()) {
-                failed(removed.error());
-                return;
-            }
-            setState([&] { m_model->removeRowAt(m_model->rowOfSerial(serial)); });
-            showNotice(u"تبدیل حذف شد"_s, Notice::successColour());
-        });
+    m_store->deleteRecord(idText, [this, serial](Status<> removed) {
+        if (!removed.ok())
+            return showNotice(u"خطا در حذف"_s, Notice::errorColour());
+        setState([&] { m_model->removeRowAt(m_model->rowOfSerial(serial)); });
+        showNotice(u"تبدیل حذف شد"_s, Notice::successColour());
     });
 }
 
@@ -243,19 +220,11 @@ void OcrRecordsPage::_showDeleteAllConfirmation() {
 }
 
 void OcrRecordsPage::removeAllHistory() {
-    OcrDatabase::instance().init(this, [this](Status<> opened) {
-        if (!opened.ok()) {
-            writeDiagnostic(u"deleting every conversion record: "_s + opened.error());
+    m_store->deleteAll([this](Status<> removed) {
+        if (!removed.ok())
             return;
-        }
-        OcrDatabase::instance().deleteAll(this, [this](Status<> removed) {
-            if (!removed.ok()) {
-                writeDiagnostic(u"deleting every conversion record: "_s + removed.error());
-                return;
-            }
-            setState([this] { m_model->clear(); });
-            showNotice(u"همه تبدیل ها حذف شدند"_s, Notice::successColour());
-        });
+        setState([this] { m_model->clear(); });
+        showNotice(u"همه تبدیل ها حذف شدند"_s, Notice::successColour());
     });
 }
 

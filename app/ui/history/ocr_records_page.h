@@ -14,12 +14,13 @@ class QStackedWidget;
 
 namespace scanvo {
 
+class OcrHistoryController;
 class OcrRecordsModel;
 class OcrRecordCardDelegate;
 
 // The conversion history: the stored conversions, newest first, each a card that reopens its
 // text in the result screen or deletes it; "حذف همه" in the title bar while there are any.
-// The records are read once, when the page is made.
+// The records are read once, when the page is made, through the page's OcrHistoryController.
 class OcrRecordsPage : public QWidget {
     Q_OBJECT
 public:
@@ -58,6 +59,8 @@ private:
     static QDateTime now();
 
     bool m_isLoading = true;
+
+    OcrHistoryController* m_store; // the store sequences; the page only draws
 
     QPushButton* m_deleteAll = nullptr;
     QStackedWidget* m_body = nullptr;

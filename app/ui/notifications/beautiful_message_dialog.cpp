@@ -1,6 +1,5 @@
 #include "ui/notifications/beautiful_message_dialog.h"
 
-#include "core/records/notification_database.h"
 #include "platform/diagnostics.h"
 #include "platform/url_launcher.h"
 #include "ui/notifications/notification_controller.h"
@@ -156,36 +155,17 @@ void BeautifulMessageDialog::show(QWidget* from, const QString& title, const std
 }
 
 void showNotificationDialog(QWidget* from, const AppNotification& notification) {
+    auto* controller = ControllerRegistry::instance().find<NotificationController>();
+    if (!controller) {
+        writeDiagnostic(QStringLiteral("opening a notification: no notification controller"));
+        return;
+    }
     QPointer<QWidget> origin(from);
-    const auto fail = [](const QString& why) {
-        writeDiagnostic(QStringLiteral("opening a notification: ") + why);
-    };
-    NotificationDatabase& store = NotificationDatabase::instance();
-    store.init(from, [origin, notification, fail](Status<> opened) {
-        if (!opened.ok() || !notification.id) {
-            fail(opened.ok() ? QStringLiteral("it has no id") : opened.error());
+    controller->markAsRead(notification, from, [origin, notification](Status<>) {
+        if (!origin)
             return;
-        }
-        NotificationDatabase::instance().markAsRead(
-            *notification.id, origin.data(), [origin, notification, fail](Status<> marked) {
-                if (!marked.ok()) {
-                    fail(marked.error());
-                    return;
-                }
-                const auto open = [origin, notification] {
-                    if (!origin)
-                        return;
-                    BeautifulMessageDialog::show(origin,
-                                                 notification.title.value_or(QStringLiteral("پیام جدید")),
-                                                 notification.body, notification.imageUrl, notification.link);
-                };
-                auto* controller = ControllerRegistry::instance().find<NotificationController>();
-                if (!controller) {
-                    open();
-                    return;
-                }
-                controller->refresh([open](Status<>) { open(); });
-            });
+        BeautifulMessageDialog::show(origin, notification.title.value_or(QStringLiteral("پیام جدید")),
+                                     notification.body, notification.imageUrl, notification.link);
     });
 }
 

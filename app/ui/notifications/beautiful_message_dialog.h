@@ -31,8 +31,8 @@ private:
     QTextEdit* m_body = nullptr;
 };
 
-// Marks the notification read, refreshes the run's notification controller (so the dot and
-// the lists already show it read) and opens the message dialog. Nothing opens when the
+// Has the run's notification controller mark the notification read (it refreshes, so the dot
+// and the lists already show it read), then opens the message dialog. Nothing opens when the
 // notification has no id or the store cannot be changed.
 void showNotificationDialog(QWidget* from, const AppNotification& notification);
 

@@ -1,9 +1,12 @@
 #include "ui/notifications/notification_controller.h"
 
+#include "core/common/json_text.h"
 #include "core/records/notification_database.h"
+#include "platform/diagnostics.h"
 #include "ui/toolkit/controller_registry.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 
 namespace scanvo {
 
@@ -78,6 +81,95 @@ void NotificationController::loadRecords(StatusCompletion done) {
 
 void NotificationController::refresh(StatusCompletion done) {
     loadRecords([this, done](Status<>) { checkUnreadNotifications(done); });
+}
+
+void NotificationController::changeStore(const QString& what, std::function<void(StatusCompletion)> operation,
+                                         QObject* context, StatusCompletion done) {
+    QPointer<QObject> guard(context);
+    const auto finish = [guard, what, done](Status<> status) {
+        if (!status.ok())
+            writeDiagnostic(what + QStringLiteral(": ") + status.error());
+        if (guard)
+            report(done, std::move(status));
+    };
+    NotificationDatabase::instance().init(this,
+                                          [this, operation = std::move(operation), finish](Status<> opened) {
+                                              if (!opened.ok())
+                                                  return finish(opened);
+                                              operation([this, finish](Status<> changed) {
+                                                  if (!changed.ok())
+                                                      return finish(changed);
+                                                  refresh(finish);
+                                              });
+                                          });
+}
+
+void NotificationController::markAsRead(const AppNotification& notification, QObject* context,
+                                        StatusCompletion done) {
+    QPointer<QObject> guard(context);
+    const auto fail = [](const QString& why) {
+        writeDiagnostic(QStringLiteral("opening a notification: ") + why);
+    };
+    if (!notification.id)
+        return fail(QStringLiteral("it has no id"));
+    const QString id = *notification.id;
+    NotificationDatabase::instance().init(this, [this, id, guard, fail, done](Status<> opened) {
+        if (!opened.ok())
+            return fail(opened.error());
+        NotificationDatabase::instance().markAsRead(id, this, [this, guard, fail, done](Status<> marked) {
+            if (!marked.ok())
+                return fail(marked.error());
+            // Marked: the dialog opens whether or not the refresh reads the store again.
+            refresh([guard, done](Status<>) {
+                if (guard)
+                    report(done, succeeded());
+            });
+        });
+    });
+}
+
+void NotificationController::deleteNotification(const QString& idText, qsizetype position, QObject* context,
+                                                StatusCompletion done) {
+    changeStore(
+        QStringLiteral("deleting a notification"),
+        [this, idText, position](StatusCompletion changed) {
+            NotificationDatabase::instance().deleteNotification(
+                idText, this, [this, idText, position, changed](Status<> removed) {
+                    if (removed.ok()) {
+                        // The entry that still holds this record: the one at `position` when
+                        // it is still there, else wherever it went; none when a refresh took
+                        // it already.
+                        const auto holds = [&](qsizetype i) {
+                            return jsonTextOrEmpty(m_notificationList.at(i), QLatin1StringView("id")) ==
+                                   idText;
+                        };
+                        qsizetype at =
+                            position >= 0 && position < m_notificationList.size() && holds(position)
+                                ? position
+                                : -1;
+                        for (qsizetype i = 0; at < 0 && i < m_notificationList.size(); ++i) {
+                            if (holds(i))
+                                at = i;
+                        }
+                        removeEntry(at);
+                    }
+                    changed(removed);
+                });
+        },
+        context, std::move(done));
+}
+
+void NotificationController::deleteAllNotifications(QObject* context, StatusCompletion done) {
+    changeStore(
+        QStringLiteral("deleting every notification"),
+        [this](StatusCompletion changed) {
+            NotificationDatabase::instance().deleteAllNotifications(this, [this, changed](Status<> removed) {
+                if (removed.ok())
+                    clearEntries();
+                changed(removed);
+            });
+        },
+        context, std::move(done));
 }
 
 void NotificationController::replaceEntry(qsizetype index, const QJsonObject& record) {

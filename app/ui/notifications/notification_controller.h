@@ -35,6 +35,21 @@ public:
     // loadRecords, then checkUnreadNotifications, each waited for.
     void refresh(StatusCompletion done = {});
 
+    // The store operations of the screens, each opening the store first and refreshing after,
+    // so that the dot and the lists already show the change when `done` runs. `done` runs on
+    // the context's thread, not at all once the context has gone; a failure is written as
+    // one diagnostic line here, and the screen says what the user should know.
+    //
+    // Marks the notification read (the message dialog opens after); `done` runs once it is
+    // marked, whatever the refresh finds, and not at all when it has no id or cannot be marked.
+    void markAsRead(const AppNotification& notification, QObject* context, StatusCompletion done);
+    // Deletes the notification `idText`; the entry that still holds it leaves the list at once
+    // (the one at `position` when it is still there, else wherever it went).
+    void deleteNotification(const QString& idText, qsizetype position, QObject* context,
+                            StatusCompletion done);
+    // Deletes them all; the list is emptied at once.
+    void deleteAllNotifications(QObject* context, StatusCompletion done);
+
     // The list with one entry replaced (a row shown as read before the store says so).
     void replaceEntry(qsizetype index, const QJsonObject& record);
     // The list without one entry (a deleted row, before the refresh that follows).
@@ -47,6 +62,10 @@ signals:
 
 private:
     void readAll(std::function<void(Result<QList<QJsonObject>>)> done);
+    // Opens the store and runs `operation` with a completion that refreshes after a success;
+    // every failure is written with `what` and ends in `done`.
+    void changeStore(const QString& what, std::function<void(StatusCompletion)> operation, QObject* context,
+                     StatusCompletion done);
     void setHasUnread(bool value);
 
     bool m_hasUnread = false;

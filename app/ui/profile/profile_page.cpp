@@ -2,7 +2,6 @@
 
 #include "core/common/json_text.h"
 #include "core/records/app_notification.h"
-#include "core/records/notification_database.h"
 #include "core/records/record_labels.h"
 #include "core/session/session_globals.h"
 #include "core/session/session_keys.h"
@@ -373,48 +372,13 @@ void ProfilePage::_showDeleteConfirmation(int, const QJsonObject& record) {
 }
 
 void ProfilePage::deleteRecord(int position, const QString& idText) {
-    QPointer<ProfilePage> self(this);
-    const auto failed = [self](const QString& why) {
-        writeDiagnostic(u"deleting a notification: "_s + why);
-        if (self)
+    if (!notificationController)
+        return;
+    notificationController->deleteNotification(idText, position, this, [](Status<> removed) {
+        if (removed.ok())
+            showNotice(u"مورد حذف شد"_s, Notice::successColour());
+        else
             showNotice(u"خطا در حذف"_s, Notice::errorColour());
-    };
-    NotificationDatabase::instance().init(this, [this, position, idText, failed](Status<> opened) {
-        if (!opened.ok()) {
-            failed(opened.error());
-            return;
-        }
-        NotificationDatabase::instance().deleteNotification(
-            idText, this, [this, position, idText, failed](Status<> removed) {
-                if (!removed.ok()) {
-                    failed(removed.error());
-                    return;
-                }
-                if (!notificationController)
-                    return;
-                // The entry that still holds this record: the one at `position` when it is
-                // still there, else wherever it went; none when a refresh took it already.
-                const auto& list = notificationController->notificationList();
-                const auto holds = [&](qsizetype i) {
-                    return jsonTextOrEmpty(list.at(i), QLatin1StringView("id")) == idText;
-                };
-                qsizetype at = position >= 0 && position < list.size() && holds(position) ? position : -1;
-                for (qsizetype i = 0; at < 0 && i < list.size(); ++i) {
-                    if (holds(i))
-                        at = i;
-                }
-                if (at >= 0)
-                    notificationController->removeEntry(at);
-                QPointer<ProfilePage> page(this);
-                notificationController->refresh([page, failed](Status<> refreshed) {
-                    if (!refreshed.ok()) {
-                        failed(refreshed.error());
-                        return;
-                    }
-                    if (page)
-                        showNotice(u"مورد حذف شد"_s, Notice::successColour());
-                });
-            });
     });
 }
 
@@ -427,30 +391,11 @@ void ProfilePage::_showDeleteAllConfirmation() {
 }
 
 void ProfilePage::removeAllHistory() {
-    QPointer<ProfilePage> self(this);
-    const auto failed = [self](const QString& why) {
-        writeDiagnostic(u"deleting every notification: "_s + why);
-        if (self)
+    if (!notificationController)
+        return;
+    notificationController->deleteAllNotifications(this, [](Status<> removed) {
+        if (!removed.ok())
             showNotice(u"خطا در حذف"_s, Notice::errorColour());
-    };
-    NotificationDatabase::instance().init(this, [this, failed](Status<> opened) {
-        if (!opened.ok()) {
-            failed(opened.error());
-            return;
-        }
-        NotificationDatabase::instance().deleteAllNotifications(this, [this, failed](Status<> removed) {
-            if (!removed.ok()) {
-                failed(removed.error());
-                return;
-            }
-            if (!notificationController)
-                return;
-            notificationController->clearEntries();
-            notificationController->refresh([failed](Status<> refreshed) {
-                if (!refreshed.ok())
-                    failed(refreshed.error());
-            });
-        });
     });
 }
 

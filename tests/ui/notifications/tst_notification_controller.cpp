@@ -1,5 +1,6 @@
 #include "core/records/app_notification.h"
 #include "core/records/notification_database.h"
+#include "platform/diagnostics.h"
 #include "ui/notifications/notification_controller.h"
 #include "ui/toolkit/controller_registry.h"
 
@@ -141,6 +142,89 @@ private slots:
         QVERIFY(push(completeMessage(u"p1"_s)).ok());
         QCOMPARE(m_controller->notificationList().size(), 1);
         QVERIFY(!m_controller->hasUnread());
+    }
+
+    // The screens' store operations: each leaves the list and the unread state as the store
+    // has them when it completes.
+    void markingReadRefreshesFirst() {
+        insert(u"a"_s, u"2030-06-01 00:00:00"_s);
+        QVERIFY(refresh().ok());
+        QVERIFY(m_controller->hasUnread());
+        const AppNotification n = AppNotification::fromRecord(m_controller->notificationList().first());
+        QVERIFY(awaitStatus([&](QObject* c, StatusCompletion d) { m_controller->markAsRead(n, c, d); }).ok());
+        QVERIFY(!m_controller->hasUnread());
+        QCOMPARE(m_controller->notificationList().first().value(u"read"_s), QJsonValue(true));
+    }
+
+    void markingReadWithoutAnIdTouchesNothing() {
+        insert(u"a"_s, u"2030-06-01 00:00:00"_s);
+        QVERIFY(refresh().ok());
+        QStringList lines;
+        setDiagnosticSink([&](const QString& line) { lines << line; });
+        QObject context;
+        bool done = false;
+        m_controller->markAsRead(AppNotification{}, &context, [&](Status<>) { done = true; });
+        QTest::qWait(50);
+        setDiagnosticSink({});
+        QVERIFY(!done);
+        QCOMPARE(lines, QStringList{u"opening a notification: it has no id"_s});
+        QVERIFY(refresh().ok());
+        QVERIFY(m_controller->hasUnread());
+    }
+
+    // The entry that holds the deleted id leaves the list, wherever it stands by then.
+    void deletingRemovesTheEntryThatHoldsTheId_data() {
+        QTest::addColumn<qsizetype>("position");
+        QTest::newRow("where it stands") << qsizetype(1);
+        QTest::newRow("moved meanwhile") << qsizetype(0);
+        QTest::newRow("position unknown") << qsizetype(-1);
+    }
+    void deletingRemovesTheEntryThatHoldsTheId() {
+        QFETCH(qsizetype, position);
+        insert(u"a"_s, u"2030-06-01 00:00:00"_s);
+        insert(u"b"_s, u"2030-06-02 00:00:00"_s);
+        QVERIFY(refresh().ok());
+        const auto ids = [this] {
+            QStringList out;
+            for (const QJsonObject& r : m_controller->notificationList())
+                out << r.value(u"id"_s).toString();
+            return out;
+        };
+        const QStringList before = ids();
+        QCOMPARE(before.size(), 2);
+        const QString gone = before.at(1);
+        QSignalSpy changed(m_controller, &NotificationController::notificationListChanged);
+        QVERIFY(awaitStatus([&](QObject* c, StatusCompletion d) {
+                    m_controller->deleteNotification(gone, position, c, d);
+                }).ok());
+        QCOMPARE(ids(), QStringList{before.at(0)});
+        QVERIFY(changed.count() >= 2); // at once, and again by the refresh
+    }
+
+    void deletingAllEmptiesTheList() {
+        insert(u"a"_s, u"2030-06-01 00:00:00"_s);
+        QVERIFY(refresh().ok());
+        QVERIFY(awaitStatus([&](QObject* c, StatusCompletion d) {
+                    m_controller->deleteAllNotifications(c, d);
+                }).ok());
+        QVERIFY(m_controller->notificationList().isEmpty());
+        QVERIFY(!m_controller->hasUnread());
+        QVERIFY(refresh().ok());
+        QVERIFY(m_controller->notificationList().isEmpty());
+    }
+
+    // A screen that went before the store answered hears nothing; the change is made all the same.
+    void aContextThatWentHearsNothing() {
+        insert(u"a"_s, u"2030-06-01 00:00:00"_s);
+        QVERIFY(refresh().ok());
+        bool done = false;
+        {
+            QObject context;
+            m_controller->deleteNotification(u"a"_s, 0, &context, [&](Status<>) { done = true; });
+        }
+        QTRY_VERIFY(m_controller->notificationList().isEmpty());
+        QTest::qWait(50);
+        QVERIFY(!done);
     }
 
     void recordsBecomeNotifications() {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/common/async.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace scanvo {
+
+// The history page's way to the conversion store: each operation opens the store first and
+// then runs, as one step for the page. Completions come later on this controller's thread,
+// and not at all once it has gone (it belongs to its page). Failures are written as one
+// diagnostic line here; the page says what the user should know.
+class OcrHistoryController : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Every record, latest first.
+    void loadRecords(Completion<QList<QJsonObject>> done);
+    // Deletes the record(s) whose "id" is `idText`.
+    void deleteRecord(const QString& idText, StatusCompletion done);
+    void deleteAll(StatusCompletion done);
+
+private:
+    // Opens the store, then runs `operation`; a failed opening ends in `fail`.
+    void whenOpen(std::function<void()> operation, std::function<void(const QString&)> fail);
+};
+
+} // namespace scanvo
