@@ -1,5 +1,7 @@
 #include "platform/portal_screen_grabber_posix.h"
 
+#include "platform/bounded_picture_reader.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -112,8 +114,14 @@ void PortalScreenshotRequest::response(uint code, const QVariantMap& results) {
     if (code != responseSuccess)
         return finish(unavailable(u"the portal's screenshot failed with code "_s + QString::number(code)));
     const QUrl uri(results.value(u"uri"_s).toString());
-    QImage picture;
-    if (!uri.isLocalFile() || !picture.load(uri.toLocalFile()))
+    // Decoded under the bound of the pictures the user brings, not Qt's process-wide default:
+    // a picture of a large or many-screen desktop passes 128 MB.
+    const QImage picture =
+        uri.isLocalFile()
+            ? BoundedPictureReader::readFile(uri.toLocalFile(), BoundedPictureReader::userPictureBytes, false)
+                  .image
+            : QImage();
+    if (picture.isNull())
         return finish(unavailable(u"the portal's picture cannot be read: "_s + uri.toString()));
     ScreenGrab region;
     region.kind = ScreenGrab::Kind::Region;

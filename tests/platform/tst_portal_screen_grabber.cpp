@@ -6,6 +6,7 @@
 #include "platform/portal_screen_grabber_posix.h"
 
 #include "support/test_main.h"
+#include "support/test_paths.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -108,23 +109,33 @@ private slots:
         QTest::addColumn<bool>("ownPath");
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("interactive");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRgb>("colour");
+        const QSize small(60, 30);
+        const QRgb green = qRgb(10, 200, 30);
         const QString picture = QUrl::fromLocalFile(m_dir.filePath(u"Screenshot.png"_s)).toString();
         const int region = int(ScreenGrab::Kind::Region);
-        QTest::newRow("its own selection") << true << 2u << 0u << picture << false << region << true;
+        QTest::newRow("its own selection")
+            << true << 2u << 0u << picture << false << region << true << small << green;
         QTest::newRow("no selection before version 2")
-            << true << 1u << 0u << picture << false << region << false;
-        QTest::newRow("a request path of its own") << true << 2u << 0u << picture << true << region << true;
-        QTest::newRow("cancelled by the user")
-            << true << 2u << 1u << QString() << false << int(ScreenGrab::Kind::Cancelled) << true;
+            << true << 1u << 0u << picture << false << region << false << small << green;
+        QTest::newRow("a request path of its own")
+            << true << 2u << 0u << picture << true << region << true << small << green;
+        QTest::newRow("cancelled by the user") << true << 2u << 1u << QString() << false
+                                               << int(ScreenGrab::Kind::Cancelled) << true << small << green;
         QTest::newRow("failed") << true << 2u << 2u << QString() << false
-                                << int(ScreenGrab::Kind::Unavailable) << true;
+                                << int(ScreenGrab::Kind::Unavailable) << true << small << green;
         QTest::newRow("a picture that is not there")
             << true << 2u << 0u << QUrl::fromLocalFile(m_dir.filePath(u"gone.png"_s)).toString() << false
-            << int(ScreenGrab::Kind::Unavailable) << true;
+            << int(ScreenGrab::Kind::Unavailable) << true << small << green;
         QTest::newRow("not a local file") << true << 2u << 0u << u"https://example.org/shot.png"_s << false
-                                          << int(ScreenGrab::Kind::Unavailable) << true;
+                                          << int(ScreenGrab::Kind::Unavailable) << true << small << green;
+        // A desktop over Qt's default limit of 128 MB (6000 x 6000 at 4 bytes is 144 MB).
+        QTest::newRow("a picture over Qt's default limit")
+            << true << 2u << 0u << QUrl::fromLocalFile(test::fixture(u"capture/large-6000.png"_s)).toString()
+            << false << region << true << QSize(6000, 6000) << qRgb(0x33, 0x66, 0x99);
         QTest::newRow("no portal") << false << 2u << 0u << picture << false
-                                   << int(ScreenGrab::Kind::Unavailable) << false;
+                                   << int(ScreenGrab::Kind::Unavailable) << false << small << green;
     }
     void answers() {
         QFETCH(bool, portalThere);
@@ -134,6 +145,8 @@ private slots:
         QFETCH(bool, ownPath);
         QFETCH(int, kind);
         QFETCH(bool, interactive);
+        QFETCH(QSize, size);
+        QFETCH(QRgb, colour);
         m_portal->version = version;
         m_portal->code = code;
         m_portal->uri = uri;
@@ -158,8 +171,8 @@ private slots:
                 m_portal->lastOptions.value(u"handle_token"_s).toString().startsWith(u"scanvo_capture_"_s));
         }
         if (result->kind == ScreenGrab::Kind::Region) {
-            QCOMPARE(result->region.size(), QSize(60, 30));
-            QCOMPARE(result->region.pixel(5, 5), qRgb(10, 200, 30));
+            QCOMPARE(result->region.size(), size);
+            QCOMPARE(result->region.pixel(5, 5), colour);
         }
         if (result->kind == ScreenGrab::Kind::Unavailable)
             QVERIFY(!result->reason.isEmpty());

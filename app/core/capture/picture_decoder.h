@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/bounded_picture_reader.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -14,7 +16,7 @@ public:
     // 600 dpi. This bound takes a page at 1200 dpi (about 560 MB) with room to spare. It is
     // this decoder's own: Qt's limit, which is one for the whole process, stays as it is for
     // every other picture (BoundedPictureReader).
-    static constexpr qint64 maxDecodedBytes = qint64(1024) << 20;
+    static constexpr qint64 maxDecodedBytes = BoundedPictureReader::userPictureBytes;
 
     // A null image when the bytes are not a picture Qt can read, or one larger decoded than
     // maxDecodedBytes by what its header says (refused before it is decoded).

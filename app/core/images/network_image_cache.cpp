@@ -1,6 +1,6 @@
 #include "core/images/network_image_cache.h"
 
-#include "core/images/bounded_picture_reader.h"
+#include "platform/bounded_picture_reader.h"
 #include "platform/url_launcher.h"
 
 #include <QFutureWatcher>
@@ -123,10 +123,8 @@ void NetworkImageCache::decode(const QString& address, const QByteArray& body) {
         emit decoded(address, image);
     });
     const qint64 bound = m_limits.decodedBytes;
-    watcher->setFuture(QtConcurrent::run([body, bound] {
-        Result<QImage, BoundedPictureReader::Failure> read = BoundedPictureReader::read(body, bound, false);
-        return read.ok() ? std::move(read).value() : QImage();
-    }));
+    watcher->setFuture(
+        QtConcurrent::run([body, bound] { return BoundedPictureReader::read(body, bound, false).image; }));
 }
 
 } // namespace scanvo

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -207,6 +208,10 @@ private slots:
         QCOMPARE(out.size(), QSize(6, 6));
         QCOMPARE(out.pixel(5, 5), qRgb(0xff, 0x80, 0x00));
         QCOMPARE(out.pixel(0, 0), qRgb(0x33, 0x66, 0x99));
+        // By the decoder's own bound: Qt's limit, one for the whole process, is left at its
+        // default, so every other picture (the network's) is still refused over it.
+        QCOMPARE(QImageReader::allocationLimit(), 128);
+        QVERIFY(QImage::fromData(png).isNull());
     }
 
     // 6000 x 6000 is 36 Mpx, more than is uploaded: the whole cut comes down to the bound with

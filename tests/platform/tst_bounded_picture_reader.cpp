@@ -2,8 +2,7 @@
 // before any decoding, one within the bound decodes even past Qt's own allocation limit, and
 // that limit, one for the whole process, is left as it was.
 
-#include "core/capture/picture_decoder.h"
-#include "core/images/bounded_picture_reader.h"
+#include "platform/bounded_picture_reader.h"
 
 #include "support/test_main.h"
 #include "support/test_paths.h"
@@ -87,13 +86,13 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(qint64, bound);
         QFETCH(int, failure);
-        const Result<QImage, Failure> read = BoundedPictureReader::read(bytes, bound, false);
+        const BoundedPictureReader::Decoded read = BoundedPictureReader::read(bytes, bound, false);
         if (failure < 0) {
-            QVERIFY(read.ok());
-            QVERIFY(!read.value().isNull());
+            QCOMPARE(read.failure, Failure::None);
+            QVERIFY(!read.image.isNull());
         } else {
-            QVERIFY(!read.ok());
-            QCOMPARE(int(read.error()), failure);
+            QCOMPARE(int(read.failure), failure);
+            QVERIFY(read.image.isNull());
         }
     }
 
@@ -104,29 +103,29 @@ private slots:
         const int limit = QImageReader::allocationLimit();
         QCOMPARE(limit, 128);
 
-        // The picked-picture decoder takes it, by its own bound ...
-        const QImage picked = PictureDecoder::decodeFirstFrame(large);
+        // The bound of the user's pictures takes it ...
+        const QImage picked =
+            BoundedPictureReader::read(large, BoundedPictureReader::userPictureBytes, true).image;
         QCOMPARE(picked.size(), QSize(6000, 6000));
         QCOMPARE(picked.pixel(5999, 5999), qRgb(0xff, 0x80, 0x00));
         // ... and everything else in the process keeps Qt's limit: Qt's own decoder and a
         // bound at that limit both refuse the same bytes.
         QCOMPARE(QImageReader::allocationLimit(), limit);
         QVERIFY(QImage::fromData(large).isNull());
-        const Result<QImage, Failure> network = BoundedPictureReader::read(large, qint64(limit) << 20, false);
-        QVERIFY(!network.ok());
-        QCOMPARE(network.error(), Failure::TooLarge);
+        QCOMPARE(BoundedPictureReader::read(large, qint64(limit) << 20, false).failure, Failure::TooLarge);
+        // A file is read the same way.
+        QCOMPARE(BoundedPictureReader::readFile(test::fixture(u"capture/large-6000.png"_s),
+                                                BoundedPictureReader::userPictureBytes, false)
+                     .image.size(),
+                 QSize(6000, 6000));
     }
 
-    void thePickedPictureDecoderRefusesOverItsBound() {
-        // 20000 x 15000 RGBA is 1.2 GB decoded, over the 1024 MB of picked pictures.
-        QVERIFY(PictureDecoder::decodeFirstFrame(pngHeaderOnly(20000, 15000)).isNull());
-        QVERIFY(
-            !BoundedPictureReader::read(pngHeaderOnly(20000, 15000), PictureDecoder::maxDecodedBytes, true)
-                 .ok());
-        QCOMPARE(
-            BoundedPictureReader::read(pngHeaderOnly(20000, 15000), PictureDecoder::maxDecodedBytes, true)
-                .error(),
-            Failure::TooLarge);
+    void theUsersPicturesAreRefusedOverTheirBound() {
+        // 20000 x 15000 RGBA is 1.2 GB decoded, over the 1024 MB of the user's pictures.
+        QCOMPARE(BoundedPictureReader::read(pngHeaderOnly(20000, 15000),
+                                            BoundedPictureReader::userPictureBytes, true)
+                     .failure,
+                 Failure::TooLarge);
     }
 };
 
