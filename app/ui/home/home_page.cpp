@@ -23,9 +23,7 @@
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/custom_scroll_behavior.h"
 #include "ui/toolkit/global_route_observer.h"
-#include "ui/toolkit/icons.h"
 #include "ui/toolkit/navigator.h"
-#include "ui/toolkit/theme.h"
 #include "ui/toolkit/timer_source.h"
 
 #include <QClipboard>

@@ -2,9 +2,7 @@
 
 #include "ui/toolkit/route_aware.h"
 
-#include <QByteArray>
 #include <QJsonObject>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
