@@ -1,7 +1,10 @@
 // ServerStatus on one gateway beside its floor, in one run: libmicrohttpd set up as the gateway
 // sets it up (the same polling, thread pool and limits), answering a fixed body of the same
 // size, under the same load (wrk, 2 threads x 16 connections). Both servers run on the same
-// cores (--cpus), one after the other; wrk runs on others (--load-cpus).
+// cores (--cpus), one after the other; wrk runs on others (--load-cpus). Beside requests per
+// second and the 99th percentile, each server's processor time per request (user and system,
+// from /proc): on a machine shared with other work, the steadier of the figures. The last line
+// gives the medians of the rounds.
 //
 //   scanvo-bench-status-floor [--seconds S] [--cpus LIST] [--load-cpus LIST] [--rounds N] [--gateway BIN]
 #include "support/flow_client.h"
@@ -14,8 +17,13 @@
 #include <microhttpd.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -60,10 +68,53 @@ struct Floor {
     }
 };
 
-struct Pair {
-    scanvo::bench::WrkResult gateway;
-    scanvo::bench::WrkResult floor;
+// User and system time a process has had, in seconds (fields 14 and 15 of /proc/PID/stat).
+double processorSeconds(qint64 pid) {
+    std::ifstream in("/proc/" + (pid ? std::to_string(pid) : std::string("self")) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t end = text.rfind(')'); // the name may hold spaces
+    if (end == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(end + 2));
+    std::string skip;
+    for (int field = 3; field < 14; ++field)
+        fields >> skip;
+    double user = 0;
+    double system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct Run {
+    scanvo::bench::WrkResult load;
+    double microsPerRequest = 0;
 };
+
+// One wrk run against `port`, with the processor time that `pid` (0: this process) spent on it.
+Run measure(qint64 pid, quint16 port, const scanvo::test::GatewayProcess& gateway, const QByteArray& body,
+            int seconds, const QString& loadCpus) {
+    Run run;
+    const double before = processorSeconds(pid);
+    run.load = scanvo::bench::runWrk(port, gateway.signingKey(), gateway.clientToken(), body, 2, 16, seconds,
+                                     loadCpus);
+    const double requests = run.load.requestsPerSecond * seconds;
+    if (requests > 0)
+        run.microsPerRequest = (processorSeconds(pid) - before) * 1e6 / requests;
+    return run;
+}
+
+QString loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return QString::fromStdString(one + " " + five + " " + fifteen);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 } // namespace
 
@@ -123,26 +174,35 @@ int main(int argc, char** argv) {
 
     std::printf(
         "ServerStatus of a known installation, %zu bytes; wrk 2 threads x 16 connections, %d s; servers on "
-        "cores %s, wrk on %s\n\n",
-        floor.body.size(), seconds, qPrintable(cpus), qPrintable(loadCpus));
-    std::printf("%-6s %14s %14s %8s %10s %10s %8s\n", "round", "gateway req/s", "floor req/s", "ratio",
-                "gw p99 ms", "floor p99", "ratio");
+        "cores %s, wrk on %s; load average %s\n\n",
+        floor.body.size(), seconds, qPrintable(cpus), qPrintable(loadCpus), qPrintable(loadAverage()));
+    std::printf("%-6s %14s %14s %8s %10s %10s %8s %10s %10s %8s\n", "round", "gateway req/s", "floor req/s",
+                "ratio", "gw p99 ms", "floor p99", "ratio", "gw us/req", "floor", "ratio");
+    const qint64 gatewayPid = gateway.process().processId();
+    // Unreported: both warmed up first (connections, allocator, caches).
+    measure(gatewayPid, port, gateway, body, 2, loadCpus);
+    measure(0, floorPort, gateway, body, 2, loadCpus);
+    std::vector<double> throughput;
+    std::vector<double> tail;
+    std::vector<double> cost;
     for (int round = 1; round <= rounds; ++round) {
-        Pair pair;
-        pair.gateway = scanvo::bench::runWrk(port, gateway.signingKey(), gateway.clientToken(), body, 2, 16,
-                                             seconds, loadCpus);
-        pair.floor = scanvo::bench::runWrk(floorPort, gateway.signingKey(), gateway.clientToken(), body, 2,
-                                           16, seconds, loadCpus);
-        if (!pair.gateway.failure.isEmpty() || !pair.floor.failure.isEmpty()) {
-            std::fprintf(stderr, "%s%s\n", qPrintable(pair.gateway.failure), qPrintable(pair.floor.failure));
+        const Run ours = measure(gatewayPid, port, gateway, body, seconds, loadCpus);
+        const Run base = measure(0, floorPort, gateway, body, seconds, loadCpus);
+        if (!ours.load.failure.isEmpty() || !base.load.failure.isEmpty()) {
+            std::fprintf(stderr, "%s%s\n", qPrintable(ours.load.failure), qPrintable(base.load.failure));
             return 1;
         }
-        std::printf("%-6d %14.0f %14.0f %7.2fx %10.2f %10.2f %7.2fx%s\n", round,
-                    pair.gateway.requestsPerSecond, pair.floor.requestsPerSecond,
-                    pair.gateway.requestsPerSecond / pair.floor.requestsPerSecond, pair.gateway.p99Ms,
-                    pair.floor.p99Ms, pair.gateway.p99Ms / pair.floor.p99Ms,
-                    pair.gateway.errors > 0 ? " (gateway errors)" : "");
+        throughput.push_back(ours.load.requestsPerSecond / base.load.requestsPerSecond);
+        tail.push_back(ours.load.p99Ms / base.load.p99Ms);
+        cost.push_back(ours.microsPerRequest / base.microsPerRequest);
+        std::printf("%-6d %14.0f %14.0f %7.2fx %10.2f %10.2f %7.2fx %10.1f %10.1f %7.2fx%s\n", round,
+                    ours.load.requestsPerSecond, base.load.requestsPerSecond, throughput.back(),
+                    ours.load.p99Ms, base.load.p99Ms, tail.back(), ours.microsPerRequest,
+                    base.microsPerRequest, cost.back(), ours.load.errors > 0 ? " (gateway errors)" : "");
     }
+    std::printf("%-6s %14s %14s %7.2fx %10s %10s %7.2fx %10s %10s %7.2fx\n", "median", "", "",
+                median(throughput), "", "", median(tail), "", "", median(cost));
+    std::printf("load average after: %s\n", qPrintable(loadAverage()));
     MHD_stop_daemon(daemon);
     gateway.stop();
     return 0;

@@ -84,6 +84,7 @@ struct HttpServer::Request {
     std::string address; // the client's, as the per-address budgets key it
     std::string command = "-";
     unsigned status = 0;
+    unsigned timeoutSet = 0; // the connection's idle time-out as this request last set it
 
     // Gateway path
     MHD_PostProcessor* post = nullptr;
@@ -125,11 +126,14 @@ struct HttpCallbacks {
             request->path = url;
             request->address = budgetKeyOf(connection);
             *context = request;
+            bool first = false;
             {
                 std::lock_guard lock(server->m_mutex);
-                ++server->m_inFlight;
+                first = server->m_inFlight++ == 0;
             }
-            server->m_idle.notify_all();
+            // Only shutting down waits, for no request or for a first one.
+            if (first)
+                server->m_idle.notify_all();
         }
         return server->handle(*request, uploadData, uploadDataSize) ? MHD_YES : MHD_NO;
     }
@@ -295,8 +299,12 @@ bool HttpServer::withinTimeLimit(Request& request) {
     }
     const auto seconds = std::chrono::ceil<std::chrono::seconds>(left);
     const auto timeout = std::min(seconds, m_config.limits.connectionTimeout);
-    MHD_set_connection_option(request.connection, MHD_CONNECTION_OPTION_TIMEOUT,
-                              static_cast<unsigned>(std::max<long long>(1, timeout.count())));
+    const auto timeoutSeconds = static_cast<unsigned>(std::max<long long>(1, timeout.count()));
+    // Setting it takes a lock of the server's; it changes only once the request has been long.
+    if (timeoutSeconds != request.timeoutSet) {
+        MHD_set_connection_option(request.connection, MHD_CONNECTION_OPTION_TIMEOUT, timeoutSeconds);
+        request.timeoutSet = timeoutSeconds;
+    }
     return true;
 }
 
@@ -337,7 +345,7 @@ bool HttpServer::handle(Request& request, const char* uploadData, std::size_t* u
             return send(request, GatewayService::error(500, "the conversion was lost"));
         request.textAnswer = result->status == 200 && result->body.value("Status", "") != "ConvertError";
         request.logNote = result->logNote.empty() ? std::string() : "ConvertError: " + result->logNote;
-        return send(request, *result);
+        return send(request, std::move(*result));
     }
     return finishGatewayRequest(request);
 }
@@ -513,7 +521,7 @@ bool HttpServer::finishGatewayRequest(Request& request) {
     }
     if (request.refusal) {
         request.upload.reset();
-        return send(request, *request.refusal);
+        return send(request, std::move(*request.refusal));
     }
     if (!m_service.clientTokenValid(request.fields))
         return send(request, GatewayService::error(401, "bad token"));
@@ -557,7 +565,7 @@ bool HttpServer::startConversion(Request& request) {
         });
     if (started.immediate) {
         lock.unlock();
-        return send(request, *started.immediate);
+        return send(request, std::move(*started.immediate));
     }
     request.convertingUuid = started.uuid;
     request.suspended = true;
@@ -595,14 +603,16 @@ bool HttpServer::serveStatic(Request& request) {
     return queued == MHD_YES;
 }
 
-bool HttpServer::send(Request& request, const Answer& answer) {
-    const std::string body = answer.text.empty()
-                                 ? answer.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                                 : answer.text;
-    MHD_Response* response =
-        MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+bool HttpServer::send(Request& request, Answer answer) {
+    // The response owns the text until it is sent: no copy of it is made.
+    auto body = std::make_unique<std::string>(
+        answer.text.empty() ? answer.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                            : std::move(answer.text));
+    MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
+        body->size(), body->data(), [](void* text) { delete static_cast<std::string*>(text); }, body.get());
     if (!response)
         return false;
+    body.release();
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/json; charset=utf-8");
     MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
     MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
@@ -625,12 +635,24 @@ void HttpServer::completed(Request& request, bool delivered) {
             std::fprintf(stderr, "scanvo-gateway: the end of a conversion was not recorded: %s\n", e.what());
         }
     }
-    const double millis =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - request.started).count();
-    // Method, command, status and duration only: never a key, token, signature or text.
-    std::fprintf(stderr, "%s %s %s %u %.1fms%s%s%s\n", request.method.c_str(), loggable(request.path).c_str(),
-                 request.command.c_str(), request.status, millis, delivered ? "" : " (not delivered)",
-                 request.logNote.empty() ? "" : " ", request.logNote.c_str());
+    // In tenths of a millisecond, written as integers (cheaper than formatting a double).
+    const long long tenths = std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::steady_clock::now() - request.started)
+                                 .count() /
+                             100;
+    // Method, command, status and duration only: never a key, token, signature or text. The line
+    // is written whole with one call, past the locks of the standard streams.
+    char line[1024];
+    const int length = std::snprintf(
+        line, sizeof line, "%s %s %s %u %lld.%lldms%s%s%.700s\n", request.method.c_str(),
+        loggable(request.path).c_str(), request.command.c_str(), request.status, tenths / 10, tenths % 10,
+        delivered ? "" : " (not delivered)", request.logNote.empty() ? "" : " ", request.logNote.c_str());
+    if (length > 0) {
+        const auto size = std::min(static_cast<std::size_t>(length), sizeof line - 1);
+        if (::write(STDERR_FILENO, line, size) < 0) {
+            // Nowhere left to say so.
+        }
+    }
     std::lock_guard lock(m_mutex);
     --m_inFlight;
     if (m_inFlight == 0)

@@ -59,7 +59,7 @@ private:
     bool startConversion(Request& request);
     bool serveStatic(Request& request);
     bool serveHealth(Request& request);
-    bool send(Request& request, const Answer& answer);
+    bool send(Request& request, Answer answer);
     bool discard(Request& request, std::size_t size);
     void completed(Request& request, bool delivered);
 

@@ -32,9 +32,9 @@ MemorySessionStore::MemorySessionStore(const Bounds& bounds)
 MemorySessionStore::MemorySessionStore(std::size_t maxInstallations, std::size_t maxPendingUploads)
     : MemorySessionStore(boundsOf(maxInstallations, maxPendingUploads)) {}
 
-void MemorySessionStore::touch(Installation& installation, const std::string& uuid) {
-    m_recency.erase(installation.recency);
-    installation.recency = m_recency.insert(m_recency.end(), uuid);
+void MemorySessionStore::touch(Installation& installation) {
+    // Moved to the back as it is: no copy of the id, no allocation.
+    m_recency.splice(m_recency.end(), m_recency, installation.recency);
 }
 
 bool MemorySessionStore::inUse(const Installation& installation, TimePoint now) const {
@@ -50,7 +50,7 @@ bool MemorySessionStore::makeRoom(TimePoint now) {
         const std::string uuid = m_recency.front();
         Installation& installation = m_installations.at(uuid);
         if (inUse(installation, now)) {
-            touch(installation, uuid);
+            touch(installation);
             ++passed;
             continue;
         }
@@ -77,7 +77,7 @@ std::optional<Session> MemorySessionStore::openSession(const std::string& presen
         it = m_installations.emplace(uuid, Installation{}).first;
         it->second.recency = m_recency.insert(m_recency.end(), uuid);
     } else {
-        touch(it->second, it->first);
+        touch(it->second);
     }
     it->second.token = randomHex(16);
     return Session{it->first, it->second.token};
@@ -101,7 +101,7 @@ std::vector<std::string> MemorySessionStore::addUpload(const std::string& uuid, 
         return dropped;
     }
     Installation& installation = it->second;
-    touch(installation, uuid);
+    touch(installation);
     while (installation.uploads.size() >= m_bounds.maxPendingUploads) {
         dropped.push_back(installation.uploads.front().name);
         installation.uploads.pop_front();
@@ -130,7 +130,7 @@ ClaimResult MemorySessionStore::claimUpload(const std::string& uuid, const std::
     installation.uploads.erase(upload);
     installation.converting = true;
     installation.lastConversion = now;
-    touch(installation, uuid);
+    touch(installation);
     return ClaimResult::Granted;
 }
 

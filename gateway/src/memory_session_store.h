@@ -62,7 +62,7 @@ private:
     };
     using BucketKey = std::pair<AddressBudget, std::string>;
 
-    void touch(Installation& installation, const std::string& uuid);
+    void touch(Installation& installation);
     bool inUse(const Installation& installation, TimePoint now) const;
     bool makeRoom(TimePoint now);
 

@@ -1,7 +1,5 @@
 #include "request_signature.h"
 
-#include <sodium.h>
-
 #include <array>
 #include <charconv>
 
@@ -9,18 +7,21 @@ namespace scanvo::gateway {
 
 RequestSignature::RequestSignature(std::string signingKey, std::string clientToken,
                                    std::chrono::milliseconds allowedSkew)
-    : m_signingKey(std::move(signingKey))
-    , m_clientToken(std::move(clientToken))
-    , m_allowedSkew(allowedSkew) {}
+    : m_clientToken(std::move(clientToken))
+    , m_allowedSkew(allowedSkew) {
+    crypto_auth_hmacsha256_init(&m_keyed, reinterpret_cast<const unsigned char*>(signingKey.data()),
+                                signingKey.size());
+    sodium_memzero(signingKey.data(), signingKey.size());
+}
 
 std::string RequestSignature::sign(std::string_view timestamp) const {
-    const std::string message = "token=" + m_clientToken + "&timestamp=" + std::string(timestamp);
+    // "token=<client token>&timestamp=<timestamp>", fed in its pieces.
+    crypto_auth_hmacsha256_state state = m_keyed;
+    for (const std::string_view piece : {std::string_view("token="), std::string_view(m_clientToken),
+                                         std::string_view("&timestamp="), timestamp})
+        crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(piece.data()),
+                                      piece.size());
     std::array<unsigned char, crypto_auth_hmacsha256_BYTES> mac{};
-    crypto_auth_hmacsha256_state state;
-    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(m_signingKey.data()),
-                                m_signingKey.size());
-    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(message.data()),
-                                  message.size());
     crypto_auth_hmacsha256_final(&state, mac.data());
     std::array<char, crypto_auth_hmacsha256_BYTES * 2 + 1> hex{};
     sodium_bin2hex(hex.data(), hex.size(), mac.data(), mac.size());

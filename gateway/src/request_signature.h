@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sodium.h>
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -28,8 +30,9 @@ public:
     std::string sign(std::string_view timestamp) const;
 
 private:
-    std::string m_signingKey;
     std::string m_clientToken;
+    // The key hashed in once: each signature starts from a copy of this state.
+    crypto_auth_hmacsha256_state m_keyed{};
     std::chrono::milliseconds m_allowedSkew;
 };
 

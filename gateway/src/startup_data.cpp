@@ -153,11 +153,43 @@ const std::string tokenMark = "\x02";
 std::string jsonText(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
+
+// An id or a token as a JSON string. They are printable ASCII as the stores make them, written
+// here directly; anything else (control characters, UTF-8 to check) goes through the library.
+std::string jsonString(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.push_back('"');
+    for (const char c : text) {
+        if (c < 0x20 || c > 0x7e)
+            return jsonText(text);
+        if (c == '"' || c == '\\')
+            out.push_back('\\');
+        out.push_back(c);
+    }
+    out.push_back('"');
+    return out;
+}
 } // namespace
 
 std::shared_ptr<const StartupData::Template>
 StartupData::templateFor(std::chrono::system_clock::time_point now) const {
     const std::time_t second = std::chrono::system_clock::to_time_t(now);
+    std::shared_ptr<const Template> kept;
+    {
+        std::lock_guard lock(m_cache->mutex);
+        kept = m_cache->current;
+    }
+    if (kept && kept->second == second)
+        return kept;
+    // One thread writes the new second's text; the others answer with the last second's
+    // meanwhile rather than all copying and writing out the whole document at once.
+    std::unique_lock writing(m_cache->writing, std::try_to_lock);
+    if (!writing.owns_lock()) {
+        if (kept)
+            return kept;
+        writing.lock();
+    }
     {
         std::lock_guard lock(m_cache->mutex);
         if (m_cache->current && m_cache->current->second == second)
@@ -191,8 +223,8 @@ std::string StartupData::answerText(const std::string& uuid, const std::string& 
     const std::shared_ptr<const Template> cut = templateFor(now);
     if (cut->whole)
         return jsonText(answer(uuid, token, now));
-    const std::string uuidText = jsonText(uuid);
-    const std::string tokenText = jsonText(token);
+    const std::string uuidText = jsonString(uuid);
+    const std::string tokenText = jsonString(token);
     const std::string& first = cut->tokenFirst ? tokenText : uuidText;
     const std::string& second = cut->tokenFirst ? uuidText : tokenText;
     std::string out;

@@ -42,6 +42,7 @@ private:
         bool whole = false;
     };
     struct TemplateCache {
+        std::mutex writing; // held by the one thread writing out a new second's text
         std::mutex mutex;
         std::shared_ptr<const Template> current;
     };

@@ -354,6 +354,10 @@ void TestGatewayPieces::startupDataAnswerText_data() {
                                  << "t"_ba << 86400;
     QTest::newRow("text to escape") << "a\"b\\c\u0001"_ba
                                     << "\xd8\xa7\n"_ba << 0;
+    QTest::newRow("quote and backslash") << "a\"b\\c"_ba
+                                         << "\\\""_ba << 0;
+    QTest::newRow("delete character") << "u\x7f"_ba
+                                      << "t"_ba << 0;
     QTest::newRow("empty") << QByteArray() << QByteArray() << 0;
 }
 
