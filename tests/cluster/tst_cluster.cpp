@@ -9,13 +9,20 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QThread>
 #include <QUrlQuery>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <mutex>
 #include <thread>
@@ -49,6 +56,33 @@ bool alive(qint64 pid) {
     const QByteArray text = stat.readAll();
     const qsizetype close = text.lastIndexOf(')');
     return close > 0 && text.mid(close + 2, 1) != "Z";
+}
+
+// Requests that HAProxy's log shows as sent to another gateway after a failed connection: the
+// retries field ("+1") of its request lines.
+int redispatched(const QByteArray& log) {
+    static const QRegularExpression retried(u" \\d+/\\d+/\\d+/\\d+/\\+\\d+ "_s);
+    int count = 0;
+    for (const QByteArray& line : log.split('\n'))
+        count += retried.match(QString::fromUtf8(line)).hasMatch() ? 1 : 0;
+    return count;
+}
+
+// Whether a connection to 127.0.0.1:PORT is refused, as it is once the process that listened
+// there has closed its sockets. A killed process closes them only when its last thread is
+// gone, which may be well after its main thread shows as ended.
+bool refuses(quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool refused = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+                         errno == ECONNREFUSED;
+    ::close(fd);
+    return refused;
 }
 
 } // namespace
@@ -182,13 +216,16 @@ void TestCluster::tlsAtTheBalancer() {
 }
 
 // Whole flows from eight lanes through HAProxy; gateway 2 is killed with SIGKILL in the
-// middle. Only requests that were under way at that moment may fail (on it); every request
-// sent once HAProxy has taken the gateway out is served by the others.
+// middle. Only requests that reached it before it was gone may fail: every step sent once its
+// port refuses connections is served by the others (HAProxy tries another gateway when the
+// connection is refused, before it has sent anything), also before the health checks have
+// taken it out.
 void TestCluster::gatewayKilledUnderLoad() {
     const qint64 victim = m_cluster.pid(u"gateway-2"_s);
+    const quint16 victimPort = m_cluster.gateway(2).port;
     QVERIFY(victim > 0);
+    QVERIFY(!refuses(victimPort));
     std::atomic<bool> killed{false};
-    Clock::time_point killedAt{};
     std::mutex mutex;
     std::vector<FlowClient::Flow> failures;
     std::atomic<int> ok{0};
@@ -214,40 +251,49 @@ void TestCluster::gatewayKilledUnderLoad() {
     const int okBefore = ok;
     const auto signalled = Clock::now();
     QCOMPARE(::kill(static_cast<pid_t>(victim), SIGKILL), 0);
-    // The gateway is gone when the kernel has closed its sockets, which may be a while after
-    // the signal for a large process; until then, what reaches it is in flight on it.
-    while (alive(victim))
+    Clock::time_point mainThreadEnded{};
+    while (!refuses(victimPort) && Clock::now() < signalled + std::chrono::seconds(5)) {
+        if (mainThreadEnded == Clock::time_point{} && !alive(victim))
+            mainThreadEnded = Clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    killedAt = Clock::now();
+    }
+    const auto goneAt = Clock::now();
+    if (mainThreadEnded == Clock::time_point{})
+        mainThreadEnded = goneAt;
     killed = true;
     for (std::thread& lane : lanes)
         lane.join();
 
+    QVERIFY2(refuses(victimPort), "the killed gateway's port still takes connections");
     QVERIFY2(okBefore >= 8, qPrintable(QString::number(okBefore)));
     QVERIFY2(okAfterKill >= 8, qPrintable(QString::number(okAfterKill)));
     QVERIFY2(failures.size() <= 8, qPrintable(QString::number(failures.size())));
     for (const FlowClient::Flow& flow : failures) {
-        qInfo("failed: step %d sent %lld ms after the kill, status %d", flow.failedStep,
-              static_cast<long long>(
-                  std::chrono::duration_cast<std::chrono::milliseconds>(flow.failedStepStarted - killedAt)
-                      .count()),
-              flow.failed.status);
-        const auto startedMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(flow.failedStepStarted - killedAt).count();
-        // Rarely a request sent in the moment after the end, before HAProxy has seen the gateway
-        // go (two failed health checks 500 ms apart), gets no answer either.
-        QVERIFY2(flow.failedStepStarted <= killedAt + std::chrono::seconds(1),
-                 qPrintable(u"step %1 sent %2 ms after the kill failed with %3 %4"_s.arg(flow.failedStep)
-                                .arg(startedMs)
-                                .arg(flow.failed.status)
-                                .arg(QString::fromStdString(flow.failed.body))));
+        const auto sentMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(flow.failedStepStarted - goneAt).count();
+        qInfo("failed: step %d sent %lld ms after the gateway was gone, status %d", flow.failedStep,
+              static_cast<long long>(sentMs), flow.failed.status);
+        // No answer at all, or HAProxy's for a gateway that went away: never one of a gateway's own.
+        QVERIFY2(flow.failed.status == 0 || flow.failed.status == 502, flow.failed.body.c_str());
+        QVERIFY2(flow.failedStepStarted < goneAt,
+                 qPrintable(
+                     u"step %1 sent %2 ms after the gateway was gone failed with %3 %4"_s.arg(flow.failedStep)
+                         .arg(sentMs)
+                         .arg(flow.failed.status)
+                         .arg(QString::fromStdString(flow.failed.body))));
     }
-    qInfo("flows: %d before the kill, %d after it, %zu failed (in flight on the killed gateway, which took "
-          "%lld ms "
-          "to end)",
-          okBefore, okAfterKill.load(), failures.size(),
-          static_cast<long long>(
-              std::chrono::duration_cast<std::chrono::milliseconds>(killedAt - signalled).count()));
+    // Between its end and the health checks' verdict, the killed gateway was still picked (it had
+    // the fewest connections): those requests were refused and went on to another.
+    const int retried = redispatched(m_cluster.balancerLog());
+    QVERIFY2(retried >= 1, "HAProxy sent no request on to another gateway");
+    auto since = [&](Clock::time_point at) {
+        return static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(at - signalled).count());
+    };
+    qInfo("flows: %d before the kill, %d after it, %zu failed (in flight on the killed gateway; after the "
+          "signal its main thread ended in %lld ms, its port refused connections in %lld ms); HAProxy sent "
+          "%d requests to another gateway after a refused connection",
+          okBefore, okAfterKill.load(), failures.size(), since(mainThreadEnded), since(goneAt), retried);
 }
 
 // Redis stops: the gateways answer 503 with the reason and fail their health checks, HAProxy

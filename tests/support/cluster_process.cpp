@@ -1,6 +1,7 @@
 #include "cluster_process.h"
 
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -111,6 +112,19 @@ qint64 ClusterProcess::pid(const QString& name) const {
 QByteArray ClusterProcess::gatewayLog(int number) const {
     QFile file(m_dir->filePath(u"gateway-%1.log"_s.arg(number)));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// HAProxy keeps its request log in memory; its admin socket hands it out and closes.
+QByteArray ClusterProcess::balancerLog() const {
+    QLocalSocket socket;
+    socket.connectToServer(m_dir->filePath(u"haproxy.sock"_s));
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write("show events requests\n");
+    QByteArray log;
+    while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(5000))
+        log += socket.readAll();
+    return log + socket.readAll();
 }
 
 // As the operator would: the same configuration, so the same socket, password and data.

@@ -26,6 +26,7 @@ public:
     quint16 tlsPort() const;                 // HAProxy, TLS
     qint64 pid(const QString& name) const;   // "gateway-2", "redis", "haproxy"
     QByteArray gatewayLog(int number) const; // the request log of gateway N
+    QByteArray balancerLog() const;          // HAProxy's request log (kept in memory)
 
     bool startRedisAgain();
 
