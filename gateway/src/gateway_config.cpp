@@ -158,6 +158,12 @@ void applyFile(const nlohmann::json& file, GatewayConfig& config, std::string& k
         take(redis, "passwordFile", redisPasswordFile);
         takeDuration(redis, "timeoutMs", config.redis.timeout);
     }
+    if (file.contains("trustedProxies")) {
+        const nlohmann::json& list = file.at("trustedProxies");
+        if (!list.is_array())
+            throw std::runtime_error("\"trustedProxies\" must be a list of addresses or prefixes");
+        config.trustedProxies = TrustedProxies::parse(list.get<std::vector<std::string>>());
+    }
     if (file.contains("ocr"))
         config.ocr = ocr::ReaderOptions::fromJson(file.at("ocr"));
     if (file.contains("limits")) {
@@ -241,6 +247,10 @@ void limitsUsage(std::ostringstream& out) {
     line("conversionsPerAddress", allowanceText(d.conversionsPerAddress), "conversions started");
     line("uploadBytesPerAddress", allowanceText(d.uploadBytesPerAddress), "bytes written to the spool");
     line("maxAddresses", std::to_string(d.maxAddresses), "addresses whose budgets are kept");
+    out << "  Behind proxies, the top-level \"trustedProxies\" (default []) lists their addresses or "
+           "prefixes\n"
+           "  (\"10.0.0.0/8\"): from them alone X-Forwarded-For names the client these budgets are kept "
+           "for.\n";
 }
 
 } // namespace

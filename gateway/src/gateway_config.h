@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client_address.h"
 #include "ocr/page_reader.h"
 #include "redis_client.h"
 #include "session_store.h"
@@ -68,6 +69,9 @@ struct GatewayConfig {
     // "redis" (shared by every gateway that names the same Redis and the same spool folder).
     std::string store = "memory";
     RedisEndpoint redis;
+    // The proxies whose X-Forwarded-For header names the client for the per-address budgets
+    // (empty: the header is never read, the peer is the client).
+    TrustedProxies trustedProxies;
     Limits limits;
     // Read with the rest of the file, so that a bad "ocr" member stops the start with its name
     // instead of ending the process later from inside a recognition worker.

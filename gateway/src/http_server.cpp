@@ -6,6 +6,7 @@
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <sodium.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -52,24 +53,32 @@ const char* header(MHD_Connection* connection, const char* name) {
     return MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
 }
 
-// The client's address as the per-address budgets key it: an IPv4 address as it is, an IPv6
-// address by its /64 prefix, since one host commonly holds a whole /64.
-std::string budgetKeyOf(MHD_Connection* connection) {
+// Every X-Forwarded-For line of the request in the order received, joined by commas.
+std::string forwardedFor(MHD_Connection* connection) {
+    std::string joined;
+    MHD_get_connection_values(
+        connection, MHD_HEADER_KIND,
+        [](void* out, MHD_ValueKind, const char* key, const char* value) {
+            if (key && value && strcasecmp(key, "X-Forwarded-For") == 0) {
+                auto& text = *static_cast<std::string*>(out);
+                text.append(text.empty() ? "" : ",").append(value);
+            }
+            return MHD_YES;
+        },
+        &joined);
+    return joined;
+}
+
+// The client's address as the per-address budgets key it: the peer's, or the one a trusted
+// proxy forwarded.
+std::string budgetKeyOf(MHD_Connection* connection, const TrustedProxies& proxies) {
     const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-    if (!info || !info->client_addr)
+    const std::optional<IpAddress> peer = IpAddress::of(info ? info->client_addr : nullptr);
+    if (!peer)
         return "-";
-    char text[INET6_ADDRSTRLEN] = {};
-    if (info->client_addr->sa_family == AF_INET) {
-        const auto* v4 = reinterpret_cast<const sockaddr_in*>(info->client_addr);
-        return inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text) ? text : "-";
-    }
-    if (info->client_addr->sa_family != AF_INET6)
-        return "-";
-    in6_addr address = reinterpret_cast<const sockaddr_in6*>(info->client_addr)->sin6_addr;
-    if (IN6_IS_ADDR_V4MAPPED(&address))
-        return inet_ntop(AF_INET, &address.s6_addr[12], text, sizeof text) ? text : "-";
-    std::memset(&address.s6_addr[8], 0, 8);
-    return inet_ntop(AF_INET6, &address, text, sizeof text) ? std::string(text) + "/64" : "-";
+    if (proxies.empty() || !proxies.contains(*peer))
+        return peer->budgetKey();
+    return proxies.client(*peer, forwardedFor(connection)).budgetKey();
 }
 
 } // namespace
@@ -124,7 +133,7 @@ struct HttpCallbacks {
             request->connection = connection;
             request->method = method;
             request->path = url;
-            request->address = budgetKeyOf(connection);
+            request->address = budgetKeyOf(connection, server->m_config.trustedProxies);
             *context = request;
             bool first = false;
             {

@@ -30,6 +30,7 @@
 using namespace Qt::StringLiterals;
 using scanvo::test::ClusterProcess;
 using scanvo::test::FlowClient;
+using scanvo::test::FlowEndpoint;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -85,6 +86,11 @@ bool refuses(quint16 port) {
     return refused;
 }
 
+// The gateways' per-address budgets lifted.
+constexpr const char* unlimited =
+    R"({"newInstallationsPerAddress": {"amount": 0}, )"
+    R"("conversionsPerAddress": {"amount": 0}, "uploadBytesPerAddress": {"amount": 0}})";
+
 } // namespace
 
 class TestCluster : public QObject {
@@ -99,6 +105,7 @@ private slots:
     void redisStoppedAndStarted();
     void perAddressLimits_data();
     void perAddressLimits();
+    void budgetsPerClientBehindBalancer();
     void cleanupTestCase();
 
 private:
@@ -109,11 +116,11 @@ private:
 void TestCluster::initTestCase() {
     m_page = readFile(scanvo::test::fixture(u"ocr/clean-naskh.png"_s));
     QVERIFY(!m_page.empty());
-    // High limits here: every request of these tests comes from 127.0.0.1.
-    QVERIFY2(
-        m_cluster.up(3, {u"--workers"_s, u"1"_s, u"--new-per-minute"_s, u"100000"_s,
-                         u"--uploads-per-minute"_s, u"100000"_s, u"--conversions-per-minute"_s, u"100000"_s}),
-        qPrintable(m_cluster.errorString()));
+    // No limits here: every request of these tests comes from 127.0.0.1.
+    QVERIFY2(m_cluster.up(3, {u"--workers"_s, u"1"_s, u"--new-per-minute"_s, u"100000"_s,
+                              u"--uploads-per-minute"_s, u"100000"_s, u"--conversions-per-minute"_s,
+                              u"100000"_s, u"--limits"_s, QString::fromLatin1(unlimited)}),
+             qPrintable(m_cluster.errorString()));
 }
 
 void TestCluster::cleanupTestCase() {
@@ -374,6 +381,47 @@ void TestCluster::perAddressLimits() {
     // A known installation's ServerStatus makes no new identity and is not limited by that.
     const auto known = client.serverStatus(uuid);
     QCOMPARE(known.status, 200);
+    QVERIFY(small.down());
+}
+
+// The gateways' own budgets (kept in Redis) hold for each client behind HAProxy, which passes
+// the client's address on: two clients on two loopback addresses each get their two new
+// identities, and the third of one is refused by the gateway whichever way it comes. A
+// forwarded address is believed from HAProxy's address alone: the same header sent by the
+// client to HAProxy, or to a gateway directly from another address, changes nothing.
+void TestCluster::budgetsPerClientBehindBalancer() {
+    ClusterProcess small;
+    QVERIFY2(small.up(1, {u"--workers"_s, u"1"_s, u"--limits"_s,
+                          uR"({"newInstallationsPerAddress": {"amount": 2, "periodSeconds": 3600}})"_s}),
+             qPrintable(small.errorString()));
+    auto from = [](FlowEndpoint endpoint, const char* address) {
+        endpoint.sourceAddress = address;
+        return endpoint;
+    };
+    FlowClient first(from(small.balancer(), "127.0.0.2"));
+    FlowClient second(from(small.balancer(), "127.0.0.3"));
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(first.serverStatus().status, 200);
+        QCOMPARE(second.serverStatus().status, 200);
+    }
+    const auto refused = first.serverStatus();
+    QCOMPARE(refused.status, 429);
+    QVERIFY2(refused.json().value(u"error"_s).toString().contains(u"new installations from this address"_s),
+             refused.body.c_str());
+    QVERIFY(!refused.header("Retry-After").empty());
+
+    // A header of the client's own through HAProxy: dropped there, the budget is still its own.
+    FlowClient forging(from(small.balancer(), "127.0.0.2"));
+    forging.setExtraHeaders("X-Forwarded-For: 127.0.0.99\r\n");
+    QCOMPARE(forging.serverStatus().status, 429);
+    // Straight to the gateway from an address it does not trust: the header is not read.
+    FlowClient direct(from(small.gateway(1), "127.0.0.2"));
+    direct.setExtraHeaders("X-Forwarded-For: 127.0.0.99\r\n");
+    QCOMPARE(direct.serverStatus().status, 429);
+    // From HAProxy's address it is: 127.0.0.99 has a budget of its own.
+    FlowClient trusted(from(small.gateway(1), "127.0.0.1"));
+    trusted.setExtraHeaders("X-Forwarded-For: 127.0.0.99\r\n");
+    QCOMPARE(trusted.serverStatus().status, 200);
     QVERIFY(small.down());
 }
 

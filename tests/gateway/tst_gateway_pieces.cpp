@@ -1,5 +1,6 @@
 // The gateway's pieces on their own, where time or bounds matter: the per-installation
 // store with explicit clocks, the signature check, the startup data file.
+#include "client_address.h"
 #include "gateway_config.h"
 #include "memory_session_store.h"
 #include "picture_decoder.h"
@@ -44,6 +45,10 @@ private slots:
     void spoolAccounting();
     void listenName_data();
     void listenName();
+    void forwardedClient_data();
+    void forwardedClient();
+    void trustedProxiesRefused_data();
+    void trustedProxiesRefused();
     void decodeWithinPixels_data();
     void decodeWithinPixels();
 };
@@ -452,6 +457,76 @@ static QByteArray picture(const char* format, bool grey) {
 
 // Within the pixels allowed a picture is decoded as it is; past them it is scaled down while
 // decoded (PNG by whole factors, JPEG by 2, 4 or 8), or refused where that cannot be done.
+void TestGatewayPieces::forwardedClient_data() {
+    QTest::addColumn<QStringList>("proxies");
+    QTest::addColumn<QString>("peer");
+    QTest::addColumn<QString>("forwardedFor");
+    QTest::addColumn<QString>("budgetKey");
+    const QStringList local = {u"127.0.0.1"_s};
+    QTest::newRow("no proxies: the header is not read")
+        << QStringList() << u"127.0.0.1"_s << u"9.9.9.9"_s << u"127.0.0.1"_s;
+    QTest::newRow("untrusted peer: the header is not read")
+        << local << u"10.1.2.3"_s << u"9.9.9.9"_s << u"10.1.2.3"_s;
+    QTest::newRow("trusted peer") << local << u"127.0.0.1"_s << u"203.0.113.7"_s << u"203.0.113.7"_s;
+    QTest::newRow("trusted peer, no header") << local << u"127.0.0.1"_s << QString() << u"127.0.0.1"_s;
+    // What the client wrote comes first; the proxy's own entry is the nearest.
+    QTest::newRow("forged entry before the proxy's")
+        << local << u"127.0.0.1"_s << u"198.51.100.1, 203.0.113.7"_s << u"203.0.113.7"_s;
+    QTest::newRow("a chain of trusted proxies")
+        << QStringList{u"127.0.0.1"_s, u"10.0.0.0/8"_s} << u"127.0.0.1"_s
+        << u"198.51.100.1, 203.0.113.7,10.9.8.7"_s << u"203.0.113.7"_s;
+    QTest::newRow("not an address: the last one believed")
+        << QStringList{u"127.0.0.1"_s, u"10.0.0.0/8"_s} << u"127.0.0.1"_s << u"evil, 10.9.8.7"_s
+        << u"10.9.8.7"_s;
+    QTest::newRow("with a port: not an address")
+        << local << u"127.0.0.1"_s << u"203.0.113.7:443"_s << u"127.0.0.1"_s;
+    QTest::newRow("IPv6 client by its /64")
+        << local << u"127.0.0.1"_s << u"2001:db8:1:2:3:4:5:6"_s << u"2001:db8:1:2::/64"_s;
+    QTest::newRow("IPv6 proxy prefix")
+        << QStringList{u"fd00::/8"_s} << u"fd12::1"_s << u"192.0.2.4"_s << u"192.0.2.4"_s;
+    QTest::newRow("IPv4-mapped peer") << local << u"::ffff:127.0.0.1"_s << u"192.0.2.4"_s << u"192.0.2.4"_s;
+    QTest::newRow("prefix boundary") << QStringList{u"192.168.4.0/23"_s} << u"192.168.6.1"_s << u"192.0.2.4"_s
+                                     << u"192.168.6.1"_s;
+}
+
+// Whom the budgets are kept for: the header counts only from a configured proxy, and is walked
+// from the nearest entry past the trusted ones.
+void TestGatewayPieces::forwardedClient() {
+    QFETCH(QStringList, proxies);
+    QFETCH(QString, peer);
+    QFETCH(QString, forwardedFor);
+    QFETCH(QString, budgetKey);
+    std::vector<std::string> entries;
+    for (const QString& entry : proxies)
+        entries.push_back(entry.toStdString());
+    const TrustedProxies trusted = TrustedProxies::parse(entries);
+    const std::optional<IpAddress> from = IpAddress::parse(peer.toStdString());
+    QVERIFY(from);
+    const std::string forwarded = forwardedFor.toStdString();
+    const IpAddress client = trusted.client(*from, forwarded);
+    QCOMPARE(QString::fromStdString(client.budgetKey()), budgetKey);
+}
+
+void TestGatewayPieces::trustedProxiesRefused_data() {
+    QTest::addColumn<QString>("configuration");
+    QTest::newRow("a name") << uR"({"trustedProxies": ["proxy.example"]})"_s;
+    QTest::newRow("prefix too long") << uR"({"trustedProxies": ["10.0.0.0/33"]})"_s;
+    QTest::newRow("empty prefix") << uR"({"trustedProxies": ["10.0.0.0/"]})"_s;
+    QTest::newRow("not a list") << uR"({"trustedProxies": "127.0.0.1"})"_s;
+}
+
+// A configuration that names no proxy rightly stops the start, with the entry named.
+void TestGatewayPieces::trustedProxiesRefused() {
+    QFETCH(QString, configuration);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"gateway.json"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(configuration.toUtf8());
+    file.close();
+    const ConfigResult result = loadConfig({"--config", file.fileName().toStdString()});
+    QVERIFY2(result.error.find("trustedProxies") != std::string::npos, result.error.c_str());
+}
+
 void TestGatewayPieces::decodeWithinPixels_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("maxPixels");

@@ -78,6 +78,15 @@ FlowClient::Answer FlowClient::exchange(const std::string& request) {
         tv.tv_sec = static_cast<time_t>(m_timeout.count());
         ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        if (!m_endpoint.sourceAddress.isEmpty()) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            if (::inet_pton(AF_INET, m_endpoint.sourceAddress.constData(), &source.sin_addr) != 1 ||
+                ::bind(m_fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+                disconnect();
+                return answer;
+            }
+        }
         if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             disconnect();
             return answer;
@@ -141,7 +150,7 @@ FlowClient::Answer FlowClient::post(const std::string& contentType, const std::s
     return exchange(
         "POST /api/scanvoapp/dart/getway HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType +
         "\r\nX-Timestamp: " + timestamp.toStdString() + "\r\nX-Signature: " + signature.toStdString() +
-        "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + m_extraHeaders + "\r\n" + body);
 }
 
 FlowClient::Answer FlowClient::get(const std::string& path) {

@@ -13,6 +13,9 @@ struct FlowEndpoint {
     quint16 port = 0; // on 127.0.0.1
     QByteArray signingKey;
     QByteArray clientToken;
+    // The loopback address the client connects from (empty: the system's choice, 127.0.0.1):
+    // another one stands for another client to the per-address budgets.
+    QByteArray sourceAddress = {};
 };
 
 // The app's side of the gateway protocol over one blocking keep-alive connection of its own,
@@ -37,6 +40,8 @@ public:
     Answer uploadFile(const std::string& uuid, const std::string& token, const std::string& bytes);
     Answer convertFile(const std::string& uuid, const std::string& token, const std::string& name);
     Answer get(const std::string& path);
+    // Header lines ("Name: value\r\n" each) sent with every later POST.
+    void setExtraHeaders(std::string lines) { m_extraHeaders = std::move(lines); }
 
     // ServerStatus for a new installation, UploadFile, ConvertFile: the three in a row.
     struct Flow {
@@ -58,6 +63,7 @@ private:
 
     FlowEndpoint m_endpoint;
     std::chrono::seconds m_timeout;
+    std::string m_extraHeaders;
     int m_fd = -1;
 };
 
