@@ -140,6 +140,9 @@ Row cliRow(std::string label, std::string model, int percent, fs::path work) {
 
 void addPipelineRows(std::vector<Row>& rows) {
     ReaderOptions step = ReaderOptions::plain();
+    // The floors and the bar of the first rules, lowered and raised by the last steps.
+    step.minLineConfidence = 50;
+    step.missedLineConfidence = 60;
     rows.push_back(gatewayRow("gateway, plain (fas+eng as given)", step));
     auto add = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         change(step);
@@ -170,8 +173,11 @@ void addPipelineRows(std::vector<Row>& rows) {
         o.lexicon = true;
         o.engineChoices = false;
     });
-    add("word list among the engine's readings (= the defaults)",
-        [](ReaderOptions& o) { o.engineChoices = true; });
+    add("word list among the engine's readings", [](ReaderOptions& o) { o.engineChoices = true; });
+    add("unsure lines kept (floor 20, not 50 and 60) (= the defaults)", [&](ReaderOptions& o) {
+        o.minLineConfidence = full.minLineConfidence;
+        o.missedLineConfidence = full.missedLineConfidence;
+    });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;

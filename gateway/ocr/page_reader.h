@@ -29,8 +29,10 @@ struct ReaderOptions {
     // Words below this confidence, even on a sure line, are read alone again the same way.
     float sureWordConfidence = 70.0f;
     // Lines still below this confidence after every reading are left out: on a photograph of a
-    // blank or patterned surface the engine reads noise as short lines of letters.
-    float minLineConfidence = 50.0f;
+    // blank or patterned surface the engine reads noise as short lines of letters. Low: on blurred
+    // photographs of small text the engine reads whole lines right with a confidence of 20 to 50
+    // (the learning part's photographs: 12.6 % errors with a floor of 50, 5.8 % with 20 or 0).
+    float minLineConfidence = 20.0f;
     // Latin runs: in a right-to-left line, neighbouring words that the first model did not read
     // as Persian letters (Latin words come out of it as digits and bars) are read again together
     // with "eng", and its reading replaces theirs when it reads letters and is sure enough for
@@ -38,9 +40,10 @@ struct ReaderOptions {
     // reading of sureWordConfidence.
     bool latinRuns = true;
     LatinRunRule latinRule;
-    // Bands of ink that no found line covers read alone, kept at this confidence or more.
+    // Bands of ink that no found line covers read alone, kept at this confidence or more (the
+    // same floor as any line: 60 lost lines of photographs the engine read right but unsure).
     bool recoverMissedLines = true;
-    float missedLineConfidence = 60.0f;
+    float missedLineConfidence = 20.0f;
     // Words put in the order a reader reads the line, from where they sit on it.
     bool logicalLineOrder = true;
 

@@ -238,7 +238,7 @@ private slots:
     }
 
     // A blurred phone picture of 13 px text (from the evaluation set's learning part): at the
-    // measured scale the engine is unsure and misreads a third of it; prepared again, it reads it.
+    // measured scale the engine is unsure and misreads a tenth of it; prepared again, it reads it.
     void readsUnsurePhotographAgain() {
         const QByteArray photo = readFixture(u"photo-blurred-dejavu.jpg"_s);
         const std::string truth = readFixture(u"photo-blurred-dejavu.txt"_s).toStdString();
@@ -250,8 +250,29 @@ private slots:
         const PageText again = readBytes(*m_reader, photo);
         const double againRate = scanvo::ocr::eval::charErrorRate(truth, again.text);
         qInfo("read once %.3f, read again %.3f", firstRate, againRate);
-        QVERIFY2(firstRate > 0.15, first.text.c_str());
+        QVERIFY2(firstRate > 0.08, first.text.c_str());
         QVERIFY2(againRate <= 0.05, again.text.c_str());
+    }
+
+    // A blurred phone picture of 12 px Naskh (from the evaluation set's learning part): the
+    // engine reads its lines right but unsure of them, most under a confidence of 50. A floor
+    // of 50 left half the lines out; the reader keeps every line of real text.
+    void keepsUnsureLinesOfAPhotograph() {
+        const QByteArray photo = readFixture(u"photo-unsure-naskh.jpg"_s);
+        const std::string truth = readFixture(u"photo-unsure-naskh.txt"_s).toStdString();
+        ReaderOptions highFloor;
+        highFloor.minLineConfidence = 50;
+        highFloor.missedLineConfidence = 60;
+        PageReader highFloorReader(highFloor);
+        const PageText dropped = readBytes(highFloorReader, photo);
+        const PageText kept = readBytes(*m_reader, photo);
+        const double droppedRate = scanvo::ocr::eval::charErrorRate(truth, dropped.text);
+        const double keptRate = scanvo::ocr::eval::charErrorRate(truth, kept.text);
+        qInfo("floor 50: %zu lines, %.3f; the reader: %zu lines, %.3f", dropped.lines.size(), droppedRate,
+              kept.lines.size(), keptRate);
+        QVERIFY2(dropped.lines.size() <= 5, dropped.text.c_str());
+        QCOMPARE(kept.lines.size(), std::size_t(8));
+        QVERIFY2(keptRate <= 0.15, kept.text.c_str());
     }
 
     // The picture's own spaces stay; only the U+200C the picture shows is in the text.
