@@ -143,6 +143,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     // The floors and the bar of the first rules, lowered and raised by the last steps.
     step.minLineConfidence = 50;
     step.missedLineConfidence = 60;
+    step.unsurePageConfidence = 75;
+    step.evenFaintPages = false;
     rows.push_back(gatewayRow("gateway, plain (fas+eng as given)", step));
     auto add = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         change(step);
@@ -174,10 +176,14 @@ void addPipelineRows(std::vector<Row>& rows) {
         o.engineChoices = false;
     });
     add("word list among the engine's readings", [](ReaderOptions& o) { o.engineChoices = true; });
-    add("unsure lines kept (floor 20, not 50 and 60) (= the defaults)", [&](ReaderOptions& o) {
+    add("unsure lines kept (floor 20, not 50 and 60)", [&](ReaderOptions& o) {
         o.minLineConfidence = full.minLineConfidence;
         o.missedLineConfidence = full.missedLineConfidence;
     });
+    add("pages under 85, not 75, read again",
+        [&](ReaderOptions& o) { o.unsurePageConfidence = full.unsurePageConfidence; });
+    add("faint pages read again with the light evened (= the defaults)",
+        [](ReaderOptions& o) { o.evenFaintPages = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -195,6 +201,11 @@ void addPipelineRows(std::vector<Row>& rows) {
     variant("without second reading", [](ReaderOptions& o) { o.secondReading = false; });
     variant("without Latin runs", [](ReaderOptions& o) { o.latinRuns = false; });
     variant("without reading unsure pages again", [](ReaderOptions& o) { o.retryUnsurePages = false; });
+    variant("without faint pages evened", [](ReaderOptions& o) { o.evenFaintPages = false; });
+    variant("with lines kept from 50 (missed ones 60)", [](ReaderOptions& o) {
+        o.minLineConfidence = 50;
+        o.missedLineConfidence = 60;
+    });
     variant("with first reading fas+eng", [](ReaderOptions& o) { o.primaryModel = "fas+eng"; });
     variant("without Persian letters", [](ReaderOptions& o) { o.cleanup.persianLetters = false; });
     variant("without Persian digits", [](ReaderOptions& o) { o.cleanup.persianDigits = false; });

@@ -119,7 +119,9 @@ std::vector<RecognisedLine> ModelEngine::collectLines() {
             if (const auto* symbols = it->GetBestLSTMSymbolChoices())
                 word.choices = letterChoices(*symbols, word.text);
         }
-        if (!word.text.empty())
+        // On a dim page the engine now and then reads a blank as a sure word: counted, it would
+        // make a page of no text look sure.
+        if (word.text.find_first_not_of(" \t\r\n") != std::string::npos)
             current.words.push_back(std::move(word));
         if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) {
             finishLine(current, m_model);

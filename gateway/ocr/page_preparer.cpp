@@ -64,6 +64,16 @@ double backgroundSpread(Pix* grey) {
     return *high - *low;
 }
 
+// Grey levels between the page's common ink and its background; 255 where it cannot tell.
+int inkContrast(Pix* grey) {
+    l_int32 threshold = 0;
+    l_int32 ink = 0;
+    l_int32 background = 0;
+    if (pixSplitDistributionFgBg(grey, 0.1f, 1, &threshold, &ink, &background, nullptr) != 0)
+        return 255;
+    return background - ink;
+}
+
 } // namespace
 
 PixPtr PagePreparer::opaqueGrey(Pix* original) {
@@ -135,7 +145,9 @@ PreparedPage PagePreparer::prepare(Pix* original, const PreparationVariant& vari
     PixPtr measureCopy = binarised(even.get());
     page.xHeight = measureXHeight(measureCopy.get());
 
-    page.lightEvened = m_steps.evenLight && backgroundSpread(grey.get()) > 40.0;
+    page.inkContrast = inkContrast(grey.get());
+    page.faintInk = page.inkContrast < m_steps.faintInkContrast;
+    page.lightEvened = m_steps.evenLight && (variant.evenLight || backgroundSpread(grey.get()) > 40.0);
     PixPtr work =
         page.lightEvened ? std::move(even) : (m_steps.grey ? std::move(grey) : PixPtr(pixClone(original)));
 

@@ -21,13 +21,17 @@ struct PreparationSteps {
     double minSkewDegrees = 2.0; // smaller tilts the engine follows by itself, better than a rotation
     double maxSkewDegrees = 5.0;
     std::int64_t maxPreparedPixels = 60'000'000; // a scale never makes the page larger than this
+    // Ink fewer grey levels than this darker than the background is faint (PreparedPage).
+    int faintInkContrast = 100;
 };
 
 // Another preparation of the same picture, for a second try: the measured scale times
-// scaleFactor, and thresholding (where the light was evened) on or off.
+// scaleFactor, thresholding (where the light was evened) on or off, and the light evened even
+// where the background is even.
 struct PreparationVariant {
     double scaleFactor = 1.0;
     bool binarise = true;
+    bool evenLight = false;
 };
 
 // What the preparation found, for the log and the benchmark.
@@ -36,6 +40,10 @@ struct PreparedPage {
     double xHeight = 0; // measured, in the original picture; 0 when nothing to measure
     double scale = 1.0;
     double skewDegrees = 0; // the tilt corrected
+    int inkContrast = 255;  // grey levels between the common ink and the background, as given
+    // The ink is faint (inkContrast under faintInkContrast): a dim photograph, which scans and
+    // screens (125 levels or more) never are.
+    bool faintInk = false;
     bool lightEvened = false;
     bool binarised = false;
 };

@@ -443,6 +443,10 @@ struct PageReader::Impl {
 
     std::vector<PreparationVariant> retryVariants(const PreparedPage& prepared) const {
         std::vector<PreparationVariant> variants;
+        // A dim photograph under even light: the engine's own threshold finds no line in it at
+        // all, the light evened it reads (grey: thresholded, it read worse on the learning part).
+        if (prepared.faintInk && !prepared.lightEvened && options.evenFaintPages)
+            variants.push_back({1.0, false, true});
         if (prepared.binarised)
             variants.push_back({1.0, false});
         variants.push_back({options.retryScaleUp, true});

@@ -61,9 +61,12 @@ struct ReaderOptions {
     // the engine finds any line at all.
     // The values were chosen on the evaluation set's learning part.
     bool retryUnsurePages = true;
-    float unsurePageConfidence = 75.0f;
+    float unsurePageConfidence = 85.0f;
     double retryScaleUp = 1.25;
     double retryScaleDown = 0.8;
+    // An unsure page whose ink is faint (preparation.faintInkContrast) and whose light was not
+    // evened is first read again with the light evened.
+    bool evenFaintPages = true;
 
     PreparationSteps preparation;
     CleanupRules cleanup;

@@ -101,6 +101,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "unsurePageConfidence", options.unsurePageConfidence, 0, 100);
     take(section, "retryScaleUp", options.retryScaleUp, 1, 4);
     take(section, "retryScaleDown", options.retryScaleDown, 0.25, 1);
+    take(section, "evenFaintPages", options.evenFaintPages);
     take(section, "latinOverLatinLike", options.latinRule.overLatinLike, 0, 101);
     take(section, "latinOverAsciiNumber", options.latinRule.overAsciiNumber, 0, 101);
     take(section, "latinOverPersianNumber", options.latinRule.overPersianNumber, 0, 101);
@@ -120,6 +121,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "minSkewDegrees", steps.minSkewDegrees, 0, 45);
     take(section, "maxSkewDegrees", steps.maxSkewDegrees, 0, 45);
     take(section, "maxPreparedPixels", steps.maxPreparedPixels, 1e4, 1e9);
+    take(section, "faintInkContrast", steps.faintInkContrast, 0, 256);
 
     CleanupRules& rules = options.cleanup;
     take(section, "removeBidiControls", rules.removeBidiControls);

@@ -14,8 +14,9 @@ using scanvo::ocr::PreparedPage;
 
 namespace {
 
+// A committed page by its name; a name with no extension is a PNG.
 PixPtr loadPage(const QString& name) {
-    QFile file(scanvo::test::fixture(u"ocr/"_s + name + u".png"_s));
+    QFile file(scanvo::test::fixture(u"ocr/"_s + name + (name.contains(u'.') ? QString() : u".png"_s)));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     const QByteArray bytes = file.readAll();
@@ -82,19 +83,26 @@ private slots:
                  qPrintable(QString::number(prepared.skewDegrees)));
     }
 
+    // Faint ink (a dim photograph) is measured, and evened only when asked for (a second try).
     void evensLightOfPhotographsOnly_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("evened");
-        QTest::newRow("photographed") << u"photo-sans"_s << true;
-        QTest::newRow("photographed, lit from the other side") << u"photo-dejavu"_s << true;
-        QTest::newRow("clean") << u"clean-naskh"_s << false;
+        QTest::addColumn<bool>("faint");
+        QTest::newRow("photographed") << u"photo-sans"_s << true << true;
+        QTest::newRow("photographed, lit from the other side") << u"photo-dejavu"_s << true << false;
+        QTest::newRow("dim photograph under even light") << u"photo-dim-naskh.jpg"_s << false << true;
+        QTest::newRow("clean") << u"clean-naskh"_s << false << false;
     }
     void evensLightOfPhotographsOnly() {
         QFETCH(QString, page);
         QFETCH(bool, evened);
+        QFETCH(bool, faint);
         PixPtr original = loadPage(page);
         const PreparedPage prepared = PagePreparer(PreparationSteps{}).prepare(original.get());
         QCOMPARE(prepared.lightEvened, evened);
+        QCOMPARE(prepared.faintInk, faint);
+        QVERIFY2(prepared.inkContrast > 0 && prepared.inkContrast < 256,
+                 qPrintable(QString::number(prepared.inkContrast)));
         QCOMPARE(pixGetDepth(prepared.pix.get()), evened ? 1 : 8);
     }
 
@@ -105,21 +113,27 @@ private slots:
         QTest::addColumn<double>("factor");
         QTest::addColumn<bool>("binarise");
         QTest::addColumn<bool>("binarised");
-        QTest::newRow("photograph, finer") << u"photo-sans"_s << 1.25 << true << true;
-        QTest::newRow("photograph, coarser") << u"photo-sans"_s << 0.8 << true << true;
-        QTest::newRow("photograph left grey") << u"photo-sans"_s << 1.0 << false << false;
-        QTest::newRow("clean page, finer, never thresholded") << u"clean-naskh"_s << 1.25 << true << false;
+        QTest::addColumn<bool>("evenLight");
+        QTest::newRow("photograph, finer") << u"photo-sans"_s << 1.25 << true << true << false;
+        QTest::newRow("photograph, coarser") << u"photo-sans"_s << 0.8 << true << true << false;
+        QTest::newRow("photograph left grey") << u"photo-sans"_s << 1.0 << false << false << false;
+        QTest::newRow("clean page, finer, never thresholded")
+            << u"clean-naskh"_s << 1.25 << true << false << false;
+        QTest::newRow("dim photograph, light evened, grey")
+            << u"photo-dim-naskh.jpg"_s << 1.0 << false << false << true;
     }
     void preparesVariants() {
         QFETCH(QString, page);
         QFETCH(double, factor);
         QFETCH(bool, binarise);
         QFETCH(bool, binarised);
+        QFETCH(bool, evenLight);
         PixPtr original = loadPage(page);
         const PagePreparer preparer{PreparationSteps{}};
         const PreparedPage first = preparer.prepare(original.get());
-        const PreparedPage again = preparer.prepare(original.get(), {factor, binarise});
+        const PreparedPage again = preparer.prepare(original.get(), {factor, binarise, evenLight});
         QVERIFY(again.pix);
+        QCOMPARE(again.lightEvened, first.lightEvened || evenLight);
         QCOMPARE(again.xHeight, first.xHeight);
         QVERIFY2(std::abs(again.scale - first.scale * factor) < 0.01,
                  qPrintable(u"%1 then %2"_s.arg(first.scale).arg(again.scale)));

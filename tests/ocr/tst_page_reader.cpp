@@ -275,6 +275,23 @@ private slots:
         QVERIFY2(keptRate <= 0.15, kept.text.c_str());
     }
 
+    // A dim phone picture under even light (from the evaluation set's learning part): the
+    // engine's own threshold finds no line in it and reads one blank, surely. Its faint ink
+    // sends it to a second preparation with the light evened, which the engine reads.
+    void readsDimPhotographWithTheLightEvened() {
+        const QByteArray photo = readFixture(u"photo-dim-naskh.jpg"_s);
+        const std::string truth = readFixture(u"photo-dim-naskh.txt"_s).toStdString();
+        ReaderOptions asMeasured;
+        asMeasured.evenFaintPages = false;
+        PageReader asMeasuredReader(asMeasured);
+        const PageText first = readBytes(asMeasuredReader, photo);
+        QVERIFY2(first.blank, first.text.c_str());
+        const PageText evened = readBytes(*m_reader, photo);
+        const double rate = scanvo::ocr::eval::charErrorRate(truth, evened.text);
+        qInfo("light evened: %zu lines, %.3f", evened.lines.size(), rate);
+        QVERIFY2(evened.ok && rate <= 0.15, evened.text.c_str());
+    }
+
     // The picture's own spaces stay; only the U+200C the picture shows is in the text.
     void keepsSpacesThePictureHas() {
         const PageText result = readBytes(*m_reader, readFixture(u"spaced-sans.png"_s));
