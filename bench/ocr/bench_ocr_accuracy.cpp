@@ -180,7 +180,7 @@ void addPipelineRows(std::vector<Row>& rows) {
         o.minLineConfidence = full.minLineConfidence;
         o.missedLineConfidence = full.missedLineConfidence;
     });
-    add("pages under 85, not 75, read again",
+    add("pages under 80, not 75, read again",
         [&](ReaderOptions& o) { o.unsurePageConfidence = full.unsurePageConfidence; });
     add("faint pages read again with the light evened (= the defaults)",
         [](ReaderOptions& o) { o.evenFaintPages = true; });

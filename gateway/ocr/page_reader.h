@@ -59,9 +59,10 @@ struct ReaderOptions {
     // retryScaleDown) and read again; the reading with the most characters the engine is sure
     // of is kept. On a blurred photograph a few percent of scale or a threshold decide whether
     // the engine finds any line at all.
-    // The values were chosen on the evaluation set's learning part.
+    // The values were chosen on the evaluation set's learning part (80 against 75 and 85: 85
+    // read better still, but read clean pages of 81 three times over).
     bool retryUnsurePages = true;
-    float unsurePageConfidence = 85.0f;
+    float unsurePageConfidence = 80.0f;
     double retryScaleUp = 1.25;
     double retryScaleDown = 0.8;
     // An unsure page whose ink is faint (preparation.faintInkContrast) and whose light was not
