@@ -5,14 +5,10 @@
 #include "core/session/session_globals.h"
 #include "ui/capture/crop_control.h"
 #include "ui/toolkit/app_button.h"
-#include "ui/toolkit/fonts.h"
-#include "ui/toolkit/icons.h"
+#include "ui/toolkit/builders.h"
 #include "ui/toolkit/navigator.h"
-#include "ui/toolkit/theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -33,30 +29,7 @@ CropPage::CropPage(QByteArray imageBytes, QWidget* parent)
     m_controller = new CropController(insetRect, this);
     initState();
 
-    auto* back = new QToolButton;
-    back->setObjectName(u"cropBackButton"_s);
-    back->setAutoRaise(true);
-    // Right to left, the back arrow points right, at the leading side.
-    back->setIcon(Icons::materialIcon(u"arrow_forward"_s, Theme::current().bodyLarge, 24));
-    back->setIconSize(QSize(24, 24));
-    back->setCursor(Qt::PointingHandCursor);
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->close(this);
-    });
-    auto* title = new QLabel(u"برش تصویر"_s);
-    title->setObjectName(u"cropTitle"_s);
-    title->setAlignment(Qt::AlignCenter);
-    QFont titleFont = title->font();
-    Fonts::scale(titleFont, 1.25);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    auto* titleBar = new QHBoxLayout;
-    titleBar->setContentsMargins(8, 8, 8, 8);
-    titleBar->addWidget(back);
-    titleBar->addWidget(title, 1);
-    // A spacer as wide as the back button keeps the title centred.
-    titleBar->addSpacing(back->sizeHint().width());
+    QHBoxLayout* titleBar = build::pageTitleBar(this, u"برش تصویر"_s, u"cropBackButton"_s, u"cropTitle"_s);
 
     m_control = new CropControl(m_imageBytes, m_controller);
 

@@ -1,17 +1,14 @@
 #include "ui/capture/pdf_page_chooser.h"
 
 #include "core/capture/pdf_pages.h"
-#include "ui/toolkit/fonts.h"
-#include "ui/toolkit/icons.h"
+#include "ui/toolkit/builders.h"
 #include "ui/toolkit/navigator.h"
-#include "ui/toolkit/theme.h"
 #include "ui/toolkit/theme_colours.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -57,30 +54,7 @@ PdfPageChooser::PdfPageChooser(const QString& path, int pageCount, QWidget* pare
     setObjectName(u"pdfPageChooser"_s);
     setAutoFillBackground(true);
 
-    auto* back = new QToolButton;
-    back->setObjectName(u"pdfBackButton"_s);
-    back->setAutoRaise(true);
-    // Right to left, the back arrow points right, at the leading side.
-    back->setIcon(Icons::materialIcon(u"arrow_forward"_s, Theme::current().bodyLarge, 24));
-    back->setIconSize(QSize(24, 24));
-    back->setCursor(Qt::PointingHandCursor);
-    back->setToolTip(u"بازگشت"_s);
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->close(this);
-    });
-    auto* title = new QLabel(u"انتخاب صفحه"_s);
-    title->setObjectName(u"pdfTitle"_s);
-    title->setAlignment(Qt::AlignCenter);
-    QFont titleFont = title->font();
-    Fonts::scale(titleFont, 1.25);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    auto* titleBar = new QHBoxLayout;
-    titleBar->setContentsMargins(8, 8, 8, 8);
-    titleBar->addWidget(back);
-    titleBar->addWidget(title, 1);
-    titleBar->addSpacing(back->sizeHint().width()); // keeps the title centred
+    QHBoxLayout* titleBar = build::pageTitleBar(this, u"انتخاب صفحه"_s, u"pdfBackButton"_s, u"pdfTitle"_s);
 
     auto* hint = new QLabel(
         u"این فایل %1 صفحه دارد؛ صفحه‌ای را که می‌خواهید به متن تبدیل شود انتخاب کنید."_s

@@ -32,13 +32,6 @@ OcrRecordsPage::Clock& clockOverride() {
     return clock;
 }
 
-void showNotice(const QString& message, const QColor& background) {
-    Notice notice;
-    notice.message = message;
-    notice.background = background;
-    Notices::instance().show(notice);
-}
-
 QWidget* buildEmptyState(QWidget* parent) {
     auto* empty = new QWidget(parent);
     empty->setObjectName(u"historyEmptyState"_s);
@@ -161,7 +154,7 @@ void OcrRecordsPage::loadRecords() {
         if (!records.ok()) {
             setState([this] { m_isLoading = false; });
             // A failed read must not pass for an empty history.
-            showNotice(u"سوابق تبدیل خوانده نشد"_s, Notice::errorColour());
+            Notices::instance().show(u"سوابق تبدیل خوانده نشد"_s, Notice::errorColour());
             return;
         }
         setState([&] {
@@ -204,19 +197,17 @@ void OcrRecordsPage::deleteRecord(int position, const QString& idText) {
         return;
     const quint64 serial = m_model->index(position).data(OcrRecordsModel::SerialRole).toULongLong();
     m_store->deleteRecord(idText, [this, serial](Status<> removed) {
-        if (!removed.ok())
-            return showNotice(u"خطا در حذف"_s, Notice::errorColour());
+        if (!removed.ok()) {
+            Notices::instance().show(u"خطا در حذف"_s, Notice::errorColour());
+            return;
+        }
         setState([&] { m_model->removeRowAt(m_model->rowOfSerial(serial)); });
-        showNotice(u"تبدیل حذف شد"_s, Notice::successColour());
+        Notices::instance().show(u"تبدیل حذف شد"_s, Notice::successColour());
     });
 }
 
 void OcrRecordsPage::_showDeleteAllConfirmation() {
-    ConfirmationDialog::ask(this, u"حذف همه"_s, u"آیا مطمئن هستید که می\u200cخواهید همه موارد را حذف کنید؟"_s,
-                            u"حذف همه"_s, this, [this](bool confirmed) {
-                                if (confirmed)
-                                    removeAllHistory();
-                            });
+    ConfirmationDialog::askDeleteAll(this, this, [this] { removeAllHistory(); });
 }
 
 void OcrRecordsPage::removeAllHistory() {
@@ -224,7 +215,7 @@ void OcrRecordsPage::removeAllHistory() {
         if (!removed.ok())
             return;
         setState([this] { m_model->clear(); });
-        showNotice(u"همه تبدیل ها حذف شدند"_s, Notice::successColour());
+        Notices::instance().show(u"همه تبدیل ها حذف شدند"_s, Notice::successColour());
     });
 }
 

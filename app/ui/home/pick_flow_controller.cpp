@@ -32,10 +32,7 @@ const QString kFileTooLarge =
 const QString kPictureUnusable = QStringLiteral("این تصویر قابل استفاده نیست؛ لطفا تصویر دیگری انتخاب کنید.");
 
 void showProblem(const QString& message) {
-    Notice notice;
-    notice.message = message;
-    notice.background = Notice::errorColour();
-    Notices::instance().show(notice);
+    Notices::instance().show(message, Notice::errorColour());
 }
 
 // The modal card shown while the picture is cut: it cannot be dismissed.

@@ -19,6 +19,7 @@
 #include "ui/profile/store_selection_sheet.h"
 #include "ui/promotions/image_slider_dialog.h"
 #include "ui/toolkit/app_button.h"
+#include "ui/toolkit/builders.h"
 #include "ui/toolkit/confirmation_dialog.h"
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/custom_scroll_behavior.h"
@@ -78,15 +79,12 @@ void onTap(QWidget* widget, std::function<void()> action) {
 }
 
 QFrame* card(const QString& heading, QWidget* parent, QWidget* headingEnd = nullptr) {
-    auto* frame = new QFrame(parent);
-    frame->setProperty("card", true);
+    QFrame* frame = build::card(parent);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(8);
     auto* row = new QHBoxLayout;
-    auto* title = new QLabel(heading, frame);
-    title->setStyleSheet(u"font-size: 16px; font-weight: bold;"_s);
-    row->addWidget(title);
+    row->addWidget(build::label(heading, 16, QFont::Bold, frame));
     row->addStretch();
     if (headingEnd)
         row->addWidget(headingEnd);
@@ -95,10 +93,7 @@ QFrame* card(const QString& heading, QWidget* parent, QWidget* headingEnd = null
 }
 
 QFrame* separator(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(u"background: #EEEEEE;"_s);
-    return line;
+    return build::separator(Qt::Horizontal, colours::grey200, parent);
 }
 
 // An option row: the icon, the label and, unless `arrow` is false, a small forward arrow at
@@ -113,9 +108,7 @@ QWidget* optionRow(const QString& objectName, const QString& icon, const QString
     auto* iconLabel = new QLabel(row);
     iconLabel->setPixmap(Icons::material(icon, kIconColour, 22));
     layout->addWidget(iconLabel);
-    auto* text = new QLabel(label, row);
-    text->setStyleSheet(u"font-size: 15px;"_s);
-    layout->addWidget(text, 1);
+    layout->addWidget(build::label(label, 15, QFont::Normal, row), 1);
     if (arrow) {
         auto* forward = new QLabel(row);
         // Forward is to the left in a right-to-left layout.
@@ -125,13 +118,6 @@ QWidget* optionRow(const QString& objectName, const QString& icon, const QString
     if (action)
         onTap(row, std::move(action));
     return row;
-}
-
-void showNotice(const QString& message, const QColor& background) {
-    Notice notice;
-    notice.message = message;
-    notice.background = background;
-    Notices::instance().show(notice);
 }
 
 } // namespace
@@ -154,9 +140,8 @@ ProfilePage::ProfilePage(QWidget* parent)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(14);
-    auto* heading = new QLabel(u"تنظیمات"_s, content);
+    QLabel* heading = build::label(u"تنظیمات"_s, 22, QFont::Bold, content);
     heading->setObjectName(u"profileHeading"_s);
-    heading->setStyleSheet(u"font-size: 22px; font-weight: bold;"_s);
     column->addWidget(heading);
     column->addWidget(buildGeneralCard());
     column->addWidget(buildNewsCard());
@@ -195,12 +180,9 @@ QWidget* ProfilePage::buildGeneralCard() {
     QFrame* frame = card(u"تنظیمات عمومی"_s, this);
     auto* row = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
-    auto* label = new QLabel(u"ذخیره تبدیل\u200cها در سوابق"_s, frame);
-    label->setStyleSheet(u"font-size: 15px;"_s);
-    texts->addWidget(label);
-    auto* hint = new QLabel(u"تبدیل\u200cهای انجام شده در تاریخچه ذخیره شوند"_s, frame);
-    hint->setStyleSheet(u"font-size: 12px; color: #757575;"_s);
-    texts->addWidget(hint);
+    texts->addWidget(build::label(u"ذخیره تبدیل\u200cها در سوابق"_s, 15, QFont::Normal, frame));
+    texts->addWidget(build::label(u"تبدیل\u200cهای انجام شده در تاریخچه ذخیره شوند"_s, 12, QFont::Normal,
+                                  colours::grey600, frame));
     row->addLayout(texts, 1);
     m_switch = new ToggleSwitch(frame);
     m_switch->setObjectName(u"saveToHistorySwitch"_s);
@@ -376,18 +358,14 @@ void ProfilePage::deleteRecord(int position, const QString& idText) {
         return;
     notificationController->deleteNotification(idText, position, this, [](Status<> removed) {
         if (removed.ok())
-            showNotice(u"مورد حذف شد"_s, Notice::successColour());
+            Notices::instance().show(u"مورد حذف شد"_s, Notice::successColour());
         else
-            showNotice(u"خطا در حذف"_s, Notice::errorColour());
+            Notices::instance().show(u"خطا در حذف"_s, Notice::errorColour());
     });
 }
 
 void ProfilePage::_showDeleteAllConfirmation() {
-    ConfirmationDialog::ask(this, u"حذف همه"_s, u"آیا مطمئن هستید که می\u200cخواهید همه موارد را حذف کنید؟"_s,
-                            u"حذف همه"_s, this, [this](bool confirmed) {
-                                if (confirmed)
-                                    removeAllHistory();
-                            });
+    ConfirmationDialog::askDeleteAll(this, this, [this] { removeAllHistory(); });
 }
 
 void ProfilePage::removeAllHistory() {
@@ -395,7 +373,7 @@ void ProfilePage::removeAllHistory() {
         return;
     notificationController->deleteAllNotifications(this, [](Status<> removed) {
         if (!removed.ok())
-            showNotice(u"خطا در حذف"_s, Notice::errorColour());
+            Notices::instance().show(u"خطا در حذف"_s, Notice::errorColour());
     });
 }
 

@@ -24,6 +24,7 @@
 #include "ui/result/translation_dialog.h"
 #include "ui/result/translation_result_dialog.h"
 #include "ui/toolkit/app_button.h"
+#include "ui/toolkit/builders.h"
 #include "ui/toolkit/clamped_text_label.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/navigator.h"
@@ -73,34 +74,9 @@ QEasingCurve easeInOut() {
     return cubic(0.42, 0.0, 0.58, 1.0);
 }
 
-QFrame* card(QWidget* parent) {
-    auto* frame = new QFrame(parent);
-    frame->setProperty("card", true);
-    frame->setAttribute(Qt::WA_StyledBackground);
-    return frame;
-}
-
-QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const QColor& colour,
-              QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    QFont font = l->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    l->setFont(font);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
-}
-
-QToolButton* iconButton(const QString& icon, const QColor& colour, int size, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setIcon(Icons::materialIcon(icon, colour, size));
-    button->setIconSize(QSize(size, size));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
+using build::card;
+using build::iconButton;
+using build::label;
 
 // The actions row: three buttons of (W - 24) / 3 each, where W is the row's width, with gaps
 // of 12 between them.
@@ -300,13 +276,7 @@ QWidget* OCRResultScreen::buildStatistics() {
         row->addWidget(cell, 1);
         return value;
     };
-    const auto addDivider = [&] {
-        auto* line = new QFrame(stats);
-        line->setFrameShape(QFrame::VLine);
-        line->setFixedWidth(1);
-        line->setStyleSheet(u"QFrame { background: #E5E7EB; border: none; }"_s);
-        row->addWidget(line);
-    };
+    const auto addDivider = [&] { row->addWidget(build::separator(Qt::Vertical, colours::divider, stats)); };
     m_characters = addCell(u"کاراکتر"_s, u"characterCount"_s);
     addDivider();
     m_words = addCell(u"کلمه"_s, u"wordCount"_s);

@@ -2,6 +2,7 @@
 
 #include "core/result/translation_languages.h"
 #include "ui/toolkit/app_button.h"
+#include "ui/toolkit/builders.h"
 #include "ui/toolkit/navigator.h"
 
 #include <QComboBox>
@@ -12,19 +13,6 @@
 namespace scanvo {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QLabel* boldLabel(const QString& text, int pixelSize, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-} // namespace
 
 TranslationDialog::TranslationDialog(QWidget* parent)
     : QFrame(parent)
@@ -39,16 +27,16 @@ TranslationDialog::TranslationDialog(QWidget* parent)
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
 
-    QLabel* title = boldLabel(u"ترجمه متن"_s, 18, this);
+    QLabel* title = build::label(u"ترجمه متن"_s, 18, QFont::Bold, this);
     title->setObjectName(u"dialogTitle"_s);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     column->addSpacing(6);
 
-    column->addWidget(boldLabel(u"زبان مبدا:"_s, 14, this));
+    column->addWidget(build::label(u"زبان مبدا:"_s, 14, QFont::Bold, this));
     column->addWidget(languageBox(true, m_sourceLanguage, u"sourceLanguage"_s));
     column->addSpacing(4);
-    column->addWidget(boldLabel(u"زبان مقصد:"_s, 14, this));
+    column->addWidget(build::label(u"زبان مقصد:"_s, 14, QFont::Bold, this));
     column->addWidget(languageBox(false, m_targetLanguage, u"targetLanguage"_s));
     column->addSpacing(10);
 

@@ -2,6 +2,7 @@
 
 #include "ui/result/result_text_style.h"
 #include "ui/toolkit/app_button.h"
+#include "ui/toolkit/builders.h"
 #include "ui/toolkit/navigator.h"
 
 #include <QHBoxLayout>
@@ -25,12 +26,8 @@ TranslationResultDialog::TranslationResultDialog(const QString& translation, QWi
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
 
-    auto* title = new QLabel(u"نتیجه ترجمه"_s, this);
+    QLabel* title = build::label(u"نتیجه ترجمه"_s, 18, QFont::Bold, this);
     title->setObjectName(u"dialogTitle"_s);
-    QFont bold = title->font();
-    bold.setPixelSize(18);
-    bold.setBold(true);
-    title->setFont(bold);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
 

@@ -33,4 +33,14 @@ AppDialog* ConfirmationDialog::ask(QWidget* from, const QString& title, const QS
     return dialog;
 }
 
+AppDialog* ConfirmationDialog::askDeleteAll(QWidget* from, QObject* context,
+                                            std::function<void()> confirmed) {
+    return ask(from, QStringLiteral(u"حذف همه"),
+               QStringLiteral(u"آیا مطمئن هستید که می\u200cخواهید همه موارد را حذف کنید؟"),
+               QStringLiteral(u"حذف همه"), context, [confirmed = std::move(confirmed)](bool yes) {
+                   if (yes && confirmed)
+                       confirmed();
+               });
+}
+
 } // namespace scanvo

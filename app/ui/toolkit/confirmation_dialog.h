@@ -22,6 +22,9 @@ public:
                           const QString& confirmLabel, QObject* context,
                           std::function<void(bool confirmed)> done);
 
+    // "حذف همه" over a whole list: `confirmed` runs only when the user confirms.
+    static AppDialog* askDeleteAll(QWidget* from, QObject* context, std::function<void()> confirmed);
+
     static QString cancelLabel();
 };
 

@@ -44,6 +44,13 @@ NoticeHandle Notices::show(const Notice& notice) {
     return handle;
 }
 
+NoticeHandle Notices::show(const QString& message, const QColor& background) {
+    Notice notice;
+    notice.message = message;
+    notice.background = background;
+    return show(notice);
+}
+
 bool Notices::hide(NoticeHandle handle) {
     if (m_current && m_current->handle == handle) {
         dismissCurrent();

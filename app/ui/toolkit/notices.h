@@ -31,6 +31,8 @@ public:
     static Notices& instance();
 
     NoticeHandle show(const Notice& notice);
+    // A plain message on `background`, for the usual time.
+    NoticeHandle show(const QString& message, const QColor& background);
     // Removes the notice with this handle whether it is on screen or waiting; false when it
     // has gone already (shown and timed out, or hidden).
     bool hide(NoticeHandle handle);
