@@ -5,12 +5,14 @@
 #include "ui/history/ocr_records_model.h"
 #include "ui/result/ocr_result_screen.h"
 #include "ui/toolkit/app_button.h"
+#include "ui/toolkit/builders.h"
 #include "ui/toolkit/busy_spinner.h"
 #include "ui/toolkit/confirmation_dialog.h"
 #include "ui/toolkit/custom_scroll_behavior.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notices.h"
+#include "ui/toolkit/theme.h"
 #include "ui/toolkit/theme_colours.h"
 
 #include <QHBoxLayout>
@@ -41,15 +43,15 @@ QWidget* buildEmptyState(QWidget* parent) {
     icon->setPixmap(Icons::material(u"description"_s, colours::grey400, 80, IconStyle::Outlined));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
-    auto* title = new QLabel(u"هیچ سابقه\u200cای وجود ندارد"_s, empty);
+    QLabel* title =
+        build::label(u"هیچ سابقه\u200cای وجود ندارد"_s, 18, QFont::Normal, colours::grey700, empty);
     title->setObjectName(u"historyEmptyTitle"_s);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(u"font-size: 18px; color: #616161;"_s);
     layout->addWidget(title);
-    auto* hint = new QLabel(u"سوابق تبدیل شما اینجا نمایش داده می\u200cشود"_s, empty);
+    QLabel* hint = build::label(u"سوابق تبدیل شما اینجا نمایش داده می\u200cشود"_s, 14, QFont::Normal,
+                                colours::grey500, empty);
     hint->setObjectName(u"historyEmptyHint"_s);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setStyleSheet(u"font-size: 14px; color: #9E9E9E;"_s);
     layout->addWidget(hint);
     layout->addStretch();
     return empty;
@@ -69,9 +71,8 @@ OcrRecordsPage::OcrRecordsPage(QWidget* parent)
     bar->setObjectName(u"historyTitleBar"_s);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(16, 8, 8, 8);
-    auto* title = new QLabel(u"سوابق تبدیل"_s, bar);
+    QLabel* title = build::label(u"سوابق تبدیل"_s, 20, QFont::Bold, bar);
     title->setObjectName(u"historyTitle"_s);
-    title->setStyleSheet(u"font-size: 20px; font-weight: bold;"_s);
     barLayout->addWidget(title);
     barLayout->addStretch();
     m_deleteAll = new AppButton(u"حذف همه"_s, AppButton::Variant::Text, AppButton::Tone::Danger, bar);
@@ -105,8 +106,7 @@ OcrRecordsPage::OcrRecordsPage(QWidget* parent)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->viewport()->setAutoFillBackground(false);
-    m_list->setStyleSheet(
-        u"QListView { background: transparent; padding-top: 12px; padding-bottom: 12px; }"_s);
+    Theme::setPiece(m_list, Theme::Piece::CardList);
     CustomScrollBehavior::apply(m_list);
     m_body->addWidget(m_list);
     layout->addWidget(m_body, 1);

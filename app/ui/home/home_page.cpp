@@ -24,6 +24,7 @@
 #include "ui/toolkit/custom_scroll_behavior.h"
 #include "ui/toolkit/global_route_observer.h"
 #include "ui/toolkit/navigator.h"
+#include "ui/toolkit/theme.h"
 #include "ui/toolkit/timer_source.h"
 
 #include <QClipboard>
@@ -165,9 +166,10 @@ QWidget* HomePage::buildStrip(const QString& name, const QString& key, int part)
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setWidgetResizable(true);
-    strip->setStyleSheet(QStringLiteral("QScrollArea, #stripRow { background: transparent; }"));
+    Theme::setPiece(strip, Theme::Piece::Clear);
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("stripRow"));
+    Theme::setPiece(row, Theme::Piece::Clear);
     auto* buttons = new QHBoxLayout(row);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);

@@ -1,6 +1,7 @@
 #include "ui/home/home_page_cooldown_overlay.h"
 
 #include "ui/toolkit/app_button.h"
+#include "ui/toolkit/theme.h"
 #include "ui/toolkit/theme_colours.h"
 
 #include <QHBoxLayout>
@@ -37,8 +38,7 @@ HomePageCooldownOverlay::HomePageCooldownOverlay(const QString& waitText, const 
     m_link->setObjectName(QStringLiteral("waitLink"));
     m_link->setCursor(Qt::PointingHandCursor);
     m_link->setVisible(!waitLinkText.isEmpty());
-    m_link->setStyleSheet(
-        QStringLiteral("QPushButton { padding: 0 4px; min-height: 24px; text-decoration: underline; }"));
+    Theme::setPiece(m_link, Theme::Piece::InlineLink);
     row->addWidget(m_link, 0);
     row->addStretch(1);
     column->addLayout(row);

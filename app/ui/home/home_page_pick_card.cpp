@@ -1,5 +1,6 @@
 #include "ui/home/home_page_pick_card.h"
 
+#include "ui/toolkit/builders.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/theme.h"
 
@@ -28,10 +29,7 @@ HomePagePickCard::HomePagePickCard(const QString& materialIcon, const QString& s
     icon->setFixedSize(52, 52);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(Icons::material(materialIcon, primary, 28));
-    icon->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, 30); border-radius: 26px;")
-                            .arg(primary.red())
-                            .arg(primary.green())
-                            .arg(primary.blue()));
+    Theme::setPiece(icon, Theme::Piece::IconDisc);
     row->addWidget(icon);
 
     auto* texts = new QVBoxLayout;
@@ -42,13 +40,9 @@ HomePagePickCard::HomePagePickCard(const QString& materialIcon, const QString& s
     titleFont.setPixelSize(16);
     titleFont.setBold(true);
     titleLabel->setFont(titleFont);
-    auto* subtitleLabel = new QLabel(subtitle, this);
+    QLabel* subtitleLabel = build::label(subtitle, 13, QFont::Normal, Theme::muted(), this);
     subtitleLabel->setObjectName(QStringLiteral("pickSubtitle"));
     subtitleLabel->setWordWrap(true);
-    QFont subtitleFont = subtitleLabel->font();
-    subtitleFont.setPixelSize(13);
-    subtitleLabel->setFont(subtitleFont);
-    subtitleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::muted().name()));
     texts->addWidget(titleLabel);
     texts->addWidget(subtitleLabel);
     row->addLayout(texts, 1);

@@ -37,9 +37,7 @@ HomePageStripButton::HomePageStripButton(const CategoryItem& item, QWidget* pare
         QFont small = badge->font();
         small.setPixelSize(10);
         badge->setFont(small);
-        badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-top-left-radius: 10px;"
-                                            "border-bottom-right-radius: 8px; padding: 1px 6px;")
-                                 .arg(Theme::success().name()));
+        Theme::setPiece(badge, Theme::Piece::CornerBadge);
         badge->adjustSize();
         badge->move(margin, margin); // the card's top-left corner, whatever the direction
     }

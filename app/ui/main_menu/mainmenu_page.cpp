@@ -8,8 +8,8 @@
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/page_controller.h"
+#include "ui/toolkit/theme.h"
 #include "ui/toolkit/theme_data.h"
-#include "ui/toolkit/themes.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -69,8 +69,7 @@ MainmenuPage::MainmenuPage(const QJsonObject& startupData, QList<PageFactory> pa
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("mainMenuBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#mainMenuBar { background: %1; border-top: 1px solid #E8E8E8; }")
-                           .arg(lightTheme().navigationBackground.name()));
+    Theme::setPiece(bar, Theme::Piece::NavigationBar);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(0);

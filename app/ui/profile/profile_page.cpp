@@ -27,6 +27,7 @@
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notices.h"
 #include "ui/toolkit/safe_network_image.h"
+#include "ui/toolkit/theme.h"
 #include "ui/toolkit/theme_colours.h"
 #include "ui/toolkit/toggle_switch.h"
 
@@ -227,10 +228,10 @@ QWidget* ProfilePage::buildNewsCard() {
     connect(m_deleteAll, &QPushButton::clicked, this, [this] { _showDeleteAllConfirmation(); });
     QFrame* frame = card(u"اخبار و اعلانات"_s, this, m_deleteAll);
     auto* layout = static_cast<QVBoxLayout*>(frame->layout());
-    m_newsEmpty = new QLabel(u"موردی جهت نمایش وجود ندارد"_s, frame);
+    m_newsEmpty = build::label(u"موردی جهت نمایش وجود ندارد"_s, 14, QFont::Normal, colours::grey500, frame);
     m_newsEmpty->setObjectName(u"newsEmpty"_s);
     m_newsEmpty->setAlignment(Qt::AlignCenter);
-    m_newsEmpty->setStyleSheet(u"color: #9E9E9E; padding: 12px;"_s);
+    m_newsEmpty->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(m_newsEmpty);
     m_newsBox = new QScrollArea(frame);
     m_newsBox->setObjectName(u"newsList"_s);
@@ -239,11 +240,11 @@ QWidget* ProfilePage::buildNewsCard() {
     m_newsBox->setFrameShape(QFrame::NoFrame);
     m_newsBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     CustomScrollBehavior::apply(m_newsBox);
-    m_newsBox->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
+    Theme::setPiece(m_newsBox, Theme::Piece::Clear);
     m_newsBox->viewport()->setAutoFillBackground(false);
     m_newsRows = new QWidget(m_newsBox);
     m_newsRows->setObjectName(u"newsRows"_s);
-    m_newsRows->setStyleSheet(u"#newsRows { background: transparent; }"_s);
+    Theme::setPiece(m_newsRows, Theme::Piece::Clear);
     m_newsLayout = new QVBoxLayout(m_newsRows);
     m_newsLayout->setContentsMargins(0, 0, 0, 0);
     m_newsLayout->setSpacing(4);
@@ -296,21 +297,21 @@ QWidget* ProfilePage::_buildNotifRecordCard(const QJsonObject& record, int posit
     title->setObjectName(u"newsTitle"_s);
     title->setTextFormat(Qt::PlainText);
     title->setText(jsonTextOrEmpty(record, QLatin1StringView("title")));
-    title->setStyleSheet(u"font-weight: bold;"_s);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
     titleLine->addWidget(title);
     if (record.value(QLatin1StringView("read")) == QJsonValue(false)) {
-        auto* unread = new QLabel(u"● جدید"_s, column);
+        QLabel* unread = build::label(u"● جدید"_s, 12, QFont::Normal, colours::red500, column);
         unread->setObjectName(u"newsUnread"_s);
-        unread->setStyleSheet(u"color: #F44336; font-size: 12px;"_s);
         titleLine->addWidget(unread);
     }
     titleLine->addStretch();
     texts->addLayout(titleLine);
-    auto* preview = new QLabel(column);
+    QLabel* preview = build::label(QString(), 12, QFont::Normal, colours::grey700, column);
     preview->setObjectName(u"newsPreview"_s);
     preview->setTextFormat(Qt::PlainText);
     preview->setText(bodyPreview(jsonTextOrEmpty(record, QLatin1StringView("body"))));
-    preview->setStyleSheet(u"color: #616161; font-size: 12px;"_s);
     texts->addWidget(preview);
     onTap(column, [this, position] { openNotification(position); });
     layout->addWidget(column, 1);
@@ -493,9 +494,8 @@ QWidget* ProfilePage::buildLinksCard() {
             picture->setPixmap(pixmap);
         }
         column->addWidget(picture);
-        auto* label = new QLabel(social.label, button);
+        QLabel* label = build::label(social.label, 11, QFont::Normal, button);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(u"font-size: 11px;"_s);
         column->addWidget(label);
         onTap(button, [address = social.address] { launchWebAddress(Settings::current().*address); });
         buttons->addWidget(button, 1);

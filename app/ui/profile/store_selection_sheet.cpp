@@ -1,6 +1,7 @@
 #include "ui/profile/store_selection_sheet.h"
 
 #include "platform/data_directory.h"
+#include "ui/toolkit/builders.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,9 +34,7 @@ public:
         badge->setPixmap(scaled);
         badge->setFixedWidth(30);
         layout->addWidget(badge);
-        auto* label = new QLabel(store.label, this);
-        label->setStyleSheet(u"font-size: 16px;"_s);
-        layout->addWidget(label, 1);
+        layout->addWidget(build::label(store.label, 16, QFont::Normal, this), 1);
     }
 
 protected:

@@ -7,6 +7,7 @@
 #include "ui/toolkit/page_controller.h"
 #include "ui/toolkit/page_view.h"
 #include "ui/toolkit/safe_network_image.h"
+#include "ui/toolkit/theme.h"
 #include "ui/toolkit/theme_colours.h"
 
 #include <QToolButton>
@@ -29,7 +30,7 @@ QToolButton* arrowButton(const QString& icon, const QString& name, QWidget* pare
     drawn.addPixmap(Icons::material(icon, colours::disabledInk, 28), QIcon::Disabled);
     button->setIcon(drawn);
     button->setIconSize(QSize(28, 28));
-    button->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
+    Theme::setPiece(button, Theme::Piece::Clear);
     return button;
 }
 } // namespace

@@ -79,8 +79,7 @@ QWidget* RotatingAdBox::buildCard(const QMap<QString, QString>& ad) {
     row->setSpacing(12);
     auto* bar = new QFrame(card);
     bar->setFixedSize(4, 40);
-    bar->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 2px;").arg(Theme::current().primary.name()));
+    Theme::setPiece(bar, Theme::Piece::AccentBar);
     row->addWidget(bar);
     row->addWidget(new PlainNetworkPicture(ad.value(QStringLiteral("image")), QSize(50, 50), card));
     auto* texts = new QVBoxLayout;

@@ -229,8 +229,7 @@ QWidget* OCRResultScreen::buildSearchBar() {
     m_counter = label(QString(), 13, QFont::DemiBold, ResultTextStyle::accentBlue(), bar);
     m_counter->setObjectName(u"matchCounter"_s);
     m_counter->setAlignment(Qt::AlignCenter);
-    m_counter->setStyleSheet(
-        u"QLabel { background: rgba(0, 122, 255, 26); border-radius: 8px; padding: 4px 8px; }"_s);
+    Theme::setPiece(m_counter, Theme::Piece::Counter);
     row->addWidget(m_counter);
     m_previous = iconButton(u"keyboard_arrow_up"_s, ResultTextStyle::accentBlue(), 24, bar);
     m_previous->setObjectName(u"previousMatchButton"_s);
@@ -304,9 +303,7 @@ QWidget* OCRResultScreen::buildTextCard() {
     m_lineBreakChip->setObjectName(u"lineBreakChip"_s);
     m_lineBreakChip->setCursor(Qt::PointingHandCursor);
     m_lineBreakChip->setIcon(Icons::materialIcon(u"wrap_text"_s, ResultTextStyle::accentBlue(), 16));
-    m_lineBreakChip->setStyleSheet(
-        u"QPushButton { background: #F2F4F7; color: #007AFF; border: 1px solid #E0E4EA; "
-        "border-radius: 14px; padding: 4px 12px; }"_s);
+    Theme::setPiece(m_lineBreakChip, Theme::Piece::Chip);
     bar->addWidget(m_modeLabel);
     bar->addStretch(1);
     bar->addWidget(m_lineBreakChip);
@@ -348,8 +345,7 @@ QWidget* OCRResultScreen::buildBanner() {
     QFrame* banner = card(m_content);
     banner->setObjectName(u"promotionBanner"_s);
     banner->setMinimumHeight(100);
-    banner->setStyleSheet(u"QFrame#promotionBanner { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                          "stop:0 #EAF3FF, stop:1 #F6F0FF); border-radius: 16px; }"_s);
+    Theme::setPiece(banner, Theme::Piece::Banner);
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
@@ -410,12 +406,7 @@ void OCRResultScreen::updateView() {
         m_modeLabel->setText(m_isEditing ? u"حالت ویرایش"_s : u"حالت مشاهده"_s);
         m_modeChip->setText(m_isEditing ? u"مشاهده"_s : u"ویرایش"_s);
         m_modeChip->setIcon(m_isEditing ? m_viewIcon : m_editIcon);
-        m_modeChip->setStyleSheet(
-            m_isEditing
-                ? u"QPushButton { background: #007AFF; color: white; border: none; border-radius: 14px; "
-                  "padding: 4px 12px; font-weight: 600; }"_s
-                : u"QPushButton { background: #F2F4F7; color: #007AFF; border: 1px solid #E0E4EA; "
-                  "border-radius: 14px; padding: 4px 12px; }"_s);
+        Theme::setPiece(m_modeChip, m_isEditing ? Theme::Piece::ChipOn : Theme::Piece::Chip);
     }
     m_pages->setCurrentIndex(m_isEditing ? 1 : 0);
     // The editor holds the lines as recognised: the line breaks are the view's choice.

@@ -4,6 +4,7 @@
 #include "ui/toolkit/app_button.h"
 #include "ui/toolkit/builders.h"
 #include "ui/toolkit/navigator.h"
+#include "ui/toolkit/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,8 +39,7 @@ TranslationResultDialog::TranslationResultDialog(const QString& translation, QWi
     box->setFixedHeight(200);
     box->setFont(ResultTextStyle::bodyFont());
     box->setPlainText(translation);
-    box->setStyleSheet(
-        u"QPlainTextEdit { background: #F5F7FA; border: none; border-radius: 8px; padding: 6px; }"_s);
+    Theme::setPiece(box, Theme::Piece::Inset);
     column->addWidget(box);
 
     auto* buttons = new QHBoxLayout;

@@ -33,8 +33,7 @@ QPushButton* row(QWidget* parent, const Choice& choice) {
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(48);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; }"
-                                         "QPushButton:hover { background: rgba(0, 0, 0, 15); }"));
+    Theme::setPiece(button, Theme::Piece::Choice);
     auto* layout = new QHBoxLayout(button);
     layout->setContentsMargins(12, 0, 12, 0);
     layout->setSpacing(14);

@@ -1,6 +1,7 @@
 #include "ui/services/category_row.h"
 
 #include "platform/url_launcher.h"
+#include "ui/toolkit/builders.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/safe_svg_image.h"
 #include "ui/toolkit/theme.h"
@@ -31,9 +32,8 @@ CategoryRow::CategoryRow(const CategoryItem& item, bool isLast, QWidget* parent)
     label->setFont(font);
     row->addWidget(label);
     if (item.isFree) {
-        auto* badge = new QLabel(QStringLiteral(u"(رایگان)"), this);
+        QLabel* badge = build::label(QStringLiteral(u"(رایگان)"), 14, QFont::Normal, Theme::success(), this);
         badge->setObjectName(QStringLiteral("freeBadge"));
-        badge->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::success().name()));
         badge->setFont(font);
         row->addWidget(badge);
     }

@@ -10,6 +10,7 @@
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/navigator.h"
+#include "ui/toolkit/theme.h"
 #include "ui/toolkit/theme_colours.h"
 
 #include <QLabel>
@@ -103,8 +104,7 @@ SplashScreenPage::SplashScreenPage(QWidget* parent)
     m_website->setObjectName(QStringLiteral("splashWebsite"));
     m_website->setFlat(true);
     m_website->setCursor(Qt::PointingHandCursor);
-    m_website->setStyleSheet(
-        QStringLiteral("QPushButton { color: #1976D2; border: none; background: transparent; }"));
+    Theme::setPiece(m_website, Theme::Piece::Link);
     m_website->setVisible(!website.isEmpty());
     column->addWidget(m_website, 0, Qt::AlignHCenter);
     connect(m_website, &QPushButton::clicked, this,

@@ -2,6 +2,7 @@
 
 #include "ui/toolkit/app_dialog.h"
 #include "ui/toolkit/icons.h"
+#include "ui/toolkit/theme.h"
 #include "ui/toolkit/theme_colours.h"
 
 #include <QHBoxLayout>
@@ -17,8 +18,7 @@ const QColor kRed = colours::red700;
 QWidget* forcedNotice() {
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("forcedUpdateNotice"));
-    box->setStyleSheet(QStringLiteral("#forcedUpdateNotice { background: #FFEBEE; border: 1px solid #EF9A9A;"
-                                      " border-radius: 8px; }"));
+    Theme::setPiece(box, Theme::Piece::WarningBox);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 8, 12, 8);
     auto* icon = new QLabel;

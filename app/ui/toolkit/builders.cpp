@@ -31,6 +31,8 @@ QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, QWidget*
 QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const QColor& colour,
               QWidget* parent) {
     QLabel* l = label(text, pixelSize, weight, parent);
+    // A widget takes its parent's foreground role: inside a button it would draw in ButtonText.
+    l->setForegroundRole(QPalette::WindowText);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, colour);
     l->setPalette(p);

@@ -1,6 +1,7 @@
 #include "ui/toolkit/notice_view.h"
 
 #include "ui/toolkit/icons.h"
+#include "ui/toolkit/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -14,9 +15,6 @@ namespace {
 constexpr int margin = 16;
 constexpr int maxWidth = 600;
 
-QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
 } // namespace
 
 NoticeView::NoticeView(const Notice& notice, QWidget* host)
@@ -26,9 +24,10 @@ NoticeView::NoticeView(const Notice& notice, QWidget* host)
     setObjectName(QStringLiteral("notice"));
     setAttribute(Qt::WA_StyledBackground);
     setProperty("scanvoNotice", true);
+    // Each notice brings its own colours, so this one sheet is the notice's own, not the theme's.
     setStyleSheet(QStringLiteral("*[scanvoNotice=\"true\"] { background: %1; border-radius: 8px; }"
                                  "QLabel { color: %2; background: transparent; }")
-                      .arg(rgba(notice.background), rgba(notice.foreground)));
+                      .arg(Theme::css(notice.background), Theme::css(notice.foreground)));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace scanvo {
 
@@ -12,10 +14,103 @@ ThemeData& inForce() {
     return theme;
 }
 
-QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+const char* pieceName(Theme::Piece piece) {
+    switch (piece) {
+    case Theme::Piece::Clear:
+        return "clear";
+    case Theme::Piece::CardList:
+        return "cardList";
+    case Theme::Piece::Chip:
+        return "chip";
+    case Theme::Piece::ChipOn:
+        return "chipOn";
+    case Theme::Piece::Counter:
+        return "counter";
+    case Theme::Piece::Inset:
+        return "inset";
+    case Theme::Piece::Banner:
+        return "banner";
+    case Theme::Piece::WarningBox:
+        return "warningBox";
+    case Theme::Piece::Link:
+        return "link";
+    case Theme::Piece::InlineLink:
+        return "inlineLink";
+    case Theme::Piece::Choice:
+        return "choice";
+    case Theme::Piece::NavigationBar:
+        return "navigationBar";
+    case Theme::Piece::AccentBar:
+        return "accentBar";
+    case Theme::Piece::IconDisc:
+        return "iconDisc";
+    case Theme::Piece::CornerBadge:
+        return "cornerBadge";
+    case Theme::Piece::Sheet:
+        return "sheet";
+    case Theme::Piece::SheetHandle:
+        return "sheetHandle";
+    }
+    return "";
+}
+
+// The pieces' rules. Where a variant or card rule matches the same widget, the piece's rule is
+// at least as specific and comes after it, so the piece wins.
+QString pieceRules(const ThemeData& t) {
+    const auto css = [](const QColor& c) { return Theme::css(c); };
+    QString rules = QStringLiteral(
+        "*[piece=\"clear\"] { background: transparent; }\n"
+        "QToolButton[piece=\"clear\"] { border: none; }\n"
+        "QListView[piece=\"cardList\"] { background: transparent; padding-top: 12px; padding-bottom: 12px; "
+        "}\n"
+        "QPushButton[piece=\"chip\"] { background: %1; color: %2; border: 1px solid %3; border-radius: 14px; "
+        "padding: 4px 12px; }\n"
+        "QPushButton[piece=\"chipOn\"] { background: %2; color: %4; border: none; border-radius: 14px; "
+        "padding: 4px 12px; font-weight: 600; }\n"
+        "QLabel[piece=\"counter\"] { background: %5; border-radius: 8px; padding: 4px 8px; }\n"
+        "QPlainTextEdit[piece=\"inset\"] { background: %6; border: none; border-radius: 8px; padding: 6px; "
+        "}\n"
+        "QFrame[card=\"true\"][piece=\"banner\"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+        "stop:0 %7, stop:1 %8); border-radius: 16px; }\n");
+    rules = rules.arg(css(colours::chipFace), css(colours::accentBlue), css(colours::chipEdge),
+                      css(colours::white), css(colours::accentBlueWash), css(colours::insetFace),
+                      css(colours::bannerFrom), css(colours::bannerTo));
+    QString more = QStringLiteral(
+        "QFrame[piece=\"warningBox\"] { background: %1; border: 1px solid %2; border-radius: 8px; }\n"
+        "QPushButton[piece=\"link\"] { color: %3; border: none; background: transparent; }\n"
+        "QPushButton[variant][piece=\"inlineLink\"] { padding: 0 4px; min-height: 24px; "
+        "text-decoration: underline; }\n"
+        "QPushButton[piece=\"choice\"] { border: none; border-radius: 8px; }\n"
+        "QPushButton[piece=\"choice\"]:hover { background: %4; }\n"
+        "QWidget[piece=\"navigationBar\"] { background: %5; border-top: 1px solid %6; }\n"
+        "QFrame[piece=\"accentBar\"] { background: %7; border-radius: 2px; }\n"
+        "QLabel[piece=\"iconDisc\"] { background: %8; border-radius: 26px; }\n");
+    more = more.arg(css(colours::red50), css(colours::red200), css(colours::blue700),
+                    css(colours::buttonHover), css(t.navigationBackground), css(colours::barEdge),
+                    css(t.primary), css(QColor(t.primary.red(), t.primary.green(), t.primary.blue(), 30)));
+    QString last = QStringLiteral(
+        "QLabel[piece=\"cornerBadge\"] { background: %1; color: %2; border-top-left-radius: 10px; "
+        "border-bottom-right-radius: 8px; padding: 1px 6px; }\n"
+        "QFrame[piece=\"sheet\"] { background: %3; border-top-left-radius: 16px; border-top-right-radius: "
+        "16px; }\n"
+        "QWidget[piece=\"sheetHandle\"] { background: %4; border-radius: 2px; }\n");
+    last = last.arg(css(Theme::success()), css(colours::white), css(t.card), css(colours::grey400));
+    return rules + more + last;
 }
 } // namespace
+
+QString Theme::css(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+void Theme::setPiece(QWidget* widget, Piece piece) {
+    widget->setProperty("piece", QString::fromLatin1(pieceName(piece)));
+    if (widget->testAttribute(Qt::WA_WState_Polished)) {
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+        widget->update();
+    }
+}
 
 const ThemeData& Theme::current() {
     return inForce();
@@ -89,7 +184,7 @@ QString Theme::styleSheet(const ThemeData& t) {
                            "QPushButton[variant=\"text\"][tone=\"%1\"] { color: %2; }\n")
                 .arg(name, c, css(tone.colour.darker(115)));
     }
-    return sheet;
+    return sheet + pieceRules(t);
 }
 
 void Theme::apply(QApplication& app, const ThemeData& theme) {
