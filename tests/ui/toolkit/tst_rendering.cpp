@@ -3,12 +3,14 @@
 #include "ui/toolkit/app_button.h"
 #include "ui/toolkit/app_dialog.h"
 #include "ui/toolkit/bottom_sheet.h"
+#include "ui/toolkit/builders.h"
 #include "ui/toolkit/confirmation_dialog.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notice_view.h"
 #include "ui/toolkit/notices.h"
 #include "ui/toolkit/theme.h"
+#include "ui/toolkit/theme_colours.h"
 #include "ui/toolkit/themes.h"
 
 #include "support/test_main.h"
@@ -183,6 +185,43 @@ private slots:
         QVERIFY2(std::abs(middle - drawn.width() / 2) <= 8,
                  qPrintable(u"content spans %1..%2 of %3"_s.arg(first).arg(last).arg(drawn.width())));
         QVERIFY(last - first > 40); // the icon and the label, not one of them alone
+    }
+
+    // A piece given to a widget already on screen restyles it at once: the chip turns filled.
+    void aPieceGivenOnScreenRestyles() {
+        QWidget holder;
+        auto* layout = new QVBoxLayout(&holder);
+        auto* chip = new QPushButton(u"ویرایش"_s);
+        chip->setFixedSize(200, 32);
+        Theme::setPiece(chip, Theme::Piece::Chip);
+        layout->addWidget(chip);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        const QPoint face(8, 16);
+        QCOMPARE(chip->grab().toImage().pixelColor(face), colours::chipFace);
+        Theme::setPiece(chip, Theme::Piece::ChipOn);
+        QCOMPARE(chip->grab().toImage().pixelColor(face), colours::accentBlue);
+        QCOMPARE(chip->font().weight(), QFont::DemiBold);
+    }
+
+    // A label's colour holds inside a button, whose children would draw in ButtonText.
+    void aColouredLabelKeepsItsColourInsideAButton() {
+        QPushButton button;
+        auto* layout = new QVBoxLayout(&button);
+        QLabel* label = build::label(u"رایگان"_s, 20, QFont::Bold, colours::red500, &button);
+        layout->addWidget(label);
+        button.resize(200, 60);
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        const QImage drawn = label->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                red += c.red() > 200 && c.green() < 120 && c.blue() < 120;
+            }
+        }
+        QVERIFY2(red > 20, qPrintable(QString::number(red)));
     }
 
     void persianWordIsJoined() {
