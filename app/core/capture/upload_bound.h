@@ -9,7 +9,8 @@ namespace scanvo {
 
 // What is uploaded of a cut picture. The gateway refuses bodies over 64 MiB and pictures over
 // 100 Mpx, and reads text no better from more pixels than `maxPixels`: bench/capture measures
-// a page scanned at 600 dpi (34.8 Mpx) read whole and scaled down to this bound.
+// pages drawn at 600 dpi (34.8 Mpx) read whole and scaled down to this bound (its README has
+// the figures: no worse at the bound).
 struct UploadBound {
     static constexpr qint64 maxPixels = 24'000'000;
     // The PNG, with room for the rest of the multipart body under the gateway's 64 MiB.
