@@ -7,7 +7,9 @@
 
 #include "core/capture/crop_image.h"
 #include "core/capture/crop_selection.h"
+#include "core/context/app_context.h"
 #include "desktop/platform_registration.h"
+#include "platform/platform_services.h"
 #include "ui/capture/crop_page.h"
 #include "ui/capture/upload_progress_sheet.h"
 #include "ui/root/app_main.h"
@@ -30,8 +32,9 @@ namespace {
 // The page under the crop page and the sheet, standing in for the home page.
 class PreviewHome : public QWidget {
 public:
-    PreviewHome(QByteArray bytes, QString fileName, bool sheetOnly)
-        : m_bytes(std::move(bytes))
+    PreviewHome(AppContext& context, QByteArray bytes, QString fileName, bool sheetOnly)
+        : m_context(context)
+        , m_bytes(std::move(bytes))
         , m_fileName(std::move(fileName)) {
         auto* column = new QVBoxLayout(this);
         auto* label = new QLabel(m_fileName);
@@ -42,7 +45,7 @@ public:
 
 private:
     void openCropPage() {
-        Navigator::of(this)->push(new CropPage(m_bytes), this, [this](const QVariant& result) {
+        Navigator::of(this)->push(new CropPage(m_context, m_bytes), this, [this](const QVariant& result) {
             if (result.metaType() != QMetaType::fromType<CropSelection>())
                 return;
             const CropSelection selection = result.value<CropSelection>();
@@ -56,9 +59,10 @@ private:
         });
     }
     void openSheet(const QByteArray& png) {
-        UploadProgressSheet::open(Navigator::of(this), png, m_fileName, this);
+        UploadProgressSheet::open(m_context, Navigator::of(this), png, m_fileName, this);
     }
 
+    AppContext& m_context;
     QByteArray m_bytes;
     QString m_fileName;
 };
@@ -81,8 +85,10 @@ int main(int argc, char** argv) {
     const QString fileName = QFileInfo(args.at(1)).fileName();
     const bool sheetOnly = args.contains(u"--sheet"_s);
 
-    registerPlatformServices();
+    PlatformServices services;
+    registerPlatformServices(services);
+    AppContext context(services, Settings::forRun());
     QWidget window;
-    appMain(&window, [&] { return new PreviewHome(bytes, fileName, sheetOnly); });
+    appMain(context, &window, [&] { return new PreviewHome(context, bytes, fileName, sheetOnly); });
     return app.exec();
 }

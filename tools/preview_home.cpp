@@ -7,6 +7,7 @@
 // data of scanvo-gateway, served by a running gateway). --cooldown shows the overlay with that
 // many seconds left; --help opens the usage-help slides of the data's "StartupImages" first.
 
+#include "core/context/app_context.h"
 #include "core/session/session_globals.h"
 #include "core/session/session_keys.h"
 #include "core/session/session_store.h"
@@ -58,13 +59,13 @@ QJsonValue withOrigin(const QJsonValue& value, const QString& origin) {
 // The two tabs on a MainMenuController, as the main menu lays them out.
 class PreviewTabs : public QWidget {
 public:
-    explicit PreviewTabs(QJsonObject startupData) {
+    PreviewTabs(AppContext& context, QJsonObject startupData) {
         auto* controller = ControllerRegistry::instance().put<MainMenuController>(this);
         auto* pager = new PageView(
             controller->pageController(), 2,
-            [startupData](int index) -> QWidget* {
-                return index == 0 ? static_cast<QWidget*>(new HomePage(startupData))
-                                  : new ServicesPage(startupData);
+            [&context, startupData](int index) -> QWidget* {
+                return index == 0 ? static_cast<QWidget*>(new HomePage(context, startupData))
+                                  : new ServicesPage(context, startupData);
             },
             false);
         connect(controller->pageController(), &PageController::pageChanged, controller,
@@ -104,17 +105,18 @@ int main(int argc, char** argv) {
     if (originAt > 0 && originAt + 1 < args.size())
         data = withOrigin(data, args.at(originAt + 1)).toObject();
 
-    registerPlatformServices();
+    PlatformServices services;
+    registerPlatformServices(services);
+    AppContext context(services, Settings::forRun());
     // What the startup fetch would have stored from this data.
-    SessionGlobals& globals = SessionGlobals::instance();
+    SessionGlobals& globals = context.globals();
     const QJsonObject wait = data.value(u"WaitText"_s).toArray().at(0).toObject();
     globals.waitText = wait.value(u"text"_s).toString();
     globals.waitLinkText = wait.value(u"link_text"_s).toString();
     globals.waitLinkUrl = wait.value(u"link_url"_s).toString();
     for (const QJsonValue& picture : data.value(u"StartupImages"_s).toArray())
         globals.UsageHelpimageList << picture.toObject().value(u"imageurl"_s).toString();
-    SessionStore::instance().set(keys::session::FirstTime,
-                                 args.contains(u"--help"_s) ? u"true"_s : u"false"_s);
+    context.session().set(keys::session::FirstTime, args.contains(u"--help"_s) ? u"true"_s : u"false"_s);
     // The run's memory only: the preview must not touch the real application's stored values.
     struct Memory : SecureStorage {
         QHash<QString, QString> values;
@@ -129,13 +131,13 @@ int main(int argc, char** argv) {
     auto memory = std::make_shared<Memory>();
     const qsizetype cooldownAt = args.indexOf(u"--cooldown"_s);
     if (cooldownAt > 0 && cooldownAt + 1 < args.size()) {
-        SessionStore::instance().set(keys::session::ConvertDelay, args.at(cooldownAt + 1));
+        context.session().set(keys::session::ConvertDelay, args.at(cooldownAt + 1));
         memory->values.insert(keys::secure::LastConversionTime,
                               QString::number(QDateTime::currentMSecsSinceEpoch()));
     }
-    PlatformServices::instance().setSecureStorage(memory);
+    services.setSecureStorage(memory);
 
     QWidget window;
-    appMain(&window, [data] { return new PreviewTabs(data); });
+    appMain(context, &window, [&context, data] { return new PreviewTabs(context, data); });
     return app.exec();
 }

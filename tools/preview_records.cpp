@@ -7,6 +7,7 @@
 // --records N stores N sample conversions (default 12; 0 shows the empty state); the settings
 // page gets three news items, one of them read.
 
+#include "core/context/app_context.h"
 #include "core/records/notification_database.h"
 #include "core/records/ocr_database.h"
 #include "desktop/platform_registration.h"
@@ -67,8 +68,8 @@ void wait(const std::function<void(std::function<void()>)>& start) {
     loop.exec();
 }
 
-void storeSamples(int records) {
-    auto& ocr = OcrDatabase::instance();
+void storeSamples(AppContext& context, int records) {
+    auto& ocr = context.ocrDatabase();
     wait([&](auto done) { ocr.init(&ocr, [done](Status<>) { done(); }); });
     const QStringList texts{
         u"این متن از روی یک صفحه کتاب تبدیل شده است و بیش از دو خط دارد تا برش آن در کارت دیده شود."_s,
@@ -77,13 +78,13 @@ void storeSamples(int records) {
     for (int n = 0; n < records; ++n) {
         // From an hour ago back by a bit more than a day each.
         const qint64 at = now - (qint64(n) * 26 + 1) * 3600 * 1000000;
-        ocr.setClockForTesting([at] { return at; });
+        ocr.setClock([at] { return at; });
         wait([&](auto done) {
             ocr.insertRecord(samplePicture(n), texts.at(n % texts.size()), &ocr,
                              [done](Result<qint64>) { done(); });
         });
     }
-    auto& news = NotificationDatabase::instance();
+    auto& news = context.notificationDatabase();
     wait([&](auto done) { news.init(&news, [done](Status<>) { done(); }); });
     const QDateTime expiry = QDateTime::currentDateTime().addDays(30);
     for (int n = 0; n < 3; ++n) {
@@ -110,9 +111,9 @@ int main(int argc, char** argv) {
     parser.addOptions({page, records});
     parser.process(app);
 
-    registerPlatformServices();
+    PlatformServices services;
+    registerPlatformServices(services);
     QTemporaryDir folder;
-    auto& services = PlatformServices::instance();
     services.setDocumentsFolder(std::make_shared<TemporaryDocuments>(folder.filePath(u"Documents"_s)));
     services.setPreferences(std::make_shared<IniPreferences>(folder.filePath(u"preferences.ini"_s)));
     services.setSecureStorage(std::make_shared<SealedStore>(folder.filePath(u"secure"_s),
@@ -122,8 +123,10 @@ int main(int argc, char** argv) {
     QLocale::setDefault(MyApp::appLocale());
     app.setLayoutDirection(Qt::RightToLeft);
 
-    storeSamples(parser.value(records).toInt());
-    auto* controller = ControllerRegistry::instance().putPermanent<NotificationController>();
+    AppContext context(services, Settings::forRun());
+    storeSamples(context, parser.value(records).toInt());
+    auto* controller = ControllerRegistry::instance().putPermanent(
+        std::make_unique<NotificationController>(context.notificationDatabase()));
 
     QWidget window;
     window.setWindowTitle(u"History and settings preview"_s);
@@ -134,11 +137,11 @@ int main(int argc, char** argv) {
     auto* navigator = new Navigator(&window);
     layout->addWidget(navigator);
     Notices::instance().setHost(&window);
-    services.setShareSheet(std::make_shared<DesktopShareSheet>(navigator));
+    services.setShareSheet(std::make_shared<DesktopShareSheet>(services, navigator));
     if (parser.value(page) == u"profile"_s)
-        navigator->push(new ProfilePage);
+        navigator->push(new ProfilePage(context));
     else
-        navigator->push(new OcrRecordsPage);
+        navigator->push(new OcrRecordsPage(context));
     controller->refresh();
     window.show();
     return app.exec();

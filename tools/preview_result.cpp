@@ -6,6 +6,7 @@
 // --translate switches translation on against URL (its query begun, as the startup data
 // delivers it).
 
+#include "core/context/app_context.h"
 #include "core/session/session_keys.h"
 #include "core/session/session_store.h"
 #include "desktop/platform_registration.h"
@@ -61,11 +62,13 @@ int main(int argc, char** argv) {
     if (text.isEmpty() && !parser.isSet(file))
         text = sampleText();
 
-    registerPlatformServices();
+    PlatformServices services;
+    registerPlatformServices(services);
+    AppContext context(services, Settings::forRun());
     Fonts::registerApplicationFonts();
     Theme::apply(app, ThemeData{});
 
-    auto& session = SessionStore::instance();
+    auto& session = context.session();
     if (parser.isSet(banner)) {
         session.set(keys::session::ConvertPageAdsTitle, u"تبدیل PDF و عکس به ورد"_s);
         session.set(keys::session::ConvertPageAdsSubtitle, u"متن فارسی را بدون بهم ریختگی تبدیل کنید"_s);
@@ -85,8 +88,8 @@ int main(int argc, char** argv) {
     auto* navigator = new Navigator(&window);
     layout->addWidget(navigator);
     Notices::instance().setHost(&window);
-    PlatformServices::instance().setShareSheet(std::make_shared<DesktopShareSheet>(navigator));
-    navigator->push(new OCRResultScreen(text));
+    services.setShareSheet(std::make_shared<DesktopShareSheet>(services, navigator));
+    navigator->push(new OCRResultScreen(context, text));
     window.show();
     return app.exec();
 }

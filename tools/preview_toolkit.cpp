@@ -2,6 +2,7 @@
 // dialog, a bottom sheet that refuses dismissal, notices in the three colours (one that
 // stays until hidden) and the share sheet. For looking at them without the whole program.
 
+#include "core/context/app_context.h"
 #include "desktop/platform_registration.h"
 #include "platform/platform_services.h"
 #include "platform/share_sheet.h"
@@ -21,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QWidget* buildPage() {
+QWidget* buildPage(PlatformServices& services) {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
@@ -79,7 +80,7 @@ QWidget* buildPage() {
         progress = Notices::instance().show(n);
     });
     add(u"اشتراک\u200cگذاری"_s, AppButton::Variant::Text,
-        [] { PlatformServices::instance().shareSheet().shareText(u"سلام از رازنو"_s); });
+        [&services] { services.shareSheet().shareText(u"سلام از رازنو"_s); });
     column->addStretch(1);
     return page;
 }
@@ -88,9 +89,11 @@ QWidget* buildPage() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    registerPlatformServices();
+    PlatformServices services;
+    registerPlatformServices(services);
+    AppContext context(services, Settings::forRun());
     QWidget window;
     window.setWindowTitle(u"Raznu Scanvo"_s);
-    appMain(&window, buildPage);
+    appMain(context, &window, [&services] { return buildPage(services); });
     return app.exec();
 }

@@ -51,8 +51,7 @@ SealedStore::KeyPlace keyPlace() {
 
 } // namespace
 
-void registerPlatformServices() {
-    PlatformServices& services = PlatformServices::instance();
+void registerPlatformServices(PlatformServices& services) {
     attempt("file picker", [&] {
 #ifdef SCANVO_TEST_SEAMS
         // The whole-program tests hand a picture over instead of the dialog.

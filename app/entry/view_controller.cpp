@@ -1,5 +1,7 @@
 #include "entry/view_controller.h"
 
+#include "core/context/app_context.h"
+#include "core/settings/settings.h"
 #include "desktop/platform_registration.h"
 #include "entry/engine_view.h"
 #include "entry/host_window_manager.h"
@@ -8,7 +10,6 @@
 #include "platform/window_manager.h"
 #include "ui/capture/capture_requests.h"
 #include "ui/root/app_main.h"
-#include "ui/toolkit/app_exit.h"
 
 #ifdef SCANVO_TEST_SEAMS
 #include "entry/first_paint_probe.h"
@@ -47,7 +48,6 @@ ViewController::ViewController(std::unique_ptr<QtEngine> engine, const ScanvoVie
 }
 
 ViewController::~ViewController() {
-    setExitRoute({});
     m_view.reset();
     m_hostWindow.reset();
 }
@@ -57,12 +57,15 @@ bool ViewController::start() {
         return false;
 
     // Before the application's main, as its first step.
-    registerPlatformServices();
+    m_platform = std::make_unique<PlatformServices>();
+    registerPlatformServices(*m_platform);
     // A view inside the host's window: the application's window options are the host
     // window's.
     m_hostWindowManager = makeHostWindowManager(m_options.parentWindow);
     if (m_hostWindowManager)
-        PlatformServices::instance().setWindowManager(m_hostWindowManager);
+        m_platform->setWindowManager(m_hostWindowManager);
+    m_context = std::make_unique<AppContext>(*m_platform, Settings::forRun());
+    m_context->setExitRoute(m_exitRoute);
 
     m_view = std::make_unique<EngineView>();
     m_view->setObjectName(QStringLiteral("engineView"));
@@ -95,7 +98,7 @@ bool ViewController::start() {
     CaptureRequests::instance().takeArguments(m_engine->entryArguments());
     // The root is built and laid out here, before anything is shown, so that the first
     // frame on screen is the application's first screen.
-    appMain(m_view.get());
+    appMain(*m_context, m_view.get());
     watchFrames();
     return true;
 }
@@ -183,19 +186,19 @@ void ViewController::handleRequest(const QStringList& arguments) {
             if (!m_view)
                 return;
             // A later start of the program: the window comes to the front, minimised or not.
-            PlatformServices::instance().windowManager().showAndFocus(m_view->window());
+            m_platform->windowManager().showAndFocus(m_view->window());
             CaptureRequests::instance().takeArguments(arguments);
         },
         Qt::QueuedConnection);
 }
 
 void ViewController::setCloseRequestCallback(ScanvoCloseRequestCallback callback, void* userData) {
-    if (callback == nullptr) {
-        setExitRoute({});
-        return;
-    }
     // Without exec() there is no Qt event loop to leave: the host ends its own.
-    setExitRoute([callback, userData] { callback(userData); });
+    m_exitRoute = nullptr;
+    if (callback != nullptr)
+        m_exitRoute = [callback, userData](int) { callback(userData); };
+    if (m_context)
+        m_context->setExitRoute(m_exitRoute);
 }
 
 std::vector<std::string> ViewController::attachedServices() const {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@
 struct ScanvoRegistrar {
     std::string serviceName;
 };
+
+namespace scanvo {
+class AppContext;
+class PlatformServices;
+} // namespace scanvo
 
 namespace scanvo::entry {
 
@@ -61,6 +67,12 @@ private:
     void frameDrawn();
 
     std::unique_ptr<QtEngine> m_engine;
+    // The run's platform services and application context, made at start; every screen
+    // goes before them.
+    std::unique_ptr<PlatformServices> m_platform;
+    std::unique_ptr<AppContext> m_context;
+    // How leaving the application ends the run, when the host asked for its own way.
+    std::function<void(int)> m_exitRoute;
     ScanvoViewOptions m_options;
     std::string m_title;
     std::unique_ptr<QWindow> m_hostWindow; // the host's native window, when the view is its child

@@ -27,11 +27,6 @@ T& required(const std::shared_ptr<T>& service, const char* name) {
 }
 } // namespace
 
-PlatformServices& PlatformServices::instance() {
-    static PlatformServices services;
-    return services;
-}
-
 SecureStorage& PlatformServices::secureStorage() const {
     return required(m_secureStorage, "secure storage");
 }

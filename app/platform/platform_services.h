@@ -17,12 +17,14 @@ class ScreenGrabber;
 class WindowManager;
 class Haptics;
 
-// The platform-side services, registered once at start (the application's first step) and
-// found here by every user. A test registers its own instances (temporary folders, the
-// key-file backend, recording seams) before it builds what it tests.
+// The platform-side services of one run: the composition root registers the system's
+// implementations at start and hands the table on in the application context. A test fills a
+// table of its own (temporary folders, the key-file backend, recording seams).
 class PlatformServices {
 public:
-    static PlatformServices& instance();
+    PlatformServices() = default;
+    PlatformServices(const PlatformServices&) = delete;
+    PlatformServices& operator=(const PlatformServices&) = delete;
 
     SecureStorage& secureStorage() const;
     Preferences& preferences() const;
@@ -54,7 +56,6 @@ public:
     void setHaptics(std::shared_ptr<Haptics> s);
 
 private:
-    PlatformServices() = default;
     std::shared_ptr<SecureStorage> m_secureStorage;
     std::shared_ptr<Preferences> m_preferences;
     std::shared_ptr<UrlLauncher> m_urlLauncher;

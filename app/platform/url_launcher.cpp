@@ -1,7 +1,5 @@
 #include "platform/url_launcher.h"
 
-#include "platform/platform_services.h"
-
 namespace scanvo {
 
 bool isWebAddress(const QUrl& url) {
@@ -9,11 +7,11 @@ bool isWebAddress(const QUrl& url) {
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
-bool launchWebAddress(const QString& address, LaunchMode mode) {
+bool launchWebAddress(UrlLauncher& launcher, const QString& address, LaunchMode mode) {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (!isWebAddress(url))
         return false;
-    return PlatformServices::instance().urlLauncher().launch(url, mode);
+    return launcher.launch(url, mode);
 }
 
 } // namespace scanvo

@@ -19,7 +19,9 @@ public:
 // are http or https with a host.
 bool isWebAddress(const QUrl& url);
 
-// Opens an outside address when it is a web address; gives whether it was opened.
-bool launchWebAddress(const QString& address, LaunchMode mode = LaunchMode::InAppBrowserView);
+// Opens an outside address through `launcher` when it is a web address; gives whether it was
+// opened.
+bool launchWebAddress(UrlLauncher& launcher, const QString& address,
+                      LaunchMode mode = LaunchMode::InAppBrowserView);
 
 } // namespace scanvo

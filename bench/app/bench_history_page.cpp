@@ -12,6 +12,7 @@
 //   QT_QPA_PLATFORM=offscreen SCANVO_DATA_DIR=build/bench/data
 //   build/bench/bench/app/scanvo-bench-history-page
 
+#include "core/context/app_context.h"
 #include "core/records/ocr_database.h"
 #include "core/records/record_line_writer.h"
 #include "platform/documents_folder.h"
@@ -140,13 +141,13 @@ struct Visit {
     double jumpMs = 0;
 };
 
-Visit visit(QWidget& window, Navigator& navigator) {
+Visit visit(AppContext& context, QWidget& window, Navigator& navigator) {
     Visit v;
     StallMeter meter;
     meter.start();
     QElapsedTimer clock;
     clock.start();
-    auto* page = new OcrRecordsPage;
+    auto* page = new OcrRecordsPage(context);
     v.constructMs = double(clock.nsecsElapsed()) / 1e6;
     navigator.push(page);
     // The first cards are on screen once the loaded list has painted.
@@ -214,7 +215,9 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString documents = dir.filePath(u"Documents"_s);
     writeStore(documents);
-    PlatformServices::instance().setDocumentsFolder(std::make_shared<BenchDocuments>(documents));
+    PlatformServices platform;
+    platform.setDocumentsFolder(std::make_shared<BenchDocuments>(documents));
+    AppContext context(platform, Settings{});
 
     QWidget window;
     window.resize(480, 800);
@@ -226,7 +229,7 @@ int main(int argc, char** argv) {
     window.show();
     QCoreApplication::processEvents();
 
-    report("first visit (the store file is read)", visit(window, *navigator));
-    report("later visit (the store is open)", visit(window, *navigator));
+    report("first visit (the store file is read)", visit(context, window, *navigator));
+    report("later visit (the store is open)", visit(context, window, *navigator));
     return 0;
 }

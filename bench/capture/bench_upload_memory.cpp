@@ -5,6 +5,7 @@
 //   scanvo-bench-upload-memory [megabytes]
 
 #include "core/capture/upload_conversion_run.h"
+#include "core/context/app_context.h"
 #include "core/settings/settings.h"
 #include "platform/platform_services.h"
 #include "platform/secure_storage.h"
@@ -126,7 +127,9 @@ int main(int argc, char** argv) {
     close(listener);
 
     QCoreApplication app(argc, argv);
-    PlatformServices::instance().setSecureStorage(std::make_shared<NoSecrets>());
+    PlatformServices platform;
+    platform.setSecureStorage(std::make_shared<NoSecrets>());
+    AppContext context(platform, Settings{});
     GatewayConfig config;
     config.origin = u"http://127.0.0.1:"_s + QString::number(ntohs(address.sin_port));
     config.signingKey = u"0123456789abcdef0123456789ABCDEF"_s;
@@ -143,7 +146,7 @@ int main(int argc, char** argv) {
     clear.close();
     const long idleKb = statusKb("VmRSS:");
 
-    UploadConversionRun run(png, u"scan.png"_s, config);
+    UploadConversionRun run(context, png, u"scan.png"_s, config);
     bool uploaded = false;
     bool converting = false;
     long peakKb = 0;

@@ -113,14 +113,22 @@ T wait(std::optional<T>& slot) {
     return value;
 }
 
-void openDatabase(const QString& folder) {
-    PlatformServices::instance().setDocumentsFolder(std::make_shared<BenchDocuments>(folder));
-    OcrDatabase::resetForTesting();
+// The benchmarks' platform services: the stores use the documents folder alone.
+PlatformServices& benchPlatform() {
+    static PlatformServices services;
+    return services;
+}
+
+// A store of its own on `folder`'s file, opened.
+std::unique_ptr<OcrDatabase> openDatabase(const QString& folder) {
+    benchPlatform().setDocumentsFolder(std::make_shared<BenchDocuments>(folder));
+    auto database = std::make_unique<OcrDatabase>(benchPlatform());
     QObject context;
     std::optional<Status<>> opened;
-    OcrDatabase::instance().init(&context, [&](Status<> s) { opened = s; });
+    database->init(&context, [&](Status<> s) { opened = s; });
     if (!wait(opened).ok())
         qFatal("the store did not open");
+    return database;
 }
 
 void Floor(benchmark::State& state) {
@@ -151,22 +159,20 @@ void OpenAndList(benchmark::State& state) {
     place(folderFor(records), filesFor(records).plain);
     QObject context;
     for (auto _ : state) {
-        openDatabase(folderFor(records));
+        const std::unique_ptr<OcrDatabase> database = openDatabase(folderFor(records));
         std::optional<Result<QList<QJsonObject>>> listed;
-        OcrDatabase::instance().getAllRecords(&context,
-                                              [&](Result<QList<QJsonObject>> r) { listed.emplace(r); });
+        database->getAllRecords(&context, [&](Result<QList<QJsonObject>> r) { listed.emplace(r); });
         const Result<QList<QJsonObject>> all = wait(listed);
         if (!all.ok() || all.value().size() != records)
             qFatal("the listing is wrong");
         benchmark::DoNotOptimize(all.value().constData());
     }
-    OcrDatabase::resetForTesting();
 }
 
 void InsertRecord(benchmark::State& state) {
     const auto records = static_cast<int>(state.range(0));
     place(folderFor(records), filesFor(records).plain);
-    openDatabase(folderFor(records));
+    const std::unique_ptr<OcrDatabase> database = openDatabase(folderFor(records));
     QRandomGenerator random(7);
     const QJsonObject sample = conversionRecord(random, 0);
     const QString thumbnail = sample.value(u"thumbnail"_s).toString();
@@ -174,12 +180,10 @@ void InsertRecord(benchmark::State& state) {
     QObject context;
     for (auto _ : state) {
         std::optional<Result<qint64>> inserted;
-        OcrDatabase::instance().insertRecord(thumbnail, text, &context,
-                                             [&](Result<qint64> r) { inserted.emplace(r); });
+        database->insertRecord(thumbnail, text, &context, [&](Result<qint64> r) { inserted.emplace(r); });
         if (!wait(inserted).ok())
             qFatal("insertRecord failed");
     }
-    OcrDatabase::resetForTesting();
 }
 
 void Compaction(benchmark::State& state) {

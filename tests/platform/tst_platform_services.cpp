@@ -57,8 +57,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, web);
         auto launcher = std::make_shared<test::RecordingUrlLauncher>();
-        PlatformServices::instance().setUrlLauncher(launcher);
-        QCOMPARE(launchWebAddress(address, LaunchMode::ExternalApplication), web);
+        QCOMPARE(launchWebAddress(*launcher, address, LaunchMode::ExternalApplication), web);
         QCOMPARE(launcher->launches.size(), web ? 1 : 0);
         if (web) {
             QCOMPARE(launcher->launches.first().url, QUrl(address.trimmed()));
@@ -228,8 +227,8 @@ private slots:
     }
 
     void registrationProvidesEveryService() {
-        registerPlatformServices();
-        PlatformServices& services = PlatformServices::instance();
+        PlatformServices services;
+        registerPlatformServices(services);
         // Each is a real implementation and answers; the test's folders and key file are used.
         QVERIFY(services.secureStorage().write(u"UUID"_s, u"abc"_s));
         QCOMPARE(services.secureStorage().read(u"UUID"_s), u"abc"_s);

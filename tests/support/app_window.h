@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/records/notification_database.h"
+#include "core/context/app_context.h"
 #include "ui/notifications/notification_controller.h"
 #include "ui/root/my_app.h"
 #include "ui/toolkit/controller_registry.h"
@@ -18,9 +18,9 @@
 namespace scanvo::test {
 
 // The program's window as a test of whole screens opens it: MyApp in a phone-sized window that
-// also hosts the notices, with a fresh notification store and its controller registered as the
-// program does. Destroyed, it closes the window and clears what the run left in the process-wide
-// registries, so that the next test starts clean.
+// also hosts the notices, with the notification controller on the test's context registered as
+// the program does. Destroyed, it closes the window and clears what the run left in the
+// application-wide registries, so that the next test starts clean.
 class AppWindow {
 public:
     // What appMain sets up once for the whole run: the font, the light theme, right to left.
@@ -30,16 +30,15 @@ public:
         qApp->setLayoutDirection(MyApp::layoutDirectionFor(MyApp::appLocale()));
     }
 
-    AppWindow() {
-        NotificationDatabase::resetForTesting();
-        ControllerRegistry::instance().putPermanent<NotificationController>();
+    explicit AppWindow(AppContext& context) {
+        ControllerRegistry::instance().putPermanent(
+            std::make_unique<NotificationController>(context.notificationDatabase()));
     }
     ~AppWindow() {
         m_window.reset();
         Notices::instance().clear();
         Notices::instance().setTimerSource(nullptr);
         ControllerRegistry::instance().clear();
-        NotificationDatabase::resetForTesting();
     }
     AppWindow(const AppWindow&) = delete;
     AppWindow& operator=(const AppWindow&) = delete;

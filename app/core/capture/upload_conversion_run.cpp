@@ -3,9 +3,9 @@
 #include "core/capture/conversion_cooldown.h"
 #include "core/capture/thumbnail.h"
 #include "core/capture/upload_texts.h"
+#include "core/context/app_context.h"
 #include "core/records/ocr_database.h"
 #include "core/session/session_keys.h"
-#include "core/session/session_store.h"
 #include "platform/diagnostics.h"
 #include "platform/platform_services.h"
 #include "platform/secure_storage.h"
@@ -47,9 +47,10 @@ std::optional<QString> textMember(const GatewayResponse& response, const QString
 
 } // namespace
 
-UploadConversionRun::UploadConversionRun(QByteArray fileBytes, QString fileName, GatewayConfig gateway,
-                                         QObject* parent)
+UploadConversionRun::UploadConversionRun(AppContext& context, QByteArray fileBytes, QString fileName,
+                                         GatewayConfig gateway, QObject* parent)
     : QObject(parent)
+    , m_context(context)
     , m_fileBytes(std::move(fileBytes))
     , m_fileName(std::move(fileName))
     , m_client(new GatewayClient(std::move(gateway), this))
@@ -99,8 +100,8 @@ void UploadConversionRun::_uploadFileToServer() {
     const QList<MultipartField> fields = {
         {u"UploadFileHandle"_s, FilePart{m_fileBytes, m_fileName, "application/octet-stream"}},
         {u"command"_s, u"UploadFile"_s},
-        {u"UUID"_s, GatewayClient::installationId()},
-        {u"UToken"_s, GatewayClient::userToken()},
+        {u"UUID"_s, m_context.installationId()},
+        {u"UToken"_s, m_context.userToken()},
         {u"token"_s, m_client->config().clientToken},
     };
     const CancelToken token = m_uploadCancelToken;
@@ -128,10 +129,10 @@ std::optional<int> UploadConversionRun::secondsToWait(const GatewayResponse& res
     const int retryAfter = QString::fromLatin1(response.retryAfter).trimmed().toInt(&ok);
     if (ok && retryAfter > 0)
         return retryAfter;
-    SecureStorage& secure = PlatformServices::instance().secureStorage();
+    SecureStorage& secure = m_context.platform().secureStorage();
     const CooldownCheck check =
         checkCooldown(secure.read(keys::secure::LastConversionTime),
-                      SessionStore::instance().get<QString>(keys::session::ConvertDelay), m_clock());
+                      m_context.session().get<QString>(keys::session::ConvertDelay), m_clock());
     if (check.remainingSeconds > 0)
         return check.remainingSeconds;
     return std::nullopt;
@@ -192,8 +193,8 @@ void UploadConversionRun::_convertFileOnServer(const QString& storedName) {
     const QList<MultipartField> fields = {
         {u"filename"_s, storedName},
         {u"command"_s, u"ConvertFile"_s},
-        {u"UUID"_s, GatewayClient::installationId()},
-        {u"UToken"_s, GatewayClient::userToken()},
+        {u"UUID"_s, m_context.installationId()},
+        {u"UToken"_s, m_context.userToken()},
         {u"token"_s, m_client->config().clientToken},
     };
     const CancelToken token = m_convertCancelToken;
@@ -254,7 +255,7 @@ void UploadConversionRun::convertAnswered(const GatewayResult& result) {
 }
 
 void UploadConversionRun::saveToHistoryThenFinish(const QString& text) {
-    SecureStorage& secure = PlatformServices::instance().secureStorage();
+    SecureStorage& secure = m_context.platform().secureStorage();
     if (!secure.isReadable()) {
         // The user's choice cannot be read, and an absent choice would count as on: keep
         // nothing rather than keep it against the choice.
@@ -286,15 +287,15 @@ void UploadConversionRun::saveToHistoryThenFinish(const QString& text) {
 }
 
 void UploadConversionRun::insertRecordThenFinish(const QString& thumbnail, const QString& text) {
-    OcrDatabase& database = OcrDatabase::instance();
-    database.init(this, [this, thumbnail, text](Status<> opened) {
+    OcrDatabase& database = m_context.ocrDatabase();
+    database.init(this, [this, &database, thumbnail, text](Status<> opened) {
         if (!opened.ok()) {
             writeDiagnostic(u"The history record was not saved: the history store did not open: "_s +
                             opened.error());
             finishSuccess(text);
             return;
         }
-        OcrDatabase::instance().insertRecord(thumbnail, text, this, [this, text](Result<qint64> inserted) {
+        database.insertRecord(thumbnail, text, this, [this, text](Result<qint64> inserted) {
             if (!inserted.ok())
                 writeDiagnostic(u"The history record was not saved: "_s + inserted.error());
             finishSuccess(text);
@@ -315,7 +316,7 @@ void UploadConversionRun::finishSuccess(const QString& text) {
 
 void UploadConversionRun::_startCooldown() {
     const QString now = QString::number(m_clock());
-    if (!PlatformServices::instance().secureStorage().write(keys::secure::LastConversionTime, now))
+    if (!m_context.platform().secureStorage().write(keys::secure::LastConversionTime, now))
         writeDiagnostic(u"The time of the conversion could not be stored"_s);
 }
 

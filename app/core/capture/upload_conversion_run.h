@@ -13,6 +13,8 @@
 
 namespace scanvo {
 
+class AppContext;
+
 // What the upload-and-convert sheet shows; the sheet draws from it and nothing else.
 struct UploadRunState {
     double progress = 0.0;
@@ -33,7 +35,7 @@ class UploadConversionRun : public QObject {
 public:
     using Clock = std::function<qint64()>; // milliseconds since 1970-01-01 UTC
 
-    UploadConversionRun(QByteArray fileBytes, QString fileName, GatewayConfig gateway,
+    UploadConversionRun(AppContext& context, QByteArray fileBytes, QString fileName, GatewayConfig gateway,
                         QObject* parent = nullptr);
     ~UploadConversionRun() override;
 
@@ -51,7 +53,8 @@ public:
     // A report without a total changes nothing.
     void uploadProgressed(qint64 sent, qint64 total);
 
-    void setClockForTesting(Clock clock) { m_clock = std::move(clock); }
+    // The clock of the cooldown (the system's unless replaced).
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
 signals:
     void stateChanged();
@@ -72,6 +75,7 @@ private:
     void finishSuccess(const QString& text);
     void _startCooldown();
 
+    AppContext& m_context;
     QByteArray m_fileBytes;
     QString m_fileName;
     GatewayClient* m_client;

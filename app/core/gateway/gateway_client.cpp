@@ -2,16 +2,13 @@
 
 #include "core/gateway/body_decoding.h"
 #include "core/gateway/gateway_clock.h"
-#include "core/session/session_keys.h"
-#include "core/session/session_store.h"
 #include "core/settings/settings.h"
 #include "platform/diagnostics.h"
-#include "platform/platform_services.h"
-#include "platform/secure_storage.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QHttpMultiPart>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -177,17 +174,6 @@ QUrl GatewayClient::endpoint() const {
     while (origin.endsWith(u'/'))
         origin.chop(1);
     return QUrl(origin + path());
-}
-
-QString GatewayClient::installationId() {
-    return PlatformServices::instance()
-        .secureStorage()
-        .read(keys::secure::UUID)
-        .value_or(QStringLiteral("NONE"));
-}
-
-QString GatewayClient::userToken() {
-    return SessionStore::instance().get<QString>(keys::session::Token).value_or(QString());
 }
 
 qint64 GatewayClient::now() const {

@@ -128,11 +128,6 @@ public:
     void postMultipart(const QList<MultipartField>& fields, const CancelToken& token, QObject* context,
                        GatewayCompletion done, ProgressCallback progress = {});
 
-    // The values of the common fields: the stored installation identifier or "NONE", and
-    // the run's user token or an empty text.
-    static QString installationId();
-    static QString userToken();
-
 private:
     enum class Encoding { UrlEncoded, Multipart };
 

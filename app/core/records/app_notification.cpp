@@ -35,9 +35,9 @@ AppNotification AppNotification::fromRecord(const QJsonObject& record) {
     return n;
 }
 
-void SaveNotif(const PushMessage& message, QObject* context, StatusCompletion done) {
-    NotificationDatabase& store = NotificationDatabase::instance();
-    store.init(context, [message, context, done](Status<> opened) {
+void SaveNotif(NotificationDatabase& store, const PushMessage& message, QObject* context,
+               StatusCompletion done) {
+    store.init(context, [&store, message, context, done](Status<> opened) {
         if (!opened.ok()) {
             done(opened);
             return;
@@ -48,11 +48,10 @@ void SaveNotif(const PushMessage& message, QObject* context, StatusCompletion do
                 QStringLiteral("a push message without all of title, body, imageUrl, expdate, link and id")));
             return;
         }
-        NotificationDatabase::instance().insertNotification(
-            *n.id, *n.title, *n.body, *n.imageUrl, *n.link, *n.expdate, context,
-            [done](Result<qint64> inserted) {
-                done(inserted.ok() ? succeeded() : failed(inserted.error()));
-            });
+        store.insertNotification(*n.id, *n.title, *n.body, *n.imageUrl, *n.link, *n.expdate, context,
+                                 [done](Result<qint64> inserted) {
+                                     done(inserted.ok() ? succeeded() : failed(inserted.error()));
+                                 });
     });
 }
 

@@ -10,6 +10,8 @@
 
 namespace scanvo {
 
+class NotificationDatabase;
+
 // A push message as the push-messaging client hands it over: an optional notification part
 // (title and body, each optional) and a data map.
 struct PushMessage {
@@ -40,6 +42,7 @@ struct AppNotification {
 // Stores a push message as a notification record. Fails, storing nothing, when one of the six
 // values is absent or the expiry cannot be read; a message whose id is stored already, or that
 // has expired, is not stored and is no failure.
-void SaveNotif(const PushMessage& message, QObject* context, StatusCompletion done);
+void SaveNotif(NotificationDatabase& store, const PushMessage& message, QObject* context,
+               StatusCompletion done);
 
 } // namespace scanvo

@@ -11,8 +11,6 @@ namespace scanvo {
 
 namespace {
 
-NotificationDatabase* s_instance = nullptr;
-
 const QString kStore = u"notifications"_s;
 const QString kDeletedMessages = u"deletedMessages"_s;
 
@@ -22,8 +20,7 @@ bool isAfter(const QDateTime& moment, qint64 nowUsecs) {
 
 // Appends `ids` to the remembered deleted ids and writes the list back; `unique` then keeps
 // the first occurrence of each id only.
-Status<> rememberDeleted(const QStringList& ids, bool unique) {
-    Preferences& preferences = PlatformServices::instance().preferences();
+Status<> rememberDeleted(Preferences& preferences, const QStringList& ids, bool unique) {
     QStringList list = preferences.readStringList(kDeletedMessages).value_or(QStringList());
     list += ids;
     if (unique)
@@ -35,21 +32,10 @@ Status<> rememberDeleted(const QStringList& ids, bool unique) {
 
 } // namespace
 
-NotificationDatabase::NotificationDatabase()
-    : RecordDatabase(kStore, u"notifications.db"_s,
+NotificationDatabase::NotificationDatabase(PlatformServices& platform)
+    : RecordDatabase(platform, kStore, u"notifications.db"_s,
                      {u"id"_s, u"title"_s, u"body"_s, u"imageUrl"_s, u"url"_s, u"expdate"_s, u"read"_s,
                       u"createdAt"_s}) {}
-
-NotificationDatabase& NotificationDatabase::instance() {
-    if (!s_instance)
-        s_instance = new NotificationDatabase;
-    return *s_instance;
-}
-
-void NotificationDatabase::resetForTesting() {
-    delete s_instance;
-    s_instance = nullptr;
-}
 
 void NotificationDatabase::insertNotification(const QString& id, const QString& title, const QString& body,
                                               const QString& imageUrl, const QString& url,
@@ -106,7 +92,7 @@ void NotificationDatabase::deleteNotification(const QString& id, QObject* contex
     run<Done>(context, std::move(done), [this, id]() -> Status<> {
         if (Result<int> removed = m_db->remove(kStore, RecordFilter{u"id"_s, id}); !removed)
             return failed(removed.error());
-        if (Status<> remembered = rememberDeleted({id}, false); !remembered)
+        if (Status<> remembered = rememberDeleted(platform().preferences(), {id}, false); !remembered)
             return remembered;
         return reopenNow();
     });
@@ -122,7 +108,7 @@ void NotificationDatabase::deleteAllNotifications(QObject* context, StatusComple
         }
         if (Result<int> removed = m_db->remove(kStore, std::nullopt); !removed)
             return failed(removed.error());
-        if (Status<> remembered = rememberDeleted(ids, true); !remembered)
+        if (Status<> remembered = rememberDeleted(platform().preferences(), ids, true); !remembered)
             return remembered;
         return reopenNow();
     });

@@ -16,13 +16,11 @@ namespace scanvo {
 // Deleted ids are remembered in the preferences under "deletedMessages", so that the
 // startup fetch does not store them again.
 //
-// The one instance lives until the process ends. Call `init` first; every operation
+// The application context holds the run's one. Call `init` first; every operation
 // completes later on `context`, not at all when `context` has gone.
 class NotificationDatabase : public RecordDatabase {
 public:
-    static NotificationDatabase& instance();
-    // Drops the instance (closing its file), so that a test's next `instance()` starts afresh.
-    static void resetForTesting();
+    explicit NotificationDatabase(PlatformServices& platform);
 
     // Adds a notification unless one with `id` exists or `expdate` is not after now; the
     // result is the new key, or -1 when nothing was stored. Fails, storing nothing, when
@@ -40,9 +38,6 @@ public:
     void deleteAllNotifications(QObject* context, StatusCompletion done);
     // Reads the file again from disk, after the operations already asked for.
     void reload(QObject* context, StatusCompletion done);
-
-private:
-    NotificationDatabase();
 };
 
 } // namespace scanvo

@@ -6,8 +6,6 @@ namespace scanvo {
 
 namespace {
 
-OcrDatabase* s_instance = nullptr;
-
 const QString kStore = u"ocr"_s;
 
 // A decimal integer: an optional sign and digits, nothing else, within 64 bits.
@@ -29,19 +27,8 @@ std::optional<qint64> decimalInteger(const QString& text) {
 
 } // namespace
 
-OcrDatabase::OcrDatabase()
-    : RecordDatabase(kStore, u"ocr.db"_s, {u"id"_s, u"text"_s, u"thumbnail"_s, u"createdAt"_s}) {}
-
-OcrDatabase& OcrDatabase::instance() {
-    if (!s_instance)
-        s_instance = new OcrDatabase;
-    return *s_instance;
-}
-
-void OcrDatabase::resetForTesting() {
-    delete s_instance;
-    s_instance = nullptr;
-}
+OcrDatabase::OcrDatabase(PlatformServices& platform)
+    : RecordDatabase(platform, kStore, u"ocr.db"_s, {u"id"_s, u"text"_s, u"thumbnail"_s, u"createdAt"_s}) {}
 
 void OcrDatabase::insertRecord(const QString& thumbnail, const QString& text, QObject* context,
                                Completion<qint64> done) {

@@ -14,14 +14,12 @@ namespace scanvo {
 // the caller's own copies; a reader asks each member for the type it needs and treats
 // anything else as absent.
 //
-// The one instance lives until the process ends. Call `init` (and wait for it) before
+// The application context holds the run's one. Call `init` (and wait for it) before
 // anything else; every operation completes later on `context`, not at all when `context`
 // has gone.
 class OcrDatabase : public RecordDatabase {
 public:
-    static OcrDatabase& instance();
-    // Drops the instance (closing its file), so that a test's next `instance()` starts afresh.
-    static void resetForTesting();
+    explicit OcrDatabase(PlatformServices& platform);
 
     // Adds a record made from the clock and the two texts; the result is its key.
     void insertRecord(const QString& thumbnail, const QString& text, QObject* context,
@@ -32,9 +30,6 @@ public:
     // nothing, when it spells none.
     void removewithID(const QString& id, QObject* context, StatusCompletion done);
     void deleteAll(QObject* context, StatusCompletion done);
-
-private:
-    OcrDatabase();
 };
 
 } // namespace scanvo

@@ -9,8 +9,10 @@
 
 namespace scanvo {
 
-RecordDatabase::RecordDatabase(QString storeName, QString fileName, QStringList fieldOrder)
-    : m_storeName(std::move(storeName))
+RecordDatabase::RecordDatabase(PlatformServices& platform, QString storeName, QString fileName,
+                               QStringList fieldOrder)
+    : m_platform(platform)
+    , m_storeName(std::move(storeName))
     , m_fileName(std::move(fileName))
     , m_fieldOrder(std::move(fieldOrder))
     , m_clock(&RecordTime::systemMicroseconds) {
@@ -22,7 +24,7 @@ RecordDatabase::~RecordDatabase() {
     m_worker.waitForDone();
 }
 
-void RecordDatabase::setPhaseObserverForTesting(std::function<void(RecordFilePhase)> observer) {
+void RecordDatabase::setPhaseObserver(std::function<void(RecordFilePhase)> observer) {
     m_phaseObserver = std::move(observer);
     if (m_db)
         m_db->setPhaseObserver(m_phaseObserver);
@@ -88,7 +90,7 @@ Status<> RecordDatabase::reopenNow() {
 
 Result<std::unique_ptr<RecordFile>> RecordDatabase::fileToOpen() const {
     using Opening = Result<std::unique_ptr<RecordFile>>;
-    const std::optional<QString> folder = PlatformServices::instance().documentsFolder().path();
+    const std::optional<QString> folder = m_platform.documentsFolder().path();
     if (!folder || folder->isEmpty())
         return Opening::failure(QStringLiteral("the documents folder cannot be found"));
     if (!QDir().mkpath(*folder))

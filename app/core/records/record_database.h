@@ -20,6 +20,8 @@
 
 namespace scanvo {
 
+class PlatformServices;
+
 // What OcrDatabase and NotificationDatabase share: one record file in the user's documents
 // folder, opened by `init`, and a queue that applies their operations one at a time in the
 // order asked. Every operation completes later on its context object, with its result or a
@@ -37,12 +39,14 @@ public:
     ~RecordDatabase() override;
 
     bool isOpen() const { return m_opened; }
-    void setClockForTesting(RecordClock clock) { m_clock = std::move(clock); }
+    // The clock that dates records and decides expiry (the system's unless replaced).
+    void setClock(RecordClock clock) { m_clock = std::move(clock); }
     // Runs on the worker thread at each moment of writing (tests see where writes happen).
-    void setPhaseObserverForTesting(std::function<void(RecordFilePhase)> observer);
+    void setPhaseObserver(std::function<void(RecordFilePhase)> observer);
 
 protected:
-    RecordDatabase(QString storeName, QString fileName, QStringList fieldOrder);
+    // The file lies in the documents folder of `platform`, asked for at each opening.
+    RecordDatabase(PlatformServices& platform, QString storeName, QString fileName, QStringList fieldOrder);
 
     // Queues `work`, which runs on the open file (`m_db`) on the worker thread, and delivers its
     // result on the context's thread.
@@ -73,6 +77,7 @@ protected:
 
     qint64 now() const { return m_clock(); }
     const QString& storeName() const { return m_storeName; }
+    PlatformServices& platform() const { return m_platform; }
 
     std::unique_ptr<RecordFile> m_db;
     std::atomic<bool> m_opened = false;
@@ -90,6 +95,7 @@ private:
     void onWorker(std::function<void()> work, std::function<void()> then);
     QString notOpen() const;
 
+    PlatformServices& m_platform;
     QString m_storeName;
     QString m_fileName;
     QStringList m_fieldOrder;

@@ -7,7 +7,8 @@
 
 namespace scanvo {
 
-// The process-wide values beside SessionStore, named as the program names them.
+// The run's values beside SessionStore, named as the program names them; the application
+// context holds them.
 struct SessionGlobals {
     // Addresses of the usage-help images; empty until a startup fetch sets them.
     QStringList UsageHelpimageList;
@@ -19,8 +20,6 @@ struct SessionGlobals {
     std::optional<QString> waitLinkUrl;
     // Whether a time of a last successful conversion is stored; absent counts as false.
     std::optional<bool> hasConvertedBefore;
-
-    static SessionGlobals& instance();
 };
 
 } // namespace scanvo

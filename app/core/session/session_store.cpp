@@ -2,11 +2,6 @@
 
 namespace scanvo {
 
-SessionStore& SessionStore::instance() {
-    static SessionStore store;
-    return store;
-}
-
 void SessionStore::set(const QString& key, const QJsonValue& value) {
     m_values.insert(key, value);
 }

@@ -12,11 +12,9 @@ namespace scanvo {
 
 // The in-memory table of the run's values (keys in session_keys.h). Values are kept as they
 // were given, the gateway's JSON values unchanged; a typed read of a missing key, of the null
-// value or of a value of another type gives absent. Lives until the process ends.
+// value or of a value of another type gives absent. The application context holds the run's one.
 class SessionStore {
 public:
-    static SessionStore& instance();
-
     void set(const QString& key, const QJsonValue& value);
 
     // T is one of QString, double, bool, QJsonArray, QJsonObject.
@@ -30,7 +28,6 @@ public:
     void clear() { m_values.clear(); }
 
 private:
-    SessionStore() = default;
     QHash<QString, QJsonValue> m_values;
 };
 

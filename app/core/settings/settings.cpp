@@ -44,11 +44,6 @@ QHash<QString, QString> readIni(const QString& path) {
     return values;
 }
 
-std::optional<Settings>& currentSlot() {
-    static std::optional<Settings> slot;
-    return slot;
-}
-
 } // namespace
 
 bool isLoopbackHost(const QString& host) {
@@ -92,18 +87,11 @@ Settings Settings::load(const QStringList& files) {
     return settings;
 }
 
-const Settings& Settings::current() {
-    std::optional<Settings>& slot = currentSlot();
-    if (!slot) {
-        slot = load(standardFiles());
-        for (const QString& problem : slot->gatewayProblems())
-            writeDiagnostic(QStringLiteral("settings: ") + problem);
-    }
-    return *slot;
-}
-
-void Settings::setCurrent(const Settings& settings) {
-    currentSlot() = settings;
+Settings Settings::forRun() {
+    Settings settings = load(standardFiles());
+    for (const QString& problem : settings.gatewayProblems())
+        writeDiagnostic(QStringLiteral("settings: ") + problem);
+    return settings;
 }
 
 QStringList Settings::gatewayProblems() const {

@@ -20,16 +20,15 @@ struct Settings {
     QString linkedinUrl;
     QString googlePlayUrl;
 
-    // The files read by `current()`, in reading order (missing ones are skipped).
+    // The files read by `forRun()`, in reading order (missing ones are skipped).
     static QStringList standardFiles();
     // Reads the files in order; a file that is missing or unreadable adds nothing.
     static Settings load(const QStringList& files);
 
-    // The settings of this run: loaded once from the standard files, with one diagnostic
-    // line for each problem that stops gateway requests (missing secret, refused origin).
-    static const Settings& current();
-    // Replaces the settings of this run (tests point them at a loopback server).
-    static void setCurrent(const Settings& settings);
+    // The settings of a run: loaded from the standard files, with one diagnostic line for
+    // each problem that stops gateway requests (missing secret, refused origin). The
+    // composition root reads them once, into the application context.
+    static Settings forRun();
 
     // What stops gateway requests with these settings, one sentence per problem.
     QStringList gatewayProblems() const;

@@ -1,6 +1,7 @@
 #include "core/startup/startup_fetch.h"
 
 #include "core/common/json_text.h"
+#include "core/context/app_context.h"
 #include "core/records/notification_database.h"
 #include "core/session/session_globals.h"
 #include "core/session/session_keys.h"
@@ -38,8 +39,9 @@ std::optional<QDateTime> readExpiry(const QJsonValue& value) {
 
 } // namespace
 
-StartupFetch::StartupFetch(Options options, QObject* parent)
+StartupFetch::StartupFetch(AppContext& context, Options options, QObject* parent)
     : QObject(parent)
+    , m_app(context)
     , m_options(std::move(options))
     , m_client(new GatewayClient(
           m_options.gateway, [] { return QDateTime::currentMSecsSinceEpoch(); }, m_options.deadline, this)) {}
@@ -57,14 +59,14 @@ void StartupFetch::run(QObject* context, Completion<QJsonObject> done) {
     }
 
     const QString firebaseToken =
-        SessionStore::instance().get<QString>(keys::session::FirebaseToken).value_or(QStringLiteral("NONE"));
-    SessionGlobals::instance().appVersion = QString::number(keys::appVersionNumber);
+        m_app.session().get<QString>(keys::session::FirebaseToken).value_or(QStringLiteral("NONE"));
+    m_app.globals().appVersion = QString::number(keys::appVersionNumber);
 
     const FormFields fields = {
         {QStringLiteral("token"), m_options.gateway.clientToken},
         {QStringLiteral("Platform"), QStringLiteral("windows")},
-        {QStringLiteral("UUID"), GatewayClient::installationId()},
-        {QStringLiteral("AppVersion"), *SessionGlobals::instance().appVersion},
+        {QStringLiteral("UUID"), m_app.installationId()},
+        {QStringLiteral("AppVersion"), *m_app.globals().appVersion},
         {QStringLiteral("FirebaseToken"), firebaseToken},
         {QStringLiteral("command"), QStringLiteral("ServerStatus")},
     };
@@ -107,12 +109,12 @@ void StartupFetch::handleAnswer(const GatewayResponse& response) {
         storeTheRest();
         return;
     }
-    NotificationDatabase::instance().init(this, [this, items = news.toArray()](Status<> opened) {
+    m_app.notificationDatabase().init(this, [this, items = news.toArray()](Status<> opened) {
         if (!opened.ok()) {
             finish(Result<QJsonObject>::failure(QStringLiteral("notification store: ") + opened.error()));
             return;
         }
-        const QStringList deleted = PlatformServices::instance()
+        const QStringList deleted = m_app.platform()
                                         .preferences()
                                         .readStringList(keys::prefs::DeletedMessages)
                                         .value_or(QStringList());
@@ -149,7 +151,7 @@ void StartupFetch::takeInNews(const QJsonArray& news, qsizetype index) {
             }
             fields.append(*value);
         }
-        NotificationDatabase::instance().insertNotification(
+        m_app.notificationDatabase().insertNotification(
             fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], this,
             [this, news, index](Result<qint64> inserted) {
                 if (!inserted.ok()) {
@@ -167,12 +169,12 @@ void StartupFetch::takeInNews(const QJsonArray& news, qsizetype index) {
 }
 
 void StartupFetch::storeTheRest() {
-    SecureStorage& secure = PlatformServices::instance().secureStorage();
+    SecureStorage& secure = m_app.platform().secureStorage();
     if (!secure.write(keys::secure::UUID, m_answer.value(QStringLiteral("UUID")).toString()))
         writeDiagnostic(QStringLiteral("startup fetch: the installation identifier could not be stored"));
 
     // The run's values, as the gateway sent them.
-    SessionStore& session = SessionStore::instance();
+    SessionStore& session = m_app.session();
     const QList<QPair<QString, QString>> values = {
         {keys::session::Token, QStringLiteral("Token")},
         {keys::session::ConvertDelay, QStringLiteral("FreeConvertDelay")},
@@ -194,7 +196,7 @@ void StartupFetch::storeTheRest() {
         finish(Result<QJsonObject>::failure(QStringLiteral("ServerStatus answer without a usable WaitText")));
         return;
     }
-    SessionGlobals& globals = SessionGlobals::instance();
+    SessionGlobals& globals = m_app.globals();
     globals.waitText = waitText;
     globals.waitLinkText = waitLinkText;
     globals.waitLinkUrl = waitLinkUrl;

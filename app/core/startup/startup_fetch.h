@@ -13,6 +13,8 @@
 
 namespace scanvo {
 
+class AppContext;
+
 // The startup data fetch: the command ServerStatus, and where every field of its answer goes.
 //
 // It completes with the decoded answer, or with a failure (the message is for the diagnostic
@@ -35,7 +37,7 @@ public:
         QString environmentFile;
     };
 
-    explicit StartupFetch(Options options, QObject* parent = nullptr);
+    StartupFetch(AppContext& context, Options options, QObject* parent = nullptr);
 
     void run(QObject* context, Completion<QJsonObject> done);
 
@@ -45,6 +47,7 @@ private:
     void storeTheRest();
     void finish(Result<QJsonObject> result);
 
+    AppContext& m_app;
     Options m_options;
     GatewayClient* m_client;
     QJsonObject m_answer;

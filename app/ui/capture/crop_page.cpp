@@ -2,7 +2,7 @@
 
 #include "core/capture/crop_controller.h"
 #include "core/capture/crop_selection.h"
-#include "core/session/session_globals.h"
+#include "core/context/app_context.h"
 #include "ui/capture/crop_control.h"
 #include "ui/toolkit/app_button.h"
 #include "ui/toolkit/builders.h"
@@ -22,12 +22,12 @@ const QRectF wholePicture(0.0, 0.0, 1.0, 1.0);
 
 } // namespace
 
-CropPage::CropPage(QByteArray imageBytes, QWidget* parent)
+CropPage::CropPage(AppContext& context, QByteArray imageBytes, QWidget* parent)
     : QWidget(parent)
     , m_imageBytes(std::move(imageBytes)) {
     setObjectName(u"cropPage"_s);
     m_controller = new CropController(insetRect, this);
-    initState();
+    initState(context.globals());
 
     QHBoxLayout* titleBar = build::pageTitleBar(this, u"برش تصویر"_s, u"cropBackButton"_s, u"cropTitle"_s);
 
@@ -67,9 +67,9 @@ CropPage::CropPage(QByteArray imageBytes, QWidget* parent)
     column->addLayout(bottom);
 }
 
-void CropPage::initState() {
+void CropPage::initState(const SessionGlobals& globals) {
     // A returning user starts with the whole picture, a first-time user 5 % in from each edge.
-    if (SessionGlobals::instance().hasConvertedBefore.value_or(false)) {
+    if (globals.hasConvertedBefore.value_or(false)) {
         delete m_controller;
         m_controller = new CropController(wholePicture, this);
     }

@@ -9,6 +9,9 @@
 
 namespace scanvo {
 
+class AppContext;
+struct SessionGlobals;
+
 // The crop page: the picked picture in the crop control, two quarter-turn buttons and
 // "شروع تبدیل". Confirming pops the page with a CropSelection (the rectangle in fractions of
 // the turned picture, and the turn); the back button and the navigator's back action pop it
@@ -16,7 +19,7 @@ namespace scanvo {
 class CropPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CropPage(QByteArray imageBytes, QWidget* parent = nullptr);
+    CropPage(AppContext& context, QByteArray imageBytes, QWidget* parent = nullptr);
 
     CropController* controller() const { return m_controller; }
     // Puts the keyboard on "شروع تبدیل", so that Enter starts the conversion (a region just
@@ -24,7 +27,7 @@ public:
     void focusStartButton();
 
 private:
-    void initState();
+    void initState(const SessionGlobals& globals);
     void confirm();
 
     QByteArray m_imageBytes;

@@ -26,31 +26,32 @@ constexpr auto stepAsideTime = 300ms;
 
 } // namespace
 
-ScreenCaptureFlow* ScreenCaptureFlow::start(QWidget* window, QObject* context, Done done) {
-    return new ScreenCaptureFlow(window, context, std::move(done));
+ScreenCaptureFlow* ScreenCaptureFlow::start(PlatformServices& services, QWidget* window, QObject* context,
+                                            Done done) {
+    return new ScreenCaptureFlow(services, window, context, std::move(done));
 }
 
 QString ScreenCaptureFlow::unavailableNotice() {
     return u"گرفتن تصویر از صفحه در این سیستم ممکن نیست"_s;
 }
 
-ScreenCaptureFlow::ScreenCaptureFlow(QWidget* window, QObject* context, Done done)
+ScreenCaptureFlow::ScreenCaptureFlow(PlatformServices& services, QWidget* window, QObject* context, Done done)
     : QObject(context)
+    , m_services(services)
     , m_window(window)
     , m_done(std::move(done)) {
     if (m_window)
-        PlatformServices::instance().windowManager().hide(m_window);
+        m_services.windowManager().hide(m_window);
     QTimer::singleShot(stepAsideTime, this, &ScreenCaptureFlow::grab);
 }
 
 ScreenCaptureFlow::~ScreenCaptureFlow() {
     if (!m_finished && m_window)
-        PlatformServices::instance().windowManager().showAndFocus(m_window);
+        m_services.windowManager().showAndFocus(m_window);
 }
 
 void ScreenCaptureFlow::grab() {
-    PlatformServices::instance().screenGrabber().grab(
-        this, [this](ScreenGrab result) { grabbed(std::move(result)); });
+    m_services.screenGrabber().grab(this, [this](ScreenGrab result) { grabbed(std::move(result)); });
 }
 
 void ScreenCaptureFlow::grabbed(ScreenGrab result) {
@@ -90,7 +91,7 @@ void ScreenCaptureFlow::finish(std::optional<QByteArray> picture) {
         return;
     m_finished = true;
     if (m_window)
-        PlatformServices::instance().windowManager().showAndFocus(m_window);
+        m_services.windowManager().showAndFocus(m_window);
     Done done = std::move(m_done);
     m_done = nullptr;
     deleteLater();

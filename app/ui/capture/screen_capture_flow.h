@@ -11,6 +11,7 @@
 
 namespace scanvo {
 
+class PlatformServices;
 class ScreenCaptureOverlay;
 struct ScreenGrab;
 
@@ -24,7 +25,8 @@ class ScreenCaptureFlow : public QObject {
 public:
     using Done = std::function<void(std::optional<QByteArray> png)>;
 
-    static ScreenCaptureFlow* start(QWidget* window, QObject* context, Done done);
+    // The window steps aside and the screens are taken through `services`.
+    static ScreenCaptureFlow* start(PlatformServices& services, QWidget* window, QObject* context, Done done);
     // A flow that goes before it has finished still brings the window back.
     ~ScreenCaptureFlow() override;
 
@@ -38,12 +40,13 @@ signals:
     void overlayShown();
 
 private:
-    ScreenCaptureFlow(QWidget* window, QObject* context, Done done);
+    ScreenCaptureFlow(PlatformServices& services, QWidget* window, QObject* context, Done done);
     void grab();
     void grabbed(ScreenGrab result);
     void encode(const QImage& region);
     void finish(std::optional<QByteArray> png);
 
+    PlatformServices& m_services;
     QPointer<QWidget> m_window;
     Done m_done;
     ScreenCaptureOverlay* m_overlay = nullptr;

@@ -1,7 +1,7 @@
 #include "ui/capture/upload_progress_sheet.h"
 
 #include "core/capture/upload_conversion_run.h"
-#include "core/settings/settings.h"
+#include "core/context/app_context.h"
 #include "ui/result/ocr_result_screen.h"
 #include "ui/toolkit/app_button.h"
 #include "ui/toolkit/busy_spinner.h"
@@ -34,10 +34,12 @@ QLabel* iconLabel(const QString& name, const QColor& colour, const QString& obje
 
 } // namespace
 
-UploadProgressSheet::UploadProgressSheet(QByteArray fileBytes, QString fileName, GatewayConfig gateway,
-                                         QWidget* parent)
+UploadProgressSheet::UploadProgressSheet(AppContext& context, QByteArray fileBytes, QString fileName,
+                                         GatewayConfig gateway, QWidget* parent)
     : BottomSheet(parent)
-    , m_run(new UploadConversionRun(std::move(fileBytes), std::move(fileName), std::move(gateway), this)) {
+    , m_context(context)
+    , m_run(new UploadConversionRun(context, std::move(fileBytes), std::move(fileName), std::move(gateway),
+                                    this)) {
 
     m_title = new QLabel;
     m_title->setObjectName(u"sheetTitle"_s);
@@ -120,11 +122,11 @@ UploadProgressSheet::~UploadProgressSheet() {
     disconnect(m_run, nullptr, this, nullptr);
 }
 
-UploadProgressSheet* UploadProgressSheet::open(Navigator* navigator, const QByteArray& fileBytes,
-                                               const QString& fileName, QObject* context,
-                                               std::function<void()> onClosed) {
+UploadProgressSheet* UploadProgressSheet::open(AppContext& app, Navigator* navigator,
+                                               const QByteArray& fileBytes, const QString& fileName,
+                                               QObject* context, std::function<void()> onClosed) {
     auto* sheet =
-        new UploadProgressSheet(fileBytes, fileName, GatewayConfig::fromSettings(Settings::current()));
+        new UploadProgressSheet(app, fileBytes, fileName, GatewayConfig::fromSettings(app.settings()));
     OverlayOptions options;
     options.dismissible = false;
     navigator->showBottomSheet(sheet, options, context, [onClosed = std::move(onClosed)](const QVariant&) {
@@ -183,7 +185,7 @@ void UploadProgressSheet::resizeEvent(QResizeEvent* event) {
 void UploadProgressSheet::showResult(const QString& text) {
     // The sheet gives way to the result screen; the page under it stays below.
     if (Navigator* navigator = Navigator::of(this))
-        navigator->replace(new OCRResultScreen(text));
+        navigator->replace(new OCRResultScreen(m_context, text));
 }
 
 void UploadProgressSheet::closeSheet() {

@@ -15,6 +15,7 @@ class QProgressBar;
 namespace scanvo {
 
 class AppButton;
+class AppContext;
 class Navigator;
 class UploadConversionRun;
 
@@ -25,13 +26,14 @@ class UploadConversionRun;
 class UploadProgressSheet : public BottomSheet {
     Q_OBJECT
 public:
-    UploadProgressSheet(QByteArray fileBytes, QString fileName, GatewayConfig gateway,
+    UploadProgressSheet(AppContext& context, QByteArray fileBytes, QString fileName, GatewayConfig gateway,
                         QWidget* parent = nullptr);
     ~UploadProgressSheet() override;
 
-    // Opens the sheet as a bottom sheet that refuses dismissal; `onClosed` runs (on
-    // `context`) once the sheet has gone, by a close button or by giving way to the result.
-    static UploadProgressSheet* open(Navigator* navigator, const QByteArray& fileBytes,
+    // Opens the sheet as a bottom sheet that refuses dismissal, sending to the gateway of
+    // `app`'s settings; `onClosed` runs (on `context`) once the sheet has gone, by a close
+    // button or by giving way to the result.
+    static UploadProgressSheet* open(AppContext& app, Navigator* navigator, const QByteArray& fileBytes,
                                      const QString& fileName, QObject* context = nullptr,
                                      std::function<void()> onClosed = {});
 
@@ -47,6 +49,7 @@ private:
     void _startUpload();
     void _cancelCurrentOperation();
 
+    AppContext& m_context;
     UploadConversionRun* m_run;
     QLabel* m_title;
     QProgressBar* m_progress;

@@ -9,12 +9,11 @@ namespace scanvo {
 
 void OcrHistoryController::whenOpen(std::function<void()> operation,
                                     std::function<void(const QString&)> fail) {
-    OcrDatabase::instance().init(this,
-                                 [operation = std::move(operation), fail = std::move(fail)](Status<> opened) {
-                                     if (!opened.ok())
-                                         return fail(opened.error());
-                                     operation();
-                                 });
+    m_store.init(this, [operation = std::move(operation), fail = std::move(fail)](Status<> opened) {
+        if (!opened.ok())
+            return fail(opened.error());
+        operation();
+    });
 }
 
 void OcrHistoryController::loadRecords(Completion<QList<QJsonObject>> done) {
@@ -24,7 +23,7 @@ void OcrHistoryController::loadRecords(Completion<QList<QJsonObject>> done) {
     };
     whenOpen(
         [this, done, fail] {
-            OcrDatabase::instance().getAllRecords(this, [done, fail](Result<QList<QJsonObject>> records) {
+            m_store.getAllRecords(this, [done, fail](Result<QList<QJsonObject>> records) {
                 if (!records.ok())
                     return fail(records.error());
                 done(std::move(records));
@@ -40,7 +39,7 @@ void OcrHistoryController::deleteRecord(const QString& idText, StatusCompletion 
     };
     whenOpen(
         [this, idText, done, fail] {
-            OcrDatabase::instance().removewithID(idText, this, [done, fail](Status<> removed) {
+            m_store.removewithID(idText, this, [done, fail](Status<> removed) {
                 if (!removed.ok())
                     return fail(removed.error());
                 done(removed);
@@ -56,7 +55,7 @@ void OcrHistoryController::deleteAll(StatusCompletion done) {
     };
     whenOpen(
         [this, done, fail] {
-            OcrDatabase::instance().deleteAll(this, [done, fail](Status<> removed) {
+            m_store.deleteAll(this, [done, fail](Status<> removed) {
                 if (!removed.ok())
                     return fail(removed.error());
                 done(removed);

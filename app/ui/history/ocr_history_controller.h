@@ -9,6 +9,8 @@
 
 namespace scanvo {
 
+class OcrDatabase;
+
 // The history page's way to the conversion store: each operation opens the store first and
 // then runs, as one step for the page. Completions come later on this controller's thread,
 // and not at all once it has gone (it belongs to its page). Failures are written as one
@@ -16,7 +18,9 @@ namespace scanvo {
 class OcrHistoryController : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    OcrHistoryController(OcrDatabase& store, QObject* parent = nullptr)
+        : QObject(parent)
+        , m_store(store) {}
 
     // Every record, latest first.
     void loadRecords(Completion<QList<QJsonObject>> done);
@@ -27,6 +31,8 @@ public:
 private:
     // Opens the store, then runs `operation`; a failed opening ends in `fail`.
     void whenOpen(std::function<void()> operation, std::function<void(const QString&)> fail);
+
+    OcrDatabase& m_store;
 };
 
 } // namespace scanvo

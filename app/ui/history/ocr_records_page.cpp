@@ -1,5 +1,6 @@
 #include "ui/history/ocr_records_page.h"
 
+#include "core/context/app_context.h"
 #include "ui/history/ocr_history_controller.h"
 #include "ui/history/ocr_record_card_delegate.h"
 #include "ui/history/ocr_records_model.h"
@@ -29,11 +30,6 @@ namespace scanvo {
 
 namespace {
 
-OcrRecordsPage::Clock& clockOverride() {
-    static OcrRecordsPage::Clock clock;
-    return clock;
-}
-
 QWidget* buildEmptyState(QWidget* parent) {
     auto* empty = new QWidget(parent);
     empty->setObjectName(u"historyEmptyState"_s);
@@ -59,9 +55,11 @@ QWidget* buildEmptyState(QWidget* parent) {
 
 } // namespace
 
-OcrRecordsPage::OcrRecordsPage(QWidget* parent)
+OcrRecordsPage::OcrRecordsPage(AppContext& context, Clock clock, QWidget* parent)
     : QWidget(parent)
-    , m_store(new OcrHistoryController(this)) {
+    , m_context(context)
+    , m_clock(std::move(clock))
+    , m_store(new OcrHistoryController(context.ocrDatabase(), this)) {
     setObjectName(u"OcrRecordsPage"_s);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -121,12 +119,8 @@ OcrRecordsPage::OcrRecordsPage(QWidget* parent)
 
 OcrRecordsPage::~OcrRecordsPage() = default;
 
-void OcrRecordsPage::setClockForTesting(Clock clock) {
-    clockOverride() = std::move(clock);
-}
-
-QDateTime OcrRecordsPage::now() {
-    return clockOverride() ? clockOverride()() : QDateTime::currentDateTime();
+QDateTime OcrRecordsPage::now() const {
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
 }
 
 int OcrRecordsPage::recordCount() const {
@@ -173,7 +167,7 @@ void OcrRecordsPage::openRecord(int position) {
         return;
     const QString text = m_model->index(position).data(OcrRecordsModel::TextRole).toString();
     if (Navigator* navigator = Navigator::of(this))
-        navigator->push(new OCRResultScreen(text));
+        navigator->push(new OCRResultScreen(m_context, text));
 }
 
 void OcrRecordsPage::_showDeleteConfirmation(int position) {

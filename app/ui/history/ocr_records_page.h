@@ -14,6 +14,7 @@ class QStackedWidget;
 
 namespace scanvo {
 
+class AppContext;
 class OcrHistoryController;
 class OcrRecordsModel;
 class OcrRecordCardDelegate;
@@ -24,12 +25,11 @@ class OcrRecordCardDelegate;
 class OcrRecordsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit OcrRecordsPage(QWidget* parent = nullptr);
-    ~OcrRecordsPage() override;
-
     // The clock the date labels count from (null: the system's).
     using Clock = std::function<QDateTime()>;
-    static void setClockForTesting(Clock clock);
+
+    explicit OcrRecordsPage(AppContext& context, Clock clock = {}, QWidget* parent = nullptr);
+    ~OcrRecordsPage() override;
 
     void loadRecords();
     // Deletes the record of the card at `position` (its "id" as `idText`) from the store, then
@@ -56,8 +56,10 @@ private:
     void openRecord(int position);
     void _showDeleteConfirmation(int position);
     void _showDeleteAllConfirmation();
-    static QDateTime now();
+    QDateTime now() const;
 
+    AppContext& m_context;
+    Clock m_clock;
     bool m_isLoading = true;
 
     OcrHistoryController* m_store; // the store sequences; the page only draws

@@ -1,10 +1,9 @@
 #include "ui/home/home_page.h"
 
 #include "core/capture/conversion_cooldown.h"
+#include "core/context/app_context.h"
 #include "core/services/category_item.h"
-#include "core/session/session_globals.h"
 #include "core/session/session_keys.h"
-#include "core/session/session_store.h"
 #include "platform/diagnostics.h"
 #include "platform/file_picker.h"
 #include "platform/platform_services.h"
@@ -65,19 +64,19 @@ void scrollServicesToTools() {
 }
 } // namespace
 
-void DontShowHelpAgain() {
-    if (!PlatformServices::instance().secureStorage().write(keys::secure::FirstTime, QStringLiteral("false")))
+void DontShowHelpAgain(AppContext& context) {
+    if (!context.platform().secureStorage().write(keys::secure::FirstTime, QStringLiteral("false")))
         writeDiagnostic(QStringLiteral("DontShowHelpAgain: the encrypted store did not take \"FirstTime\""));
-    SessionStore::instance().set(keys::session::FirstTime, QStringLiteral("false"));
+    context.session().set(keys::session::FirstTime, QStringLiteral("false"));
 }
 
-HomePage::HomePage(QJsonObject startupData, HomePageTime time, QWidget* parent)
+HomePage::HomePage(AppContext& context, QJsonObject startupData, HomePageTime time, QWidget* parent)
     : QWidget(parent)
+    , m_context(context)
     , m_startupData(std::move(startupData))
     , m_now(std::move(time.now))
     , m_timers(time.timers)
-    , m_firstTime(
-          SessionStore::instance().get<QString>(keys::session::FirstTime).value_or(QStringLiteral("true"))) {
+    , m_firstTime(context.session().get<QString>(keys::session::FirstTime).value_or(QStringLiteral("true"))) {
     setObjectName(QStringLiteral("homePage"));
     if (!m_now)
         m_now = [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -86,7 +85,7 @@ HomePage::HomePage(QJsonObject startupData, HomePageTime time, QWidget* parent)
         m_timers = m_ownTimers.get();
     }
     setAcceptDrops(true);
-    m_flow = new PickFlowController(this);
+    m_flow = new PickFlowController(m_context, this);
     connect(m_flow, &PickFlowController::ended, this, &HomePage::takePendingCapture, Qt::QueuedConnection);
 
     m_scroll = new QScrollArea(this);
@@ -107,7 +106,7 @@ HomePage::HomePage(QJsonObject startupData, HomePageTime time, QWidget* parent)
     column->addWidget(buildStrip(QStringLiteral("convertsStrip1"), QStringLiteral("Converts"), 1));
     column->addWidget(buildStrip(QStringLiteral("convertsStrip2"), QStringLiteral("Converts"), 2));
 
-    m_adBox = new RotatingAdBox(promotionEntries(m_startupData), m_timers, content);
+    m_adBox = new RotatingAdBox(m_context.platform(), promotionEntries(m_startupData), m_timers, content);
     column->addSpacing(6);
     column->addWidget(m_adBox);
     column->addSpacing(6);
@@ -143,7 +142,7 @@ HomePage::HomePage(QJsonObject startupData, HomePageTime time, QWidget* parent)
     updateView();
     // The help is shown after the first frame (showEvent); from this build on it is done.
     if (m_firstTime == QStringLiteral("true"))
-        DontShowHelpAgain();
+        DontShowHelpAgain(m_context);
     // Without waiting: the page starts enabled and the overlay comes when time is left.
     QMetaObject::invokeMethod(this, &HomePage::_checkCooldown, Qt::QueuedConnection);
 }
@@ -174,7 +173,7 @@ QWidget* HomePage::buildStrip(const QString& name, const QString& key, int part)
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
     for (const CategoryItem& item : std::as_const(items))
-        buttons->addWidget(new HomePageStripButton(item, row));
+        buttons->addWidget(new HomePageStripButton(m_context.platform(), item, row));
     buttons->addStretch(1);
     strip->setWidget(row);
     strip->viewport()->setAutoFillBackground(false);
@@ -210,12 +209,12 @@ QWidget* HomePage::buildPickArea() {
     column->addWidget(m_captureCard);
     // One overlay over both cards.
     stack->addWidget(cards, 0, 0);
-    const SessionGlobals& globals = SessionGlobals::instance();
+    const SessionGlobals& globals = m_context.globals();
     m_overlay = new HomePageCooldownOverlay(globals.waitText.value_or(QString()),
                                             globals.waitLinkText.value_or(QString()), area);
-    connect(m_overlay, &HomePageCooldownOverlay::linkActivated, this, [] {
-        launchWebAddress(SessionGlobals::instance().waitLinkUrl.value_or(QString()),
-                         LaunchMode::InAppBrowserView);
+    connect(m_overlay, &HomePageCooldownOverlay::linkActivated, this, [this] {
+        launchWebAddress(m_context.platform().urlLauncher(),
+                         m_context.globals().waitLinkUrl.value_or(QString()), LaunchMode::InAppBrowserView);
     });
     stack->addWidget(m_overlay, 0, 0);
     return area;
@@ -241,10 +240,10 @@ void HomePage::updateView() {
 
 void HomePage::_checkCooldown() {
     const std::optional<QString> last =
-        PlatformServices::instance().secureStorage().read(keys::secure::LastConversionTime);
-    const std::optional<QString> delay = SessionStore::instance().get<QString>(keys::session::ConvertDelay);
+        m_context.platform().secureStorage().read(keys::secure::LastConversionTime);
+    const std::optional<QString> delay = m_context.session().get<QString>(keys::session::ConvertDelay);
     const CooldownCheck check = checkCooldown(last, delay, m_now());
-    SessionGlobals::instance().hasConvertedBefore = check.hasConvertedBefore;
+    m_context.globals().hasConvertedBefore = check.hasConvertedBefore;
     if (check.remainingSeconds <= 0)
         return;
     m_countdownTimer.reset(); // checked again while counting: one countdown, from the new time
@@ -292,8 +291,8 @@ void HomePage::showEvent(QShowEvent* event) {
     if (!m_helpScheduled && m_firstTime == QStringLiteral("true")) {
         m_helpScheduled = true;
         // After the first frame has been drawn.
-        QTimer::singleShot(
-            0, this, [this] { showImageSliderDialog(this, SessionGlobals::instance().UsageHelpimageList); });
+        QTimer::singleShot(0, this,
+                           [this] { showImageSliderDialog(this, m_context.globals().UsageHelpimageList); });
     }
     // After the help, if it comes: a capture asked for at the start waits until it has gone.
     QMetaObject::invokeMethod(this, &HomePage::takePendingCapture, Qt::QueuedConnection);

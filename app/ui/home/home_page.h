@@ -15,6 +15,7 @@ class QScrollArea;
 
 namespace scanvo {
 
+class AppContext;
 class HomePageCooldownOverlay;
 class HomePagePickCard;
 class PendingTimer;
@@ -31,7 +32,7 @@ struct HomePageTime {
 // Writes "false" under "FirstTime" in the encrypted store and then in SessionStore. When the
 // encrypted write fails the session value is set all the same (with one diagnostic line), so
 // that the help does not come back in this run.
-void DontShowHelpAgain();
+void DontShowHelpAgain(AppContext& context);
 
 // The first tab: the converters and tools of the startup data as strips, the promotions, and
 // the two cards that start a conversion (pick, crop, cut, upload and convert; or a region of
@@ -42,7 +43,7 @@ void DontShowHelpAgain();
 class HomePage : public QWidget, public RouteAware {
     Q_OBJECT
 public:
-    explicit HomePage(QJsonObject startupData, HomePageTime time = {}, QWidget* parent = nullptr);
+    HomePage(AppContext& context, QJsonObject startupData, HomePageTime time = {}, QWidget* parent = nullptr);
     ~HomePage() override;
 
     bool isCooldownActive() const { return m_isCooldownActive; }
@@ -90,6 +91,7 @@ private:
     static std::optional<QString> droppableFile(const QMimeData* mime);
     void pastePicture();
 
+    AppContext& m_context;
     QJsonObject m_startupData;
     std::function<qint64()> m_now;
     TimerSource* m_timers;

@@ -1,5 +1,6 @@
 #include "ui/home/home_page_strip_button.h"
 
+#include "platform/platform_services.h"
 #include "platform/url_launcher.h"
 #include "ui/toolkit/safe_svg_image.h"
 #include "ui/toolkit/theme.h"
@@ -11,7 +12,8 @@
 
 namespace scanvo {
 
-HomePageStripButton::HomePageStripButton(const CategoryItem& item, QWidget* parent)
+HomePageStripButton::HomePageStripButton(PlatformServices& services, const CategoryItem& item,
+                                         QWidget* parent)
     : TapButton(parent)
     , m_item(item) {
     setObjectName(QStringLiteral("stripButton"));
@@ -41,8 +43,9 @@ HomePageStripButton::HomePageStripButton(const CategoryItem& item, QWidget* pare
         badge->adjustSize();
         badge->move(margin, margin); // the card's top-left corner, whatever the direction
     }
-    connect(this, &QAbstractButton::clicked, this,
-            [this] { launchWebAddress(m_item.url, LaunchMode::InAppBrowserView); });
+    connect(this, &QAbstractButton::clicked, this, [this, &services] {
+        launchWebAddress(services.urlLauncher(), m_item.url, LaunchMode::InAppBrowserView);
+    });
 }
 
 void HomePageStripButton::paintEvent(QPaintEvent*) {

@@ -6,12 +6,15 @@
 
 namespace scanvo {
 
+class PlatformServices;
+
 // One entry of a home page strip: a card 140 × 90 with the entry's icon (24 × 24) above its
-// label, the badge "رایگان" on the top-left corner when free. A click opens the address.
+// label, the badge "رایگان" on the top-left corner when free. A click opens the address
+// through the URL launcher of `services`.
 class HomePageStripButton : public TapButton {
     Q_OBJECT
 public:
-    explicit HomePageStripButton(const CategoryItem& item, QWidget* parent = nullptr);
+    HomePageStripButton(PlatformServices& services, const CategoryItem& item, QWidget* parent = nullptr);
 
     const CategoryItem& item() const { return m_item; }
 

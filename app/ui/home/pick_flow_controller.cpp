@@ -4,6 +4,7 @@
 #include "core/capture/pdf_pages.h"
 #include "core/capture/picture_file.h"
 #include "core/capture/png_encoder.h"
+#include "core/context/app_context.h"
 #include "platform/diagnostics.h"
 #include "platform/file_picker.h"
 #include "platform/platform_services.h"
@@ -57,8 +58,9 @@ QWidget* cuttingDialog() {
 
 } // namespace
 
-PickFlowController::PickFlowController(QWidget* page)
+PickFlowController::PickFlowController(AppContext& context, QWidget* page)
     : QObject(page)
+    , m_context(context)
     , m_page(page) {}
 
 bool PickFlowController::begin() {
@@ -84,7 +86,7 @@ void PickFlowController::pickImage(const QString& source) {
 }
 
 void PickFlowController::browseImage(const QString&, std::function<void(ImageData)> done) {
-    PlatformServices::instance().filePicker().pickImage(
+    m_context.platform().filePicker().pickImage(
         this, [this, done = std::move(done)](std::optional<PickedFile> file) {
             if (!file)
                 return done(ImageData{});
@@ -148,11 +150,12 @@ void PickFlowController::openImage(const QImage& image) {
 void PickFlowController::captureScreen() {
     if (!m_page || !begin())
         return;
-    ScreenCaptureFlow::start(m_page->window(), this, [this](std::optional<QByteArray> png) {
-        if (!png)
-            return end();
-        cropAndConvert(*png, QStringLiteral("screen.png"), true);
-    });
+    ScreenCaptureFlow::start(m_context.platform(), m_page->window(), this,
+                             [this](std::optional<QByteArray> png) {
+                                 if (!png)
+                                     return end();
+                                 cropAndConvert(*png, QStringLiteral("screen.png"), true);
+                             });
 }
 
 // A PDF dropped or pasted: its page chosen and rendered, then on as a picked picture.
@@ -168,7 +171,7 @@ void PickFlowController::cropAndConvert(QByteArray imageBytes, QString fileName,
     Navigator* navigator = Navigator::of(m_page);
     if (!navigator)
         return end();
-    auto* page = new CropPage(imageBytes);
+    auto* page = new CropPage(m_context, imageBytes);
     navigator->push(page, this, [this, imageBytes, fileName](const QVariant& result) {
         if (result.metaType() != QMetaType::fromType<CropSelection>())
             return end(); // left without confirming
@@ -197,7 +200,8 @@ void PickFlowController::cut(const QByteArray& imageBytes, const QString& fileNa
                                            showProblem(kPictureUnusable);
                                        return end();
                                    }
-                                   UploadProgressSheet::open(now, *png, fileName, this, [this] { end(); });
+                                   UploadProgressSheet::open(m_context, now, *png, fileName, this,
+                                                             [this] { end(); });
                                });
 }
 

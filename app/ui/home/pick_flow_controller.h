@@ -14,6 +14,8 @@
 
 namespace scanvo {
 
+class AppContext;
+
 // The result of picking a file: both fields absent when the dialog was cancelled.
 struct ImageData {
     std::optional<QByteArray> imageBytes;
@@ -29,7 +31,7 @@ struct ImageData {
 class PickFlowController : public QObject {
     Q_OBJECT
 public:
-    explicit PickFlowController(QWidget* page);
+    PickFlowController(AppContext& context, QWidget* page);
 
     // From the start until the sheet has gone (or the flow stopped on the way).
     bool isRunning() const { return m_running; }
@@ -59,6 +61,7 @@ private:
     void convertPdfPage(const QString& path);
     void end();
 
+    AppContext& m_context;
     QPointer<QWidget> m_page;
     bool m_running = false;
 };

@@ -37,7 +37,8 @@ const TabInfo kTabs[] = {
 
 } // namespace
 
-MainmenuPage::MainmenuPage(const QJsonObject& startupData, QList<PageFactory> pages, QWidget* parent)
+MainmenuPage::MainmenuPage(AppContext& context, const QJsonObject& startupData, QList<PageFactory> pages,
+                           SplashScreenController::Dependencies exitDependencies, QWidget* parent)
     : QWidget(parent)
     , m_startupData(startupData)
     , m_pages(std::move(pages)) {
@@ -56,7 +57,10 @@ MainmenuPage::MainmenuPage(const QJsonObject& startupData, QList<PageFactory> pa
     // The splash screen's controller, still registered while its screen is being replaced;
     // where there is none, one that does not run the start-up checks again.
     m_exController = registry.put<SplashScreenController>(
-        [] { return SplashScreenController::withoutStartupChecks(); }, this);
+        [&context, &exitDependencies] {
+            return SplashScreenController::withoutStartupChecks(context, exitDependencies);
+        },
+        this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

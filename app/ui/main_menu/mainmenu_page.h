@@ -29,7 +29,10 @@ public:
     using PageFactory = std::function<QWidget*()>;
 
     // The four pages come from the root (mainMenuPages), or from a test or a preview.
-    MainmenuPage(const QJsonObject& startupData, QList<PageFactory> pages, QWidget* parent = nullptr);
+    // Where no splash screen's controller is left to take over, one of its own is made on
+    // `context` with `exitDependencies` (the run's clock by default).
+    MainmenuPage(AppContext& context, const QJsonObject& startupData, QList<PageFactory> pages,
+                 SplashScreenController::Dependencies exitDependencies = {}, QWidget* parent = nullptr);
 
     MainMenuController* controller() const { return m_controller; }
     QWidget* currentPage() const { return m_current; }

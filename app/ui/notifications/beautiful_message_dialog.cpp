@@ -1,6 +1,7 @@
 #include "ui/notifications/beautiful_message_dialog.h"
 
 #include "platform/diagnostics.h"
+#include "platform/platform_services.h"
 #include "platform/url_launcher.h"
 #include "ui/notifications/notification_controller.h"
 #include "ui/toolkit/app_button.h"
@@ -27,7 +28,8 @@ namespace {
 constexpr int kMaximumWidth = 350;
 }
 
-BeautifulMessageDialog::BeautifulMessageDialog(const QString& title, const std::optional<QString>& body,
+BeautifulMessageDialog::BeautifulMessageDialog(PlatformServices& services, const QString& title,
+                                               const std::optional<QString>& body,
                                                const std::optional<QString>& imageUrl,
                                                const std::optional<QString>& link, int maximumHeight,
                                                QWidget* parent)
@@ -116,8 +118,9 @@ BeautifulMessageDialog::BeautifulMessageDialog(const QString& title, const std::
         details->setMaterialIcon(QStringLiteral("link"));
         const QString address = *link;
         // The dialog stays open; a link that is not a web address opens nothing.
-        connect(details, &QPushButton::clicked, this,
-                [address] { launchWebAddress(address, LaunchMode::InAppBrowserView); });
+        connect(details, &QPushButton::clicked, this, [&services, address] {
+            launchWebAddress(services.urlLauncher(), address, LaunchMode::InAppBrowserView);
+        });
         column->addWidget(details);
     }
     auto* dismiss =
@@ -144,27 +147,28 @@ QSize BeautifulMessageDialog::sizeHint() const {
     return {kMaximumWidth, qMin(natural.height(), maximumHeight())};
 }
 
-void BeautifulMessageDialog::show(QWidget* from, const QString& title, const std::optional<QString>& body,
-                                  const std::optional<QString>& imageUrl,
+void BeautifulMessageDialog::show(PlatformServices& services, QWidget* from, const QString& title,
+                                  const std::optional<QString>& body, const std::optional<QString>& imageUrl,
                                   const std::optional<QString>& link) {
     Navigator* navigator = Navigator::of(from);
     if (!navigator)
         return;
     const int maximumHeight = int(navigator->height() * 0.8);
-    navigator->showDialog(new BeautifulMessageDialog(title, body, imageUrl, link, maximumHeight));
+    navigator->showDialog(new BeautifulMessageDialog(services, title, body, imageUrl, link, maximumHeight));
 }
 
-void showNotificationDialog(QWidget* from, const AppNotification& notification) {
+void showNotificationDialog(PlatformServices& services, QWidget* from, const AppNotification& notification) {
     auto* controller = ControllerRegistry::instance().find<NotificationController>();
     if (!controller) {
         writeDiagnostic(QStringLiteral("opening a notification: no notification controller"));
         return;
     }
     QPointer<QWidget> origin(from);
-    controller->markAsRead(notification, from, [origin, notification](Status<>) {
+    controller->markAsRead(notification, from, [&services, origin, notification](Status<>) {
         if (!origin)
             return;
-        BeautifulMessageDialog::show(origin, notification.title.value_or(QStringLiteral("پیام جدید")),
+        BeautifulMessageDialog::show(services, origin,
+                                     notification.title.value_or(QStringLiteral("پیام جدید")),
                                      notification.body, notification.imageUrl, notification.link);
     });
 }

@@ -36,18 +36,17 @@ void NotificationController::didChangeAppLifecycleState(Qt::ApplicationState sta
 
 void NotificationController::readAll(std::function<void(Result<QList<QJsonObject>>)> done) {
     using Listing = Result<QList<QJsonObject>>;
-    NotificationDatabase& store = NotificationDatabase::instance();
-    store.init(this, [this, done](Status<> opened) {
+    m_store.init(this, [this, done](Status<> opened) {
         if (!opened.ok()) {
             done(Listing::failure(opened.error()));
             return;
         }
-        NotificationDatabase::instance().reload(this, [this, done](Status<> reloaded) {
+        m_store.reload(this, [this, done](Status<> reloaded) {
             if (!reloaded.ok()) {
                 done(Listing::failure(reloaded.error()));
                 return;
             }
-            NotificationDatabase::instance().getAllNotifications(this, done);
+            m_store.getAllNotifications(this, done);
         });
     });
 }
@@ -92,16 +91,15 @@ void NotificationController::changeStore(const QString& what, std::function<void
         if (guard)
             report(done, std::move(status));
     };
-    NotificationDatabase::instance().init(this,
-                                          [this, operation = std::move(operation), finish](Status<> opened) {
-                                              if (!opened.ok())
-                                                  return finish(opened);
-                                              operation([this, finish](Status<> changed) {
-                                                  if (!changed.ok())
-                                                      return finish(changed);
-                                                  refresh(finish);
-                                              });
-                                          });
+    m_store.init(this, [this, operation = std::move(operation), finish](Status<> opened) {
+        if (!opened.ok())
+            return finish(opened);
+        operation([this, finish](Status<> changed) {
+            if (!changed.ok())
+                return finish(changed);
+            refresh(finish);
+        });
+    });
 }
 
 void NotificationController::markAsRead(const AppNotification& notification, QObject* context,
@@ -113,10 +111,10 @@ void NotificationController::markAsRead(const AppNotification& notification, QOb
     if (!notification.id)
         return fail(QStringLiteral("it has no id"));
     const QString id = *notification.id;
-    NotificationDatabase::instance().init(this, [this, id, guard, fail, done](Status<> opened) {
+    m_store.init(this, [this, id, guard, fail, done](Status<> opened) {
         if (!opened.ok())
             return fail(opened.error());
-        NotificationDatabase::instance().markAsRead(id, this, [this, guard, fail, done](Status<> marked) {
+        m_store.markAsRead(id, this, [this, guard, fail, done](Status<> marked) {
             if (!marked.ok())
                 return fail(marked.error());
             // Marked: the dialog opens whether or not the refresh reads the store again.
@@ -133,28 +131,25 @@ void NotificationController::deleteNotification(const QString& idText, qsizetype
     changeStore(
         QStringLiteral("deleting a notification"),
         [this, idText, position](StatusCompletion changed) {
-            NotificationDatabase::instance().deleteNotification(
-                idText, this, [this, idText, position, changed](Status<> removed) {
-                    if (removed.ok()) {
-                        // The entry that still holds this record: the one at `position` when
-                        // it is still there, else wherever it went; none when a refresh took
-                        // it already.
-                        const auto holds = [&](qsizetype i) {
-                            return jsonTextOrEmpty(m_notificationList.at(i), QLatin1StringView("id")) ==
-                                   idText;
-                        };
-                        qsizetype at =
-                            position >= 0 && position < m_notificationList.size() && holds(position)
-                                ? position
-                                : -1;
-                        for (qsizetype i = 0; at < 0 && i < m_notificationList.size(); ++i) {
-                            if (holds(i))
-                                at = i;
-                        }
-                        removeEntry(at);
+            m_store.deleteNotification(idText, this, [this, idText, position, changed](Status<> removed) {
+                if (removed.ok()) {
+                    // The entry that still holds this record: the one at `position` when
+                    // it is still there, else wherever it went; none when a refresh took
+                    // it already.
+                    const auto holds = [&](qsizetype i) {
+                        return jsonTextOrEmpty(m_notificationList.at(i), QLatin1StringView("id")) == idText;
+                    };
+                    qsizetype at = position >= 0 && position < m_notificationList.size() && holds(position)
+                                       ? position
+                                       : -1;
+                    for (qsizetype i = 0; at < 0 && i < m_notificationList.size(); ++i) {
+                        if (holds(i))
+                            at = i;
                     }
-                    changed(removed);
-                });
+                    removeEntry(at);
+                }
+                changed(removed);
+            });
         },
         context, std::move(done));
 }
@@ -163,7 +158,7 @@ void NotificationController::deleteAllNotifications(QObject* context, StatusComp
     changeStore(
         QStringLiteral("deleting every notification"),
         [this](StatusCompletion changed) {
-            NotificationDatabase::instance().deleteAllNotifications(this, [this, changed](Status<> removed) {
+            m_store.deleteAllNotifications(this, [this, changed](Status<> removed) {
                 if (removed.ok())
                     clearEntries();
                 changed(removed);
@@ -208,7 +203,7 @@ void handlePushMessage(const PushMessage& message, StatusCompletion done) {
         report(done, failed(QStringLiteral("no notification controller to refresh")));
         return;
     }
-    SaveNotif(message, controller, [done](Status<> saved) {
+    SaveNotif(controller->store(), message, controller, [done](Status<> saved) {
         if (!saved.ok()) {
             report(done, saved);
             return;

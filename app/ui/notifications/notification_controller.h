@@ -9,6 +9,8 @@
 
 namespace scanvo {
 
+class NotificationDatabase;
+
 // The run's one view of the notification store: the unexpired notifications (newest first)
 // and whether one of them is unread. Every check reads the file again, so what another
 // opener wrote is seen; overlapping checks each set the values from their own reading, and
@@ -18,7 +20,10 @@ class NotificationController : public Controller {
     Q_PROPERTY(bool hasUnread READ hasUnread NOTIFY hasUnreadChanged)
     Q_PROPERTY(QList<QJsonObject> notificationList READ notificationList NOTIFY notificationListChanged)
 public:
-    NotificationController() = default;
+    explicit NotificationController(NotificationDatabase& store)
+        : m_store(store) {}
+
+    NotificationDatabase& store() const { return m_store; }
 
     bool hasUnread() const { return m_hasUnread; }
     const QList<QJsonObject>& notificationList() const { return m_notificationList; }
@@ -68,6 +73,7 @@ private:
                      StatusCompletion done);
     void setHasUnread(bool value);
 
+    NotificationDatabase& m_store;
     bool m_hasUnread = false;
     QList<QJsonObject> m_notificationList;
     QMetaObject::Connection m_lifecycle;

@@ -1,12 +1,10 @@
 #include "ui/profile/profile_page.h"
 
 #include "core/common/json_text.h"
+#include "core/context/app_context.h"
 #include "core/records/app_notification.h"
 #include "core/records/record_labels.h"
-#include "core/session/session_globals.h"
 #include "core/session/session_keys.h"
-#include "core/session/session_store.h"
-#include "core/settings/settings.h"
 #include "platform/data_directory.h"
 #include "platform/diagnostics.h"
 #include "platform/haptics.h"
@@ -123,8 +121,9 @@ QWidget* optionRow(const QString& objectName, const QString& icon, const QString
 
 } // namespace
 
-ProfilePage::ProfilePage(QWidget* parent)
-    : QWidget(parent) {
+ProfilePage::ProfilePage(AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context) {
     setObjectName(u"ProfilePage"_s);
     notificationController = ControllerRegistry::instance().find<NotificationController>();
 
@@ -196,7 +195,7 @@ QWidget* ProfilePage::buildGeneralCard() {
 void ProfilePage::_loadInitialSwitchStatus() {
     // The store answers on a later turn, as any store read does; by then the user may have
     // turned the switch, and that choice wins over what was read before it.
-    const bool stored = GetSaveArchiveStatus();
+    const bool stored = GetSaveArchiveStatus(m_context.platform().secureStorage());
     QMetaObject::invokeMethod(
         this,
         [this, stored] {
@@ -209,10 +208,10 @@ void ProfilePage::_loadInitialSwitchStatus() {
 void ProfilePage::switchTurned(bool on) {
     m_switchTurned = true;
     setState([&] { m_saveToHistory = on; });
-    if (!SetSaveArchiveStatus(on)) {
+    if (!SetSaveArchiveStatus(m_context.platform().secureStorage(), on)) {
         // Never show a state that was not stored.
         writeDiagnostic(u"writing the history setting: the encrypted store refused it"_s);
-        setState([&] { m_saveToHistory = GetSaveArchiveStatus(); });
+        setState([&] { m_saveToHistory = GetSaveArchiveStatus(m_context.platform().secureStorage()); });
     }
 }
 
@@ -332,7 +331,7 @@ void ProfilePage::openNotification(int position) {
     const AppNotification notification = AppNotification::fromRecord(record);
     record.insert(u"read"_s, true);
     notificationController->replaceEntry(position, record);
-    showNotificationDialog(this, notification);
+    showNotificationDialog(m_context.platform(), this, notification);
 }
 
 void ProfilePage::_showDeleteConfirmation(int, const QJsonObject& record) {
@@ -390,15 +389,15 @@ QWidget* ProfilePage::buildOptionsCard() {
                                 [this] { openSessionAddress(keys::session::SupportURL); }));
     layout->addWidget(separator(frame));
     layout->addWidget(optionRow(u"optionHelp"_s, u"school"_s, u"آموزش استفاده"_s, frame, [this] {
-        showImageSliderDialog(this, SessionGlobals::instance().UsageHelpimageList);
+        showImageSliderDialog(this, m_context.globals().UsageHelpimageList);
     }));
     layout->addWidget(separator(frame));
     layout->addWidget(optionRow(u"optionRate"_s, u"rate_review"_s, u"ثبت نظر/امتیاز"_s, frame,
                                 [this] { _showStoreSelection(); }));
     layout->addWidget(separator(frame));
-    layout->addWidget(optionRow(u"optionShare"_s, u"share"_s, u"ارسال برای دوستان"_s, frame, [] {
-        PlatformServices::instance().haptics().lightImpact();
-        PlatformServices::instance().shareSheet().shareText(shareText(Settings::current().websiteUrl));
+    layout->addWidget(optionRow(u"optionShare"_s, u"share"_s, u"ارسال برای دوستان"_s, frame, [this] {
+        m_context.platform().haptics().lightImpact();
+        m_context.platform().shareSheet().shareText(shareText(m_context.settings().websiteUrl));
     }));
     return frame;
 }
@@ -411,16 +410,16 @@ QString ProfilePage::shareText(const QString& websiteUrl) {
 void ProfilePage::openSessionAddress(const QString& key) {
     // Read at the moment of the tap: a later startup fetch may have changed it. An address
     // from the gateway opens only when it is http or https.
-    const auto address = SessionStore::instance().get<QString>(key);
+    const auto address = m_context.session().get<QString>(key);
     if (address)
-        launchWebAddress(*address, LaunchMode::InAppBrowserView);
+        launchWebAddress(m_context.platform().urlLauncher(), *address, LaunchMode::InAppBrowserView);
 }
 
 void ProfilePage::_showStoreSelection() {
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         return;
-    auto* sheet = new StoreSelectionSheet(Settings::current().googlePlayUrl);
+    auto* sheet = new StoreSelectionSheet(m_context.settings().googlePlayUrl);
     QPointer<ProfilePage> self(this);
     connect(sheet, &StoreSelectionSheet::storeChosen, this, [this, sheet](const QString& address) {
         if (Navigator* nav = Navigator::of(this))
@@ -433,8 +432,7 @@ void ProfilePage::_showStoreSelection() {
 void ProfilePage::_launchStore(const QString& address) {
     const QUrl url(address);
     // On the desktop the store schemes usually have no handler: that is a failure too.
-    if (url.isValid() &&
-        PlatformServices::instance().urlLauncher().launch(url, LaunchMode::ExternalApplication))
+    if (url.isValid() && m_context.platform().urlLauncher().launch(url, LaunchMode::ExternalApplication))
         return;
     Notices::instance().hideCurrent();
     Notice notice;
@@ -453,8 +451,9 @@ QWidget* ProfilePage::buildLinksCard() {
     layout->addWidget(optionRow(u"linkAbout"_s, u"info"_s, u"درباره ما"_s, frame,
                                 [this] { openSessionAddress(keys::session::AboutusURL); }));
     layout->addWidget(separator(frame));
-    layout->addWidget(optionRow(u"linkWebsite"_s, u"language"_s, u"مشاهده سایت"_s, frame,
-                                [] { launchWebAddress(Settings::current().websiteUrl); }));
+    layout->addWidget(optionRow(u"linkWebsite"_s, u"language"_s, u"مشاهده سایت"_s, frame, [this] {
+        launchWebAddress(m_context.platform().urlLauncher(), m_context.settings().websiteUrl);
+    }));
     layout->addWidget(separator(frame));
     layout->addWidget(optionRow(u"linkSocial"_s, u"people"_s, u"شبکه\u200cهای اجتماعی"_s, frame, {}, false));
 
@@ -497,7 +496,9 @@ QWidget* ProfilePage::buildLinksCard() {
         QLabel* label = build::label(social.label, 11, QFont::Normal, button);
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
-        onTap(button, [address = social.address] { launchWebAddress(Settings::current().*address); });
+        onTap(button, [this, address = social.address] {
+            launchWebAddress(m_context.platform().urlLauncher(), m_context.settings().*address);
+        });
         buttons->addWidget(button, 1);
     }
     layout->addLayout(buttons);

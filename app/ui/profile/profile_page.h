@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace scanvo {
 
+class AppContext;
 class NotificationController;
 class ToggleSwitch;
 
@@ -22,7 +23,7 @@ class ToggleSwitch;
 class ProfilePage : public QWidget {
     Q_OBJECT
 public:
-    explicit ProfilePage(QWidget* parent = nullptr);
+    explicit ProfilePage(AppContext& context, QWidget* parent = nullptr);
     ~ProfilePage() override;
 
     bool saveToHistory() const { return m_saveToHistory; }
@@ -58,6 +59,7 @@ private:
     QWidget* buildOptionsCard();
     QWidget* buildLinksCard();
 
+    AppContext& m_context;
     QPointer<NotificationController> notificationController;
     bool m_saveToHistory = false;
     bool m_switchTurned = false;

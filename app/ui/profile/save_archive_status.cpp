@@ -1,13 +1,11 @@
 #include "ui/profile/save_archive_status.h"
 
 #include "core/session/session_keys.h"
-#include "platform/platform_services.h"
 #include "platform/secure_storage.h"
 
 namespace scanvo {
 
-bool GetSaveArchiveStatus() {
-    SecureStorage& secure = PlatformServices::instance().secureStorage();
+bool GetSaveArchiveStatus(SecureStorage& secure) {
     // While the store cannot be read nothing is kept, so the switch shows off.
     if (!secure.isReadable())
         return false;
@@ -15,9 +13,8 @@ bool GetSaveArchiveStatus() {
     return !stored || *stored != QStringLiteral("false");
 }
 
-bool SetSaveArchiveStatus(bool on) {
-    return PlatformServices::instance().secureStorage().write(
-        keys::secure::SaveToHistory, on ? QStringLiteral("true") : QStringLiteral("false"));
+bool SetSaveArchiveStatus(SecureStorage& secure, bool on) {
+    return secure.write(keys::secure::SaveToHistory, on ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 } // namespace scanvo

@@ -1,5 +1,6 @@
 #include "ui/promotions/rotating_ad_box.h"
 
+#include "platform/platform_services.h"
 #include "platform/url_launcher.h"
 #include "ui/toolkit/plain_network_picture.h"
 #include "ui/toolkit/scale_down_label.h"
@@ -26,8 +27,10 @@ QGraphicsOpacityEffect* opacityOf(QWidget* card) {
 }
 } // namespace
 
-RotatingAdBox::RotatingAdBox(QList<QMap<QString, QString>> ads, TimerSource* timers, QWidget* parent)
+RotatingAdBox::RotatingAdBox(PlatformServices& services, QList<QMap<QString, QString>> ads,
+                             TimerSource* timers, QWidget* parent)
     : QWidget(parent)
+    , m_services(services)
     , m_ads(std::move(ads))
     , m_timers(timers)
     , m_fade(new QVariantAnimation(this)) {
@@ -192,7 +195,7 @@ void RotatingAdBox::mouseReleaseEvent(QMouseEvent* event) {
     m_pressed = false;
     if (!m_dragging) {
         if (rect().contains(event->position().toPoint()))
-            launchWebAddress(m_ads.at(m_currentIndex).value(QStringLiteral("url")),
+            launchWebAddress(m_services.urlLauncher(), m_ads.at(m_currentIndex).value(QStringLiteral("url")),
                              LaunchMode::InAppBrowserView);
         return;
     }

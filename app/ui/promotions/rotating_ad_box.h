@@ -15,17 +15,19 @@ namespace scanvo {
 
 class PendingTimer;
 class TimerSource;
+class PlatformServices;
 
 // The promotion box: one promotion of `ads` at a time (keys "image", "title", "subtitle",
 // "url"), moving on every 5 seconds with a 500 ms cross-fade. A horizontal swipe steps to the
 // next (leftwards) or previous (rightwards) promotion and restarts the 5 seconds; a click
-// opens the promotion's address. An empty list shows nothing and starts no timer.
+// opens the promotion's address through the URL launcher of `services`. An empty list shows nothing and
+// starts no timer.
 class RotatingAdBox : public QWidget {
     Q_OBJECT
 public:
     // `timers` (not owned) drives the rotation; null means real time.
-    explicit RotatingAdBox(QList<QMap<QString, QString>> ads, TimerSource* timers = nullptr,
-                           QWidget* parent = nullptr);
+    RotatingAdBox(PlatformServices& services, QList<QMap<QString, QString>> ads,
+                  TimerSource* timers = nullptr, QWidget* parent = nullptr);
     ~RotatingAdBox() override;
 
     int currentIndex() const { return m_currentIndex; }
@@ -53,6 +55,7 @@ private:
     void _goToPrevious();
     void showEntry(int index);
 
+    PlatformServices& m_services;
     QList<QMap<QString, QString>> m_ads;
     TimerSource* m_timers;
     std::unique_ptr<TimerSource> m_ownTimers;

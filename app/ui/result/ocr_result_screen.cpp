@@ -1,5 +1,6 @@
 #include "ui/result/ocr_result_screen.h"
 
+#include "core/context/app_context.h"
 #include "core/result/line_endings.h"
 #include "core/result/result_document_saver.h"
 #include "core/result/saved_document_format.h"
@@ -7,7 +8,6 @@
 #include "core/result/translation_failure.h"
 #include "core/result/translation_request.h"
 #include "core/session/session_keys.h"
-#include "core/session/session_store.h"
 #include "platform/clipboard_service.h"
 #include "platform/diagnostics.h"
 #include "platform/documents_folder.h"
@@ -108,8 +108,9 @@ private:
 
 } // namespace
 
-OCRResultScreen::OCRResultScreen(const QString& resultText, QWidget* parent)
+OCRResultScreen::OCRResultScreen(AppContext& context, const QString& resultText, QWidget* parent)
     : QWidget(parent)
+    , m_context(context)
     , m_resultText(resultText) {
     setObjectName(u"ocrResultScreen"_s);
     setLayoutDirection(Qt::RightToLeft);
@@ -120,7 +121,7 @@ OCRResultScreen::OCRResultScreen(const QString& resultText, QWidget* parent)
 
     // Positions, view and editor share one line-ending form; copying restores the text's own.
     m_currentText = line_endings::toLineFeeds(m_resultText);
-    if (Preferences* preferences = PlatformServices::instance().findPreferences();
+    if (Preferences* preferences = m_context.platform().findPreferences();
         preferences && preferences->readBool(keys::prefs::ResultAsParagraphs).value_or(false))
         m_lineBreaks = LineBreaks::AsParagraphs;
     updateShownText();
@@ -197,7 +198,7 @@ QWidget* OCRResultScreen::buildHeader() {
     row->addWidget(title, 1);
     row->addWidget(save);
     connect(back, &QToolButton::clicked, this, [this] {
-        PlatformServices::instance().haptics().lightImpact();
+        m_context.platform().haptics().lightImpact();
         closeScreen();
     });
     connect(save, &QToolButton::clicked, this, &OCRResultScreen::_saveToFile);
@@ -242,7 +243,7 @@ QWidget* OCRResultScreen::buildSearchBar() {
     connect(m_searchController, &QLineEdit::returnPressed, this, [this] { _navigateToMatch(true); });
     for (auto [button, forward] : {std::pair{m_previous, false}, std::pair{m_next, true}}) {
         connect(button, &QToolButton::clicked, this, [this, forward = forward] {
-            PlatformServices::instance().haptics().lightImpact();
+            m_context.platform().haptics().lightImpact();
             _navigateToMatch(forward);
         });
     }
@@ -427,7 +428,7 @@ void OCRResultScreen::updateView() {
         m_spansShown = true;
     }
 
-    const auto& session = SessionStore::instance();
+    const auto& session = m_context.session();
     const auto title = session.get<QString>(keys::session::ConvertPageAdsTitle);
     const auto subtitle = session.get<QString>(keys::session::ConvertPageAdsSubtitle);
     const auto url = session.get<QString>(keys::session::ConvertPageAdsUrl);
@@ -483,9 +484,9 @@ void OCRResultScreen::_toggleMode() {
 }
 
 void OCRResultScreen::toggleLineBreaks() {
-    PlatformServices::instance().haptics().lightImpact();
+    m_context.platform().haptics().lightImpact();
     const bool paragraphs = m_lineBreaks != LineBreaks::AsParagraphs;
-    if (Preferences* preferences = PlatformServices::instance().findPreferences();
+    if (Preferences* preferences = m_context.platform().findPreferences();
         preferences && !preferences->writeBool(keys::prefs::ResultAsParagraphs, paragraphs))
         writeDiagnostic(u"result screen: the line-break choice was not kept"_s);
     // The view, the counts and an active search follow, as after an edit.
@@ -547,8 +548,8 @@ void OCRResultScreen::_scrollToCurrentMatch() {
 // ---- actions -----------------------------------------------------------------------------
 
 void OCRResultScreen::_copyToClipboard() {
-    PlatformServices::instance().clipboard().setText(textInItsOwnForm());
-    PlatformServices::instance().haptics().mediumImpact();
+    m_context.platform().clipboard().setText(textInItsOwnForm());
+    m_context.platform().haptics().mediumImpact();
     _showSnackBar(u"متن کپی شد"_s);
 }
 
@@ -557,11 +558,11 @@ QString OCRResultScreen::textInItsOwnForm() const {
 }
 
 void OCRResultScreen::_shareText() {
-    PlatformServices::instance().haptics().lightImpact();
+    m_context.platform().haptics().lightImpact();
     if (m_resultText.isEmpty())
         return;
     // The text the screen was opened with, not the edited one, in the chosen line breaks.
-    PlatformServices::instance().shareSheet().shareText(textWithLineBreaks(m_resultText, m_lineBreaks));
+    m_context.platform().shareSheet().shareText(textWithLineBreaks(m_resultText, m_lineBreaks));
 }
 
 // The text shown now, edits and all, into a file the system's save dialog names. A file that
@@ -570,8 +571,8 @@ void OCRResultScreen::_saveToFile() {
     if (m_saving)
         return;
     m_saving = true;
-    const std::optional<QString> documents = PlatformServices::instance().documentsFolder().path();
-    PlatformServices::instance().filePicker().pickSaveTarget(
+    const std::optional<QString> documents = m_context.platform().documentsFolder().path();
+    m_context.platform().filePicker().pickSaveTarget(
         this, documents.value_or(QString()), u"متن.docx"_s, savedDocumentFilters(),
         [this](std::optional<SaveTarget> target) {
             m_saving = false;
@@ -592,7 +593,7 @@ void OCRResultScreen::_saveToFile() {
 }
 
 void OCRResultScreen::_translateText() {
-    PlatformServices::instance().haptics().lightImpact();
+    m_context.platform().haptics().lightImpact();
     _showTranslationDialog();
 }
 
@@ -608,7 +609,7 @@ void OCRResultScreen::_showTranslationDialog() {
 }
 
 void OCRResultScreen::_performTranslation(const QString& source, const QString& target) {
-    const auto& session = SessionStore::instance();
+    const auto& session = m_context.session();
     if (session.get<QString>(keys::session::TranslateEnabled) != u"enable"_s) {
         _showSnackBar(TranslationFailure{TranslationFailure::Kind::Unavailable, {}}.notice());
         return;
@@ -631,8 +632,8 @@ void OCRResultScreen::_showTranslationResult(const QString& translation) {
         return;
     auto* dialog = new TranslationResultDialog(translation);
     connect(dialog, &TranslationResultDialog::copyRequested, this, [this](const QString& text) {
-        PlatformServices::instance().clipboard().setText(text);
-        PlatformServices::instance().haptics().mediumImpact();
+        m_context.platform().clipboard().setText(text);
+        m_context.platform().haptics().mediumImpact();
         _showSnackBar(u"متن کپی شد"_s);
     });
     navigator->showDialog(dialog, {}, this, [this](const QVariant& result) {
@@ -642,8 +643,9 @@ void OCRResultScreen::_showTranslationResult(const QString& translation) {
 }
 
 void OCRResultScreen::openPromotion() {
-    const auto address = SessionStore::instance().get<QString>(keys::session::ConvertPageAdsUrl);
-    if (address && !launchWebAddress(*address, LaunchMode::InAppBrowserView))
+    const auto address = m_context.session().get<QString>(keys::session::ConvertPageAdsUrl);
+    if (address &&
+        !launchWebAddress(m_context.platform().urlLauncher(), *address, LaunchMode::InAppBrowserView))
         writeDiagnostic(u"promotion banner: the address was not opened"_s);
 }
 

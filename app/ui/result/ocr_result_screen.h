@@ -24,6 +24,7 @@ class QGraphicsOpacityEffect;
 namespace scanvo {
 
 class ActionButton;
+class AppContext;
 class ClampedTextLabel;
 class HighlightedTextView;
 class ResultEditor;
@@ -36,7 +37,7 @@ class ScrollController;
 class OCRResultScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit OCRResultScreen(const QString& resultText, QWidget* parent = nullptr);
+    OCRResultScreen(AppContext& context, const QString& resultText, QWidget* parent = nullptr);
     ~OCRResultScreen() override;
 
     const QString& resultText() const { return m_resultText; }
@@ -91,6 +92,7 @@ private:
     QWidget* buildBanner();
     void startFade();
 
+    AppContext& m_context;
     const QString m_resultText;
 
     // State.

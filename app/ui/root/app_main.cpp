@@ -1,5 +1,6 @@
 #include "ui/root/app_main.h"
 
+#include "core/context/app_context.h"
 #include "platform/diagnostics.h"
 #include "platform/platform_services.h"
 #include "ui/notifications/notification_controller.h"
@@ -37,7 +38,7 @@ void installQtTranslations(QCoreApplication& app, const QLocale& locale) {
                         .arg(locale.name()));
 }
 
-void appMain(QWidget* window, ScreenFactory firstScreen) {
+void appMain(AppContext& context, QWidget* window, ScreenFactory firstScreen) {
     // The toolkit's binding to the platform: the application object exists before anything
     // is drawn.
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -49,9 +50,10 @@ void appMain(QWidget* window, ScreenFactory firstScreen) {
 
     // Controllers that live for the whole run are registered here, before the first screen
     // is built, so that no route owns them.
-    ControllerRegistry::instance().putPermanent<NotificationController>();
+    ControllerRegistry::instance().putPermanent(
+        std::make_unique<NotificationController>(context.notificationDatabase()));
     // The splash screen hands over to the main menu.
-    registerMainMenuAsMainPage();
+    registerMainMenuAsMainPage(context);
 
     Fonts::registerApplicationFonts();
     Theme::apply(*app, MyApp::theme());
@@ -67,13 +69,14 @@ void appMain(QWidget* window, ScreenFactory firstScreen) {
         layout->setContentsMargins(0, 0, 0, 0);
     }
     if (!firstScreen)
-        firstScreen = [] { return new SplashScreenPage; };
+        firstScreen = [&context] { return new SplashScreenPage(context); };
     auto* root = new MyApp(firstScreen, window);
     layout->addWidget(root);
     Notices::instance().setHost(root);
-    PlatformServices::instance().setShareSheet(std::make_shared<DesktopShareSheet>(root->navigator()));
+    context.platform().setShareSheet(
+        std::make_shared<DesktopShareSheet>(context.platform(), root->navigator()));
 
-    setupWindow(window);
+    setupWindow(context.platform(), window);
 }
 
 } // namespace scanvo

@@ -59,8 +59,9 @@ QString percentEncoded(const QString& text) {
 
 } // namespace
 
-DesktopShareSheet::DesktopShareSheet(Navigator* navigator)
-    : m_navigator(navigator) {}
+DesktopShareSheet::DesktopShareSheet(PlatformServices& services, Navigator* navigator)
+    : m_services(services)
+    , m_navigator(navigator) {}
 
 QUrl DesktopShareSheet::shareUrl(Target target, const QString& text) {
     // The text goes percent-encoded as one query value; nothing in it can add parameters.
@@ -96,8 +97,8 @@ void DesktopShareSheet::shareText(const QString& text) {
     auto* copy = row(sheet, {QStringLiteral("shareCopy"), QStringLiteral(u"کپی متن"),
                              Icons::material(QStringLiteral("content_copy"), iconColour, 24)});
     sheet->addWidget(copy);
-    QObject::connect(copy, &QPushButton::clicked, sheet, [sheet, text] {
-        PlatformServices::instance().clipboard().setText(text);
+    QObject::connect(copy, &QPushButton::clicked, sheet, [&services = m_services, sheet, text] {
+        services.clipboard().setText(text);
         if (Navigator* navigator = Navigator::of(sheet))
             navigator->close(sheet);
         Notice copied;
@@ -125,10 +126,10 @@ void DesktopShareSheet::shareText(const QString& text) {
         auto* button = row(sheet, {QString::fromLatin1(link.objectName), link.label, link.icon});
         sheet->addWidget(button);
         const QUrl url = shareUrl(link.target, text);
-        QObject::connect(button, &QPushButton::clicked, sheet, [sheet, url] {
+        QObject::connect(button, &QPushButton::clicked, sheet, [&services = m_services, sheet, url] {
             if (Navigator* navigator = Navigator::of(sheet))
                 navigator->close(sheet);
-            if (PlatformServices::instance().urlLauncher().launch(url, LaunchMode::ExternalApplication))
+            if (services.urlLauncher().launch(url, LaunchMode::ExternalApplication))
                 return;
             Notice failed;
             failed.message = QStringLiteral(u"برنامه مورد نظر یافت نشد.");

@@ -8,18 +8,18 @@
 
 namespace scanvo {
 
-QList<MainmenuPage::PageFactory> mainMenuPages(const QJsonObject& startupData) {
+QList<MainmenuPage::PageFactory> mainMenuPages(AppContext& context, const QJsonObject& startupData) {
     return {
-        [startupData] { return new HomePage(startupData); },
-        [startupData] { return new ServicesPage(startupData); },
-        [] { return new OcrRecordsPage; },
-        [] { return new ProfilePage; },
+        [&context, startupData] { return new HomePage(context, startupData); },
+        [&context, startupData] { return new ServicesPage(context, startupData); },
+        [&context] { return new OcrRecordsPage(context); },
+        [&context] { return new ProfilePage(context); },
     };
 }
 
-void registerMainMenuAsMainPage() {
-    setMainPageFactory([](const QJsonObject& startupData) {
-        return new MainmenuPage(startupData, mainMenuPages(startupData));
+void registerMainMenuAsMainPage(AppContext& context) {
+    setMainPageFactory([&context](const QJsonObject& startupData) {
+        return new MainmenuPage(context, startupData, mainMenuPages(context, startupData));
     });
 }
 

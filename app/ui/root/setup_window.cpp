@@ -12,10 +12,9 @@ QSize initialWindowSize(const QSize& display) {
     return QSize(std::min(display.width() - 60, 500), std::min(display.height() - 60, 800));
 }
 
-void setupWindow(QWidget* window) {
+void setupWindow(PlatformServices& services, QWidget* window) {
     if (!window)
         return;
-    auto& services = PlatformServices::instance();
     WindowOptions options;
     options.size = initialWindowSize(services.screenQuery().primaryDisplaySize());
     options.centre = true;

@@ -1,5 +1,6 @@
 #include "ui/services/category_row.h"
 
+#include "platform/platform_services.h"
 #include "platform/url_launcher.h"
 #include "ui/toolkit/builders.h"
 #include "ui/toolkit/icons.h"
@@ -13,7 +14,7 @@
 
 namespace scanvo {
 
-CategoryRow::CategoryRow(const CategoryItem& item, bool isLast, QWidget* parent)
+CategoryRow::CategoryRow(PlatformServices& services, const CategoryItem& item, bool isLast, QWidget* parent)
     : TapButton(parent)
     , m_item(item)
     , m_isLast(isLast) {
@@ -44,8 +45,9 @@ CategoryRow::CategoryRow(const CategoryItem& item, bool isLast, QWidget* parent)
     arrow->setPixmap(Icons::material(rtl ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"),
                                      Theme::muted(), 20));
     row->addWidget(arrow);
-    connect(this, &QAbstractButton::clicked, this,
-            [this] { launchWebAddress(m_item.url, LaunchMode::InAppBrowserView); });
+    connect(this, &QAbstractButton::clicked, this, [this, &services] {
+        launchWebAddress(services.urlLauncher(), m_item.url, LaunchMode::InAppBrowserView);
+    });
 }
 
 QSize CategoryRow::sizeHint() const {

@@ -1,6 +1,8 @@
 #include "ui/services/services_page.h"
 
+#include "core/context/app_context.h"
 #include "core/services/category_item.h"
+#include "platform/platform_services.h"
 #include "ui/services/category_row.h"
 #include "ui/services/destination_page_controller.h"
 #include "ui/toolkit/controller_registry.h"
@@ -13,8 +15,9 @@
 
 namespace scanvo {
 
-ServicesPage::ServicesPage(QJsonObject startupData, QWidget* parent)
+ServicesPage::ServicesPage(AppContext& context, QJsonObject startupData, QWidget* parent)
     : QWidget(parent)
+    , m_context(context)
     , m_startupData(std::move(startupData)) {
     setObjectName(QStringLiteral("servicesPage"));
     m_controller = ControllerRegistry::instance().put<DestinationPageController>(this);
@@ -67,7 +70,7 @@ QWidget* ServicesPage::card(const QString& key, const QString& name) {
     rows->setSpacing(0);
     const QList<CategoryItem> items = parselist(m_startupData, key);
     for (qsizetype i = 0; i < items.size(); ++i)
-        rows->addWidget(new CategoryRow(items.at(i), i == items.size() - 1, frame));
+        rows->addWidget(new CategoryRow(m_context.platform(), items.at(i), i == items.size() - 1, frame));
     return frame;
 }
 

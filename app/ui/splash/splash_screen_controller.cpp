@@ -1,7 +1,7 @@
 #include "ui/splash/splash_screen_controller.h"
 
+#include "core/context/app_context.h"
 #include "core/session/session_keys.h"
-#include "core/settings/settings.h"
 #include "platform/connectivity_monitor.h"
 #include "platform/diagnostics.h"
 #include "platform/platform_services.h"
@@ -11,7 +11,6 @@
 #include "ui/splash/main_page_factory.h"
 #include "ui/splash/update_dialog.h"
 #include "ui/toolkit/app_dialog.h"
-#include "ui/toolkit/app_exit.h"
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notices.h"
@@ -20,11 +19,6 @@
 namespace scanvo {
 
 namespace {
-
-std::optional<SplashScreenController::Dependencies>& testDependencies() {
-    static std::optional<SplashScreenController::Dependencies> injected;
-    return injected;
-}
 
 TimerSource& realTime() {
     static QtTimerSource timers;
@@ -38,19 +32,19 @@ const QString kMaintenanceMessage =
 
 } // namespace
 
-void SplashScreenController::setDependenciesForTesting(std::optional<Dependencies> dependencies) {
-    testDependencies() = std::move(dependencies);
-}
+SplashScreenController::SplashScreenController(AppContext& context, Dependencies dependencies)
+    : m_context(context)
+    , m_dependencies(std::move(dependencies)) {}
 
-SplashScreenController::SplashScreenController() = default;
 SplashScreenController::~SplashScreenController() = default;
 
-SplashScreenController::Dependencies SplashScreenController::dependencies() const {
-    return testDependencies().value_or(Dependencies{});
+TimerSource& SplashScreenController::timers() const {
+    return m_dependencies.timers ? *m_dependencies.timers : realTime();
 }
 
-std::unique_ptr<SplashScreenController> SplashScreenController::withoutStartupChecks() {
-    auto controller = std::make_unique<SplashScreenController>();
+std::unique_ptr<SplashScreenController>
+SplashScreenController::withoutStartupChecks(AppContext& context, Dependencies dependencies) {
+    auto controller = std::make_unique<SplashScreenController>(context, std::move(dependencies));
     controller->m_checksOnInit = false;
     return controller;
 }
@@ -74,7 +68,7 @@ void SplashScreenController::serverError() {
 }
 
 bool SplashScreenController::isConnectedToInternet() const {
-    return PlatformServices::instance().connectivity().current() != ConnectionType::None;
+    return m_context.platform().connectivity().current() != ConnectionType::None;
 }
 
 void SplashScreenController::initialize(bool isRetry) {
@@ -82,12 +76,11 @@ void SplashScreenController::initialize(bool isRetry) {
     m_pause.reset();
     setState(isRetry ? ConnectionStatus::retrying : ConnectionStatus::checking);
 
-    const Dependencies deps = dependencies();
     StartupFetch::Options options;
-    if (deps.fetchOptions)
-        options = deps.fetchOptions();
+    if (m_dependencies.fetchOptions)
+        options = m_dependencies.fetchOptions();
     else
-        options.gateway = GatewayConfig::fromSettings(Settings::current());
+        options.gateway = GatewayConfig::fromSettings(m_context.settings());
     // The monitor knows the machine's links only: a gateway on this machine needs none, and any
     // other is asked all the same; no link is blamed only when that request gets no answer.
     const bool offline = !isConnectedToInternet() && !isLoopbackHost(QUrl(options.gateway.origin).host());
@@ -99,7 +92,7 @@ void SplashScreenController::initialize(bool isRetry) {
         if (auto* notifications = ControllerRegistry::instance().find<NotificationController>())
             notifications->refresh();
     };
-    m_fetch = std::make_unique<StartupFetch>(std::move(options));
+    m_fetch = std::make_unique<StartupFetch>(m_context, std::move(options));
     m_fetch->run(this, [this, attempt, offline, noInternet](Result<QJsonObject> fetched) {
         if (attempt != m_attempt)
             return;
@@ -116,8 +109,7 @@ void SplashScreenController::initialize(bool isRetry) {
             return;
         }
         setState(ConnectionStatus::ok);
-        TimerSource& timers = dependencies().timers ? *dependencies().timers : realTime();
-        m_pause = timers.start(std::chrono::seconds(3), [this, answer] { afterPause(answer); });
+        m_pause = timers().start(std::chrono::seconds(3), [this, answer] { afterPause(answer); });
     });
 }
 
@@ -138,7 +130,7 @@ void SplashScreenController::afterPause(const QJsonObject& answer) {
         showUpdateDialogCustom(true, act);
         return;
     case UpdateDecision::Kind::Optional:
-        if (!PlatformServices::instance().preferences().readBool(
+        if (!m_context.platform().preferences().readBool(
                 keys::prefs::doNotShowUpdateDialogFor(decision->lastVersion))) {
             showUpdateDialogCustom(false, act);
             return;
@@ -155,7 +147,8 @@ void SplashScreenController::actOnUpdate(const QString& choice, const UpdateDeci
     if (choice == QStringLiteral("get")) {
         // The link comes from the gateway: only an http or https address is opened. When
         // nothing opened it, the program stays and asks again.
-        if (launchWebAddress(decision.updateLink, LaunchMode::ExternalApplication)) {
+        if (launchWebAddress(m_context.platform().urlLauncher(), decision.updateLink,
+                             LaunchMode::ExternalApplication)) {
             exitApp();
             return;
         }
@@ -169,7 +162,7 @@ void SplashScreenController::actOnUpdate(const QString& choice, const UpdateDeci
     } else if (choice == QStringLiteral("later")) {
         GotoMainPage(answer);
     } else if (choice == QStringLiteral("dontshow")) {
-        if (!PlatformServices::instance().preferences().writeBool(
+        if (!m_context.platform().preferences().writeBool(
                 keys::prefs::doNotShowUpdateDialogFor(decision.lastVersion), true))
             writeDiagnostic(QStringLiteral("startup: the update dialog choice could not be stored"));
         GotoMainPage(answer);
@@ -226,7 +219,7 @@ void SplashScreenController::showExitDialog(std::function<void(bool)> done) {
 }
 
 void SplashScreenController::handleBackPress() {
-    const QDateTime now = dependencies().now();
+    const QDateTime now = m_dependencies.now();
     if (!m_lastBackPressTime || qAbs(m_lastBackPressTime->msecsTo(now)) > 2000) {
         m_lastBackPressTime = now;
         Notice hint;
@@ -241,7 +234,7 @@ void SplashScreenController::handleBackPress() {
 }
 
 void SplashScreenController::exitApp() {
-    exitApplication(0);
+    m_context.exitApplication(0);
 }
 
 } // namespace scanvo

@@ -16,10 +16,19 @@ class QWidget;
 
 namespace scanvo {
 
+class AppContext;
 class PendingTimer;
 class TimerSource;
 
 enum class ConnectionStatus { checking, retrying, ok, noInternet, serverError };
+
+// The time and the fetch's settings the start-up checks use; tests hand in their own.
+struct SplashScreenDependencies {
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    TimerSource* timers = nullptr; // null: real time
+    // The fetch's settings; unset: the gateway settings of the context.
+    std::function<StartupFetch::Options()> fetchOptions;
+};
 
 // The start-up checks behind the splash screen: the connection, the startup data fetch, the
 // service status and version gating, then the hand-over to the main menu. It also owns the two
@@ -29,19 +38,13 @@ class SplashScreenController : public Controller {
     Q_OBJECT
     Q_PROPERTY(scanvo::ConnectionStatus connectionStatus READ connectionStatus NOTIFY stateChanged)
 public:
-    // What the checks use from outside, replaceable in tests.
-    struct Dependencies {
-        std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-        TimerSource* timers = nullptr; // null: real time
-        // The fetch's settings; unset: the gateway settings of this run.
-        std::function<StartupFetch::Options()> fetchOptions;
-    };
-    static void setDependenciesForTesting(std::optional<Dependencies> dependencies);
+    using Dependencies = SplashScreenDependencies;
 
-    SplashScreenController();
+    explicit SplashScreenController(AppContext& context, Dependencies dependencies = {});
     ~SplashScreenController() override;
     // One for a screen that needs its ways of leaving but must not run the checks again.
-    static std::unique_ptr<SplashScreenController> withoutStartupChecks();
+    static std::unique_ptr<SplashScreenController> withoutStartupChecks(AppContext& context,
+                                                                        Dependencies dependencies = {});
 
     ConnectionStatus connectionStatus() const { return m_connectionStatus; }
     QString statusMessage() const { return m_statusMessage; }
@@ -76,8 +79,10 @@ private:
     void serverError();
     void afterPause(const QJsonObject& answer);
     void actOnUpdate(const QString& choice, const UpdateDecision& decision, const QJsonObject& answer);
-    Dependencies dependencies() const;
+    TimerSource& timers() const;
 
+    AppContext& m_context;
+    Dependencies m_dependencies;
     ConnectionStatus m_connectionStatus = ConnectionStatus::checking;
     QString m_statusMessage;
     QString m_statusIcon = QStringLiteral("wifi_off");

@@ -1,6 +1,6 @@
 #include "ui/splash/splash_screen_page.h"
 
-#include "core/settings/settings.h"
+#include "core/context/app_context.h"
 #include "platform/data_directory.h"
 #include "platform/platform_services.h"
 #include "platform/url_launcher.h"
@@ -52,7 +52,8 @@ QString withoutScheme(const QString& address) {
 
 } // namespace
 
-SplashScreenPage::SplashScreenPage(QWidget* parent)
+SplashScreenPage::SplashScreenPage(AppContext& context, SplashScreenController::Dependencies dependencies,
+                                   QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("splashScreen"));
 
@@ -97,7 +98,7 @@ SplashScreenPage::SplashScreenPage(QWidget* parent)
     column->addWidget(m_failure);
     column->addSpacing(16);
 
-    const QString website = Settings::current().websiteUrl;
+    const QString website = context.settings().websiteUrl;
     // A web address reads left to right: the mark keeps its parts in order in the
     // right-to-left window (a host that starts with digits would otherwise swap them).
     m_website = new QPushButton(QChar(0x200E) + withoutScheme(website), this);
@@ -107,12 +108,15 @@ SplashScreenPage::SplashScreenPage(QWidget* parent)
     Theme::setPiece(m_website, Theme::Piece::Link);
     m_website->setVisible(!website.isEmpty());
     column->addWidget(m_website, 0, Qt::AlignHCenter);
-    connect(m_website, &QPushButton::clicked, this,
-            [website] { launchWebAddress(website, LaunchMode::InAppBrowserView); });
+    connect(m_website, &QPushButton::clicked, this, [&context, website] {
+        launchWebAddress(context.platform().urlLauncher(), website, LaunchMode::InAppBrowserView);
+    });
 
     Navigator::interceptBack(this, [this] { onBack(); });
 
-    m_controller = ControllerRegistry::instance().put<SplashScreenController>(this);
+    m_controller = ControllerRegistry::instance().put<SplashScreenController>(
+        [&context, &dependencies] { return std::make_unique<SplashScreenController>(context, dependencies); },
+        this);
     m_controller->attach(this);
     connect(m_controller, &SplashScreenController::stateChanged, this, &SplashScreenPage::updateView);
     connect(m_retry, &QPushButton::clicked, m_controller, [this] { m_controller->initialize(true); });

@@ -18,7 +18,9 @@ class BusySpinner;
 class SplashScreenPage : public QWidget {
     Q_OBJECT
 public:
-    explicit SplashScreenPage(QWidget* parent = nullptr);
+    // The checks' clock, timers and fetch settings are `dependencies` (the run's by default).
+    explicit SplashScreenPage(AppContext& context, SplashScreenController::Dependencies dependencies = {},
+                              QWidget* parent = nullptr);
 
     SplashScreenController* controller() const { return m_controller; }
 

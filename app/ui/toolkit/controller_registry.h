@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -67,8 +68,12 @@ public:
             makePermanent(typeid(T));
             return existing;
         }
-        if (!made)
-            made = std::make_unique<T>();
+        // Without one made by the caller, T is default-constructed where it can be.
+        if constexpr (std::is_default_constructible_v<T>) {
+            if (!made)
+                made = std::make_unique<T>();
+        }
+        Q_ASSERT_X(made, "ControllerRegistry::putPermanent", "no controller to register");
         return static_cast<T*>(insert(typeid(T), std::move(made), nullptr, true));
     }
 

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/records/ocr_database.h"
-#include "core/session/session_store.h"
 #include "core/settings/settings.h"
-#include "platform/platform_services.h"
 #include "platform/sealed_store.h"
 
 #include "support/folder_documents.h"
 #include "support/scriptable_server.h"
+#include "support/test_context.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -46,9 +45,9 @@ inline QString partText(const RecordedRequest& request, const QString& name) {
     return QStringLiteral("<missing>");
 }
 
-// A conversion's surroundings: the scriptable gateway on loopback with the settings pointing
-// at it, the encrypted store and the history store in a temporary folder (the history store
-// in `documents`, when given).
+// A conversion's surroundings: a context of its own with the settings pointing at the
+// scriptable gateway on loopback, the encrypted store and the history store in a temporary
+// folder (the history store in `documents`, when given).
 struct GatewayEnvironment {
     QTemporaryDir dir;
     ScriptableServer server;
@@ -56,20 +55,21 @@ struct GatewayEnvironment {
     std::shared_ptr<SealedStore> storage = std::make_shared<SealedStore>(
         dir.filePath(QStringLiteral("secure")), SealedStore::KeyPlace::KeyFileOnly, nullptr);
     Settings settings;
+    TestContext context;
 
     explicit GatewayEnvironment(const QString& documents = {}) {
-        OcrDatabase::resetForTesting();
-        SessionStore::instance().clear();
-        PlatformServices::instance().setSecureStorage(storage);
-        PlatformServices::instance().setDocumentsFolder(std::make_shared<FolderDocuments>(
+        platform().setSecureStorage(storage);
+        platform().setDocumentsFolder(std::make_shared<FolderDocuments>(
             documents.isEmpty() ? dir.filePath(QStringLiteral("Documents")) : documents));
         if (!server.listen())
             qFatal("the scriptable server does not listen");
         settings.gatewayOrigin = server.origin().toString();
         settings.signingKey = QStringLiteral("0123456789abcdef0123456789ABCDEF");
         settings.clientToken = QStringLiteral("abcdefghijklmn");
-        Settings::setCurrent(settings);
+        app().setSettings(settings);
     }
+    PlatformServices& platform() { return context.platform; }
+    AppContext& app() { return context.app; }
 
     QString stored(const QString& key) const {
         return storage->read(key).value_or(QStringLiteral("<absent>"));
@@ -93,13 +93,14 @@ struct GatewayEnvironment {
     QList<QJsonObject> records() {
         QList<QJsonObject> all;
         bool done = false;
-        QObject context;
-        OcrDatabase::instance().init(&context, [&](Status<> opened) {
+        QObject receiver;
+        OcrDatabase& database = app().ocrDatabase();
+        database.init(&receiver, [&](Status<> opened) {
             if (!opened.ok()) {
                 done = true;
                 return;
             }
-            OcrDatabase::instance().getAllRecords(&context, [&](Result<QList<QJsonObject>> r) {
+            database.getAllRecords(&receiver, [&](Result<QList<QJsonObject>> r) {
                 if (r.ok())
                     all = r.value();
                 done = true;

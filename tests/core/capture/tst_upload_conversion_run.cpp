@@ -27,7 +27,7 @@ QString commandOf(const RecordedRequest& request) {
 struct Run {
     explicit Run(GatewayEnvironment& env, const QByteArray& bytes = pngBytes(QSize(64, 48)),
                  const QString& name = u"scan.jpg"_s)
-        : run(new UploadConversionRun(bytes, name, env.config())) {
+        : run(new UploadConversionRun(env.app(), bytes, name, env.config())) {
         QObject::connect(run.get(), &UploadConversionRun::converted,
                          [this](const QString& text) { result = text; });
     }
@@ -184,9 +184,9 @@ private slots:
         env.script(uploaded, ScriptedAnswer::json(429, R"({"message":"wait"})"));
         const qint64 now = 1766548800123;
         QVERIFY(env.storage->write(keys::secure::LastConversionTime, QString::number(now - 20900)));
-        SessionStore::instance().set(keys::session::ConvertDelay, u"60"_s);
+        env.app().session().set(keys::session::ConvertDelay, u"60"_s);
         Run r(env);
-        r.run->setClockForTesting([now] { return now; });
+        r.run->setClock([now] { return now; });
         r.run->_startUpload();
         QTRY_VERIFY_WITH_TIMEOUT(r.finished(), 10000);
         QCOMPARE(r.state().statusMessage, u"تا تبدیل بعدی 40 ثانیه صبر کنید."_s);
@@ -196,7 +196,7 @@ private slots:
         GatewayEnvironment env;
         env.script(uploaded, recognised);
         env.storage->write(keys::secure::UUID, u"install-42"_s);
-        SessionStore::instance().set(keys::session::Token, u"run-token"_s);
+        env.app().session().set(keys::session::Token, u"run-token"_s);
         const QByteArray bytes = pngBytes(QSize(40, 30));
         // A name with quotes, a line break and Persian letters, sent as UTF-8.
         Run r(env, bytes, u"عکس \"1\"\r\n.jpg"_s);
@@ -262,7 +262,7 @@ private slots:
         if (!saveToHistory.isNull())
             env.storage->write(keys::secure::SaveToHistory, saveToHistory);
         Run r(env, pngBytes(QSize(120, 80), qRgb(200, 10, 10)));
-        r.run->setClockForTesting([] { return qint64(1766548800123); });
+        r.run->setClock([] { return qint64(1766548800123); });
         r.run->_startUpload();
         QTRY_VERIFY_WITH_TIMEOUT(r.result.has_value(), 10000);
         QCOMPARE(*r.result, u"سلام دنیا"_s);
@@ -298,7 +298,7 @@ private slots:
         QStringList lines;
         setDiagnosticSink([&lines](const QString& line) { lines << line; });
         auto locked = std::make_shared<SealedStore>(folder, SealedStore::KeyPlace::KeyFileOnly, nullptr);
-        PlatformServices::instance().setSecureStorage(locked);
+        env.platform().setSecureStorage(locked);
         QVERIFY(!locked->isReadable());
 
         Run r(env, pngBytes(QSize(40, 30)));
@@ -434,7 +434,7 @@ private slots:
         setDiagnosticSink([&lines](const QString& line) { lines << line; });
         GatewayEnvironment env;
         env.storage->write(keys::secure::UUID, u"install-secret-id"_s);
-        SessionStore::instance().set(keys::session::Token, u"user-secret-token"_s);
+        env.app().session().set(keys::session::Token, u"user-secret-token"_s);
         env.script(uploaded, ScriptedAnswer::json(500, R"({"Status":"x"})"));
         Run r(env);
         r.run->_startUpload();

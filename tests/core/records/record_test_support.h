@@ -3,10 +3,10 @@
 #include "core/common/async.h"
 #include "core/common/result.h"
 #include "platform/ini_preferences.h"
-#include "platform/platform_services.h"
 #include "platform/preferences.h"
 
 #include "support/folder_documents.h"
+#include "support/test_context.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -21,18 +21,21 @@
 
 namespace scanvo::test {
 
-// Points the platform services at a fresh temporary documents folder and an INI preferences
-// file of its own.
+// A test's own context whose platform services point at a fresh temporary documents folder
+// and an INI preferences file of its own.
 struct RecordEnvironment {
     QTemporaryDir dir;
     QString documents = dir.filePath(QStringLiteral("Documents"));
     QString preferencesFile = dir.filePath(QStringLiteral("preferences.ini"));
     std::shared_ptr<IniPreferences> preferences = std::make_shared<IniPreferences>(preferencesFile);
+    TestContext context;
 
     RecordEnvironment() {
-        PlatformServices::instance().setDocumentsFolder(std::make_shared<FolderDocuments>(documents));
-        PlatformServices::instance().setPreferences(preferences);
+        platform().setDocumentsFolder(std::make_shared<FolderDocuments>(documents));
+        platform().setPreferences(preferences);
     }
+    PlatformServices& platform() { return context.platform; }
+    AppContext& app() { return context.app; }
     QString file(const QString& name) const { return QDir(documents).filePath(name); }
     // What a fresh reader of the preferences file finds.
     std::optional<QStringList> storedList(const QString& key) const {
@@ -45,7 +48,7 @@ struct RecordEnvironment {
             blocker.close();
         preferences =
             std::make_shared<IniPreferences>(dir.filePath(QStringLiteral("blocker/preferences.ini")));
-        PlatformServices::instance().setPreferences(preferences);
+        platform().setPreferences(preferences);
     }
 };
 

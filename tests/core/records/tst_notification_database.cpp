@@ -27,7 +27,7 @@ class TestNotificationDatabase : public QObject {
     std::unique_ptr<RecordEnvironment> m_env;
     qint64 m_now = 0;
 
-    NotificationDatabase& db() { return NotificationDatabase::instance(); }
+    NotificationDatabase& db() { return m_env->app().notificationDatabase(); }
     QString file() const { return m_env->file(u"notifications.db"_s); }
 
     Status<> initDb() {
@@ -67,12 +67,11 @@ class TestNotificationDatabase : public QObject {
 
 private slots:
     void init() {
-        NotificationDatabase::resetForTesting();
         m_env = std::make_unique<RecordEnvironment>();
         m_now = at(u"2024-06-10 14:05:09.123"_s);
-        db().setClockForTesting([this] { return m_now; });
+        db().setClock([this] { return m_now; });
     }
-    void cleanup() { NotificationDatabase::resetForTesting(); }
+    void cleanup() { m_env.reset(); }
 
     void writesRecordsInTheLayout() {
         QVERIFY(initDb().ok());

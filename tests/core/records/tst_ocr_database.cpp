@@ -44,9 +44,15 @@ class TestOcrDatabase : public QObject {
     Q_OBJECT
 
     std::unique_ptr<RecordEnvironment> m_env;
+    std::unique_ptr<OcrDatabase> m_db;
     qint64 m_now = kMoment;
 
-    OcrDatabase& db() { return OcrDatabase::instance(); }
+    OcrDatabase& db() { return *m_db; }
+    // A store of its own on the environment's folder: the next init reads the file again.
+    void freshStore() {
+        m_db = std::make_unique<OcrDatabase>(m_env->platform());
+        m_db->setClock([this] { return m_now; });
+    }
 
     Status<> initDb() {
         return awaitStatus([&](QObject* c, StatusCompletion d) { db().init(c, d); });
@@ -72,12 +78,14 @@ class TestOcrDatabase : public QObject {
 
 private slots:
     void init() {
-        OcrDatabase::resetForTesting();
         m_env = std::make_unique<RecordEnvironment>();
         m_now = kMoment;
-        db().setClockForTesting([this] { return m_now; });
+        freshStore();
     }
-    void cleanup() { OcrDatabase::resetForTesting(); }
+    void cleanup() {
+        m_db.reset();
+        m_env.reset();
+    }
 
     void writesRecordsInTheLayout() {
         QVERIFY(!QFileInfo::exists(m_env->documents)); // named but missing: created by init
@@ -173,14 +181,14 @@ private slots:
             QVERIFY(insert({}, u"r"_s).ok());
         QVERIFY(deleteAll().ok());
         QVERIFY(records().isEmpty());
-        OcrDatabase::resetForTesting();
+        freshStore();
         QVERIFY(initDb().ok());
         QVERIFY(records().isEmpty());
     }
 
     void overlappingInitsShareOneOpening() {
         auto documents = std::make_shared<CountingDocuments>(m_env->documents);
-        PlatformServices::instance().setDocumentsFolder(documents);
+        m_env->platform().setDocumentsFolder(documents);
         QObject context;
         QList<bool> outcomes;
         for (int n = 0; n < 3; ++n)
@@ -194,7 +202,7 @@ private slots:
 
     void failedOpeningFailsEveryOverlappingInit() {
         auto documents = std::make_shared<CountingDocuments>(QString());
-        PlatformServices::instance().setDocumentsFolder(documents);
+        m_env->platform().setDocumentsFolder(documents);
         QObject context;
         QStringList errors;
         for (int n = 0; n < 2; ++n)
@@ -208,7 +216,7 @@ private slots:
         QVERIFY(!all().ok());
 
         // A later init tries again.
-        PlatformServices::instance().setDocumentsFolder(std::make_shared<FolderDocuments>(m_env->documents));
+        m_env->platform().setDocumentsFolder(std::make_shared<FolderDocuments>(m_env->documents));
         QVERIFY(initDb().ok());
         QVERIFY(insert({}, u"x"_s).ok());
     }
@@ -228,7 +236,7 @@ private slots:
         auto documents = std::make_shared<StandardDocumentsFolder>();
         const std::optional<QString> folder = documents->path();
         QVERIFY(folder && folder->startsWith(fakeHome));
-        PlatformServices::instance().setDocumentsFolder(documents);
+        m_env->platform().setDocumentsFolder(documents);
         QVERIFY(initDb().ok());
         QVERIFY(insert({}, u"r"_s).ok());
         QVERIFY(QFileInfo::exists(QDir(*folder).filePath(u"ocr.db"_s)));
@@ -271,7 +279,7 @@ private slots:
         QSemaphore uiTurned;
         bool uiTurnedDuringWrite = true;
         bool holdWrite = false;
-        db().setPhaseObserverForTesting([&](RecordFilePhase phase) {
+        db().setPhaseObserver([&](RecordFilePhase phase) {
             {
                 QMutexLocker lock(&mutex);
                 phases.append(phase);
@@ -313,7 +321,7 @@ private slots:
         QVERIFY(phases.contains(RecordFilePhase::ReplaceDone));
         QCOMPARE(onUiThread, 0);
         lock.unlock();
-        db().setPhaseObserverForTesting({});
+        db().setPhaseObserver({});
         QVERIFY(records().isEmpty());
         QCOMPARE(readAll(file()).count('\n'), 1); // compacted down to the header
     }

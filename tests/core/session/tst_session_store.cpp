@@ -8,8 +8,6 @@ class TestSessionStore : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { SessionStore::instance().clear(); }
-
     // Which typed reads find a value: only the one of its own type.
     void typedReadsFindOnlyTheirOwnType_data() {
         QTest::addColumn<QJsonValue>("stored");
@@ -25,7 +23,7 @@ private slots:
     void typedReadsFindOnlyTheirOwnType() {
         QFETCH(QJsonValue, stored);
         QFETCH(QString, type);
-        SessionStore& store = SessionStore::instance();
+        SessionStore store;
         store.set(u"ConvertDelay"_s, stored);
         QCOMPARE(store.get<QString>(u"ConvertDelay"_s).has_value(), type == u"text");
         QCOMPARE(store.get<double>(u"ConvertDelay"_s).has_value(), type == u"number");
@@ -38,7 +36,7 @@ private slots:
     }
 
     void keysAreExactAndValuesReplaced() {
-        SessionStore& store = SessionStore::instance();
+        SessionStore store;
         QVERIFY(!store.get<QString>(u"Token"_s));
         store.set(u"Token"_s, u"first"_s);
         store.set(u"Token"_s, u"second"_s);

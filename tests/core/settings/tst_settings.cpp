@@ -107,24 +107,18 @@ private slots:
         QVERIFY(problems.first().contains(u"signingKey and clientToken"_s));
     }
 
-    void currentReportsEachProblemOnceAtLoad() {
+    void forRunReportsEachProblemAtLoad() {
         qputenv("SCANVO_SETTINGS", writeFile(u"env.ini"_s, "gatewayOrigin=http://gateway.example\n"
                                                            "clientToken=abcdefghijklmn\n")
                                        .toLocal8Bit());
         QStringList lines;
         setDiagnosticSink([&lines](const QString& line) { lines.append(line); });
-        const Settings& first = Settings::current();
-        Settings::current();
+        const Settings settings = Settings::forRun();
         setDiagnosticSink({});
-        QCOMPARE(first.clientToken, u"abcdefghijklmn"_s);
+        QCOMPARE(settings.clientToken, u"abcdefghijklmn"_s);
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines.at(0).contains(u"signingKey"_s));
         QVERIFY(lines.at(1).contains(u"plain http"_s));
-
-        Settings replaced;
-        replaced.websiteUrl = u"https://other.example"_s;
-        Settings::setCurrent(replaced);
-        QCOMPARE(Settings::current().websiteUrl, u"https://other.example"_s);
     }
 };
 

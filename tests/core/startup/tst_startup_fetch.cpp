@@ -88,7 +88,7 @@ class TestStartupFetch : public QObject {
         options.now = [] { return fetchNow; };
         options.newsTakenIn = [this] { ++m_newsTakenIn; };
         options.environmentFile = m_environmentFile;
-        return std::make_unique<StartupFetch>(options);
+        return std::make_unique<StartupFetch>(m_env->app(), options);
     }
     Result<QJsonObject> fetch(std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
         auto f = makeFetch(deadline);
@@ -99,7 +99,7 @@ class TestStartupFetch : public QObject {
             ScriptedAnswer::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact)));
     }
     QList<QJsonObject> storedNews() {
-        auto& db = NotificationDatabase::instance();
+        auto& db = m_env->app().notificationDatabase();
         if (!awaitStatus([&](QObject* c, StatusCompletion d) { db.init(c, d); }).ok())
             return {};
         auto all = await<QList<QJsonObject>>(
@@ -108,18 +108,15 @@ class TestStartupFetch : public QObject {
     }
     bool nothingStored() {
         return !m_secure->values.contains(keys::secure::UUID) &&
-               !SessionStore::instance().value(keys::session::Token) &&
-               !SessionGlobals::instance().waitText && storedNews().isEmpty();
+               !m_env->app().session().value(keys::session::Token) && !m_env->app().globals().waitText &&
+               storedNews().isEmpty();
     }
 
 private slots:
     void init() {
         m_env = std::make_unique<RecordEnvironment>();
-        NotificationDatabase::resetForTesting();
         m_secure = std::make_shared<MemorySecureStorage>();
-        PlatformServices::instance().setSecureStorage(m_secure);
-        SessionStore::instance().clear();
-        SessionGlobals::instance() = SessionGlobals();
+        m_env->platform().setSecureStorage(m_secure);
         m_server = std::make_unique<ScriptableServer>();
         QVERIFY(m_server->listen());
         m_environmentFile = m_env->dir.filePath(u".env"_s);
@@ -128,7 +125,7 @@ private slots:
     }
     void cleanup() {
         m_server.reset();
-        NotificationDatabase::resetForTesting();
+        m_env.reset();
     }
 
     void sendsTheFieldsInOrder() {
@@ -145,7 +142,7 @@ private slots:
         QCOMPARE(request.formField(u"FirebaseToken"_s), u"NONE"_s);
         QCOMPARE(request.formField(u"command"_s), u"ServerStatus"_s);
         QVERIFY(!request.header("X-Signature").isEmpty());
-        QCOMPARE(SessionGlobals::instance().appVersion, std::optional<QString>(u"21"_s));
+        QCOMPARE(m_env->app().globals().appVersion, std::optional<QString>(u"21"_s));
 
         // The identifier issued by the first answer goes out with the next request.
         QVERIFY(fetch().ok());
@@ -159,7 +156,7 @@ private slots:
         QVERIFY(result.ok());
         QCOMPARE(result.value(), activeAnswer());
         QCOMPARE(m_secure->values.value(keys::secure::UUID), u"u-123"_s);
-        SessionStore& session = SessionStore::instance();
+        SessionStore& session = m_env->app().session();
         QCOMPARE(session.get<QString>(keys::session::Token), std::optional<QString>(u"run-token"_s));
         QCOMPARE(session.get<QString>(keys::session::ConvertDelay), std::optional<QString>(u"60"_s));
         QCOMPARE(session.get<QString>(keys::session::TranslateEnabled), std::optional<QString>(u"enable"_s));
@@ -168,7 +165,7 @@ private slots:
         QCOMPARE(session.get<QString>(keys::session::ConvertPageAdsSubtitle),
                  std::optional<QString>(u"زیرعنوان"_s));
         QCOMPARE(session.get<QString>(keys::session::FirstTime), std::optional<QString>(u"false"_s));
-        SessionGlobals& globals = SessionGlobals::instance();
+        SessionGlobals& globals = m_env->app().globals();
         QCOMPARE(globals.waitLinkUrl, std::optional<QString>(u"https://example.org/buy"_s));
         QCOMPARE(globals.UsageHelpimageList, (QStringList{u"https://example.org/1.png"_s, QString()}));
         QCOMPARE(m_newsTakenIn, 0); // an empty news list takes nothing in
@@ -178,14 +175,13 @@ private slots:
         QJsonObject body = activeAnswer();
         body.insert(u"FreeConvertDelay"_s, 60);
         body.remove(u"StartupImages"_s);
-        SessionGlobals::instance().UsageHelpimageList = {u"stale"_s};
+        m_env->app().globals().UsageHelpimageList = {u"stale"_s};
         answer(body);
         QVERIFY(fetch().ok());
-        QVERIFY(!SessionStore::instance().get<QString>(keys::session::ConvertDelay));
-        QCOMPARE(SessionStore::instance().get<double>(keys::session::ConvertDelay),
-                 std::optional<double>(60));
-        QVERIFY(SessionGlobals::instance().UsageHelpimageList.isEmpty());
-        QCOMPARE(SessionStore::instance().get<QString>(keys::session::FirstTime),
+        QVERIFY(!m_env->app().session().get<QString>(keys::session::ConvertDelay));
+        QCOMPARE(m_env->app().session().get<double>(keys::session::ConvertDelay), std::optional<double>(60));
+        QVERIFY(m_env->app().globals().UsageHelpimageList.isEmpty());
+        QCOMPARE(m_env->app().session().get<QString>(keys::session::FirstTime),
                  std::optional<QString>(u"true"_s));
     }
 
@@ -234,8 +230,8 @@ private slots:
         answer(body);
         QVERIFY(!fetch().ok());
         QCOMPARE(m_secure->values.contains(keys::secure::UUID), identifierStored);
-        QCOMPARE(SessionStore::instance().get<QString>(keys::session::Token).has_value(), identifierStored);
-        QCOMPARE(SessionGlobals::instance().waitText.has_value(), waitTextStored);
+        QCOMPARE(m_env->app().session().get<QString>(keys::session::Token).has_value(), identifierStored);
+        QCOMPARE(m_env->app().globals().waitText.has_value(), waitTextStored);
     }
 
     void emptyWaitTextFails() {
@@ -243,7 +239,7 @@ private slots:
         body.insert(u"WaitText"_s, QJsonArray{});
         answer(body);
         QVERIFY(!fetch().ok());
-        QVERIFY(!SessionGlobals::instance().waitText);
+        QVERIFY(!m_env->app().globals().waitText);
     }
 
     void newsIntakeSkipsDeletedAndExpiredItems() {
@@ -337,22 +333,22 @@ private slots:
         options.environmentFile = m_environmentFile;
         options.newsTakenIn = [this] { ++m_newsTakenIn; };
         const auto run = [&] {
-            StartupFetch f(options);
+            StartupFetch f(m_env->app(), options);
             return await<QJsonObject>([&](QObject* c, Completion<QJsonObject> d) { f.run(c, d); });
         };
         const Result<QJsonObject> first = run();
         QVERIFY2(first.ok(), qPrintable(first.ok() ? QString() : first.error()));
         const QString uuid = m_secure->values.value(keys::secure::UUID);
         QVERIFY(!uuid.isEmpty() && uuid != u"NONE"_s);
-        QVERIFY(SessionStore::instance().get<QString>(keys::session::Token));
-        QVERIFY(SessionGlobals::instance().waitText);
-        QVERIFY(!SessionGlobals::instance().UsageHelpimageList.isEmpty());
+        QVERIFY(m_env->app().session().get<QString>(keys::session::Token));
+        QVERIFY(m_env->app().globals().waitText);
+        QVERIFY(!m_env->app().globals().UsageHelpimageList.isEmpty());
         QList<QJsonObject> news = storedNews();
         QVERIFY(news.size() >= 2);
         QCOMPARE(m_newsTakenIn, 1);
 
         const QString deleted = news.first().value(u"id"_s).toString();
-        auto& db = NotificationDatabase::instance();
+        auto& db = m_env->app().notificationDatabase();
         QVERIFY(
             awaitStatus([&](QObject* c, StatusCompletion d) { db.deleteNotification(deleted, c, d); }).ok());
         QVERIFY(run().ok());

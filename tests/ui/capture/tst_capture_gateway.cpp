@@ -30,12 +30,12 @@ private slots:
         GatewayProcess gateway;
         QVERIFY2(gateway.start(), qPrintable(gateway.errorString()));
         GatewayEnvironment env;
-        PlatformServices::instance().setPreferences(
+        env.platform().setPreferences(
             std::make_shared<IniPreferences>(env.dir.filePath(u"preferences.ini"_s)));
         env.settings.gatewayOrigin = gateway.origin();
         env.settings.signingKey = QString::fromLatin1(gateway.signingKey());
         env.settings.clientToken = QString::fromLatin1(gateway.clientToken());
-        Settings::setCurrent(env.settings);
+        env.app().setSettings(env.settings);
 
         // The startup fetch stores the installation identifier and the run's token.
         // The shipped environment asset is a build product of its own; a small one stands in.
@@ -44,7 +44,7 @@ private slots:
         QVERIFY(environmentFile.open(QIODevice::WriteOnly));
         environmentFile.write("APP_NAME=scanvo\n");
         environmentFile.close();
-        StartupFetch fetch({.gateway = env.config(), .environmentFile = environment});
+        StartupFetch fetch(env.app(), {.gateway = env.config(), .environmentFile = environment});
         std::optional<Result<QJsonObject>> started;
         fetch.run(this, [&](Result<QJsonObject> r) { started = std::move(r); });
         QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), 30000);
@@ -68,7 +68,7 @@ private slots:
         navigator.push(home);
         navigator.show();
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
-        UploadProgressSheet::open(&navigator, *cut, u"صفحه.png"_s, home);
+        UploadProgressSheet::open(env.app(), &navigator, *cut, u"صفحه.png"_s, home);
 
         OCRResultScreen* screen = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(

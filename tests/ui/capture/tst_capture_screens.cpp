@@ -44,6 +44,8 @@ struct Window {
 
 class TestCaptureScreens : public QObject {
     Q_OBJECT
+    TestContext m_context;
+
 private slots:
     void initTestCase() {
         QVERIFY(Fonts::registerApplicationFonts() > 0);
@@ -59,9 +61,9 @@ private slots:
     }
     void cropPage() {
         QFETCH(bool, returning);
-        SessionGlobals::instance().hasConvertedBefore = returning;
+        m_context.app.globals().hasConvertedBefore = returning;
         Window w;
-        auto* page = new CropPage(fileBytes(fixture(u"ocr/photo-dejavu.png"_s)));
+        auto* page = new CropPage(m_context.app, fileBytes(fixture(u"ocr/photo-dejavu.png"_s)));
         QSignalSpy shown(page->findChild<CropControl*>(), &CropControl::pictureShown);
         w.navigator.push(page);
         QVERIFY(shown.wait(10000));
@@ -84,8 +86,8 @@ private slots:
         else
             env.script(ScriptedAnswer::json(500, "{}"), ScriptedAnswer::noAnswer());
         Window w;
-        auto* sheet =
-            UploadProgressSheet::open(&w.navigator, pngBytes(QSize(40, 40)), u"صفحه کتاب.jpg"_s, w.home);
+        auto* sheet = UploadProgressSheet::open(env.app(), &w.navigator, pngBytes(QSize(40, 40)),
+                                                u"صفحه کتاب.jpg"_s, w.home);
         const UploadRunState& s = sheet->run()->state();
         if (state == u"uploading")
             QTRY_VERIFY_WITH_TIMEOUT(env.server.startedCount() == 1, 10000);

@@ -1,10 +1,10 @@
 #include "core/capture/crop_controller.h"
 #include "core/capture/crop_selection.h"
-#include "core/session/session_globals.h"
 #include "ui/capture/crop_control.h"
 #include "ui/capture/crop_page.h"
 #include "ui/toolkit/navigator.h"
 
+#include "support/test_context.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -38,10 +38,10 @@ bool same(const QRectF& a, const QRectF& b) {
 // The pick flow's side: a navigator with a page under the crop page, and the result it gets.
 struct Harness {
     explicit Harness(std::optional<bool> hasConvertedBefore, const QByteArray& bytes = pngBytes()) {
-        SessionGlobals::instance().hasConvertedBefore = hasConvertedBefore;
+        context.app.globals().hasConvertedBefore = hasConvertedBefore;
         navigator.resize(480, 760);
         navigator.push(home);
-        page = new CropPage(bytes);
+        page = new CropPage(context.app, bytes);
         navigator.push(page, home, [this](const QVariant& r) {
             result = r;
             answered = true;
@@ -52,6 +52,7 @@ struct Harness {
     QRectF rect() const { return result.value<CropSelection>().rect; }
     QString rotation() const { return cropRotationName(result.value<CropSelection>().rotation); }
 
+    test::TestContext context;
     Navigator navigator;
     QWidget* home = new QWidget;
     QPointer<CropPage> page;

@@ -9,6 +9,7 @@
 #include "ui/capture/screen_capture_overlay.h"
 #include "ui/toolkit/notices.h"
 
+#include "support/test_context.h"
 #include "support/test_main.h"
 
 #include <QPointer>
@@ -62,7 +63,7 @@ class TestScreenCaptureOverlay : public QObject {
 private slots:
     void init() {
         m_windows = std::make_shared<RecordingWindowManager>();
-        PlatformServices::instance().setWindowManager(m_windows);
+        m_context.platform.setWindowManager(m_windows);
         Notices::instance().clear();
     }
 
@@ -127,13 +128,13 @@ private slots:
     void theWindowStepsAsideAndComesBackWithTheRegion() {
         auto grabber = std::make_shared<GivenScreenGrabber>(
             ScreenGrab{ScreenGrab::Kind::Screens, {redBlockScreen(2)}, {}, {}});
-        PlatformServices::instance().setScreenGrabber(grabber);
+        m_context.platform.setScreenGrabber(grabber);
         QWidget window;
         window.show();
         QObject context;
         std::optional<std::optional<QByteArray>> result;
-        ScreenCaptureFlow* flow =
-            ScreenCaptureFlow::start(&window, &context, [&](std::optional<QByteArray> png) { result = png; });
+        ScreenCaptureFlow* flow = ScreenCaptureFlow::start(
+            m_context.platform, &window, &context, [&](std::optional<QByteArray> png) { result = png; });
         QSignalSpy overlayShown(flow, &ScreenCaptureFlow::overlayShown);
         QCOMPARE(m_windows->calls, QStringList{u"hide"_s});
         QVERIFY(!window.isVisible());
@@ -161,13 +162,14 @@ private slots:
         ScreenGrab answer;
         answer.kind = ScreenGrab::Kind(kind);
         answer.reason = u"no screen here"_s;
-        PlatformServices::instance().setScreenGrabber(std::make_shared<GivenScreenGrabber>(answer));
+        m_context.platform.setScreenGrabber(std::make_shared<GivenScreenGrabber>(answer));
         QWidget window;
         Notices::instance().setHost(&window);
         window.show();
         QObject context;
         std::optional<std::optional<QByteArray>> result;
-        ScreenCaptureFlow::start(&window, &context, [&](std::optional<QByteArray> png) { result = png; });
+        ScreenCaptureFlow::start(m_context.platform, &window, &context,
+                                 [&](std::optional<QByteArray> png) { result = png; });
         QTRY_VERIFY(result.has_value());
         QVERIFY(!result->has_value());
         QVERIFY(window.isVisible());
@@ -184,11 +186,12 @@ private slots:
         ScreenGrab answer;
         answer.kind = ScreenGrab::Kind::Region;
         answer.region = redBlockScreen(1).picture.copy(100, 50, 40, 20);
-        PlatformServices::instance().setScreenGrabber(std::make_shared<GivenScreenGrabber>(answer));
+        m_context.platform.setScreenGrabber(std::make_shared<GivenScreenGrabber>(answer));
         QWidget window;
         QObject context;
         std::optional<std::optional<QByteArray>> result;
-        ScreenCaptureFlow::start(&window, &context, [&](std::optional<QByteArray> png) { result = png; });
+        ScreenCaptureFlow::start(m_context.platform, &window, &context,
+                                 [&](std::optional<QByteArray> png) { result = png; });
         QTRY_VERIFY(result.has_value() && result->has_value());
         QCOMPARE(QImage::fromData(**result, "PNG").size(), QSize(40, 20));
     }
@@ -196,14 +199,14 @@ private slots:
     // A flow whose context goes while the screens are taken reports to nobody, and the
     // window comes back all the same.
     void aFlowGoneWithItsContextReportsNothing() {
-        PlatformServices::instance().setScreenGrabber(std::make_shared<GivenScreenGrabber>(
+        m_context.platform.setScreenGrabber(std::make_shared<GivenScreenGrabber>(
             ScreenGrab{ScreenGrab::Kind::Screens, {redBlockScreen(1)}, {}, {}}));
         QWidget window;
         window.show();
         bool reported = false;
         auto context = std::make_unique<QObject>();
         QPointer<ScreenCaptureFlow> flow = ScreenCaptureFlow::start(
-            &window, context.get(), [&](std::optional<QByteArray>) { reported = true; });
+            m_context.platform, &window, context.get(), [&](std::optional<QByteArray>) { reported = true; });
         QTRY_VERIFY(flow && flow->overlay());
         context.reset();
         QVERIFY(flow.isNull());
@@ -214,6 +217,7 @@ private slots:
 
 private:
     std::shared_ptr<RecordingWindowManager> m_windows;
+    TestContext m_context;
 };
 
 SCANVO_TEST_MAIN(TestScreenCaptureOverlay)

@@ -31,7 +31,8 @@ struct Harness {
         navigator.show();
     }
     void open(const QByteArray& bytes = pngBytes(QSize(64, 48)), const QString& name = u"scan.jpg"_s) {
-        sheet = UploadProgressSheet::open(&navigator, bytes, name, home, [this] { ++closedCount; });
+        sheet =
+            UploadProgressSheet::open(env.app(), &navigator, bytes, name, home, [this] { ++closedCount; });
     }
     const UploadRunState& state() const { return sheet->run()->state(); }
     QString status() const { return sheet->findChild<QLabel*>(u"statusMessage"_s)->text(); }

@@ -41,12 +41,15 @@ class TestOcrRecordsPage : public QObject {
 
     std::unique_ptr<RecordEnvironment> m_env;
 
-    OcrDatabase& store() { return OcrDatabase::instance(); }
+    static OcrRecordsPage::Clock clock() {
+        return [] { return pageNow; };
+    }
+    OcrDatabase& store() { return m_env->app().ocrDatabase(); }
 
     // Adds a record as the upload sheet would have at `moment`.
     void seed(const QDateTime& moment, const QString& text, const QString& thumbnail = {}) {
         const qint64 usecs = moment.toMSecsSinceEpoch() * 1000;
-        store().setClockForTesting([usecs] { return usecs; });
+        store().setClock([usecs] { return usecs; });
         QVERIFY(awaitStatus([&](QObject* c, StatusCompletion d) { store().init(c, d); }).ok());
         QVERIFY(await<qint64>([&](QObject* c, Completion<qint64> d) {
                     store().insertRecord(thumbnail, text, c, d);
@@ -80,15 +83,8 @@ class TestOcrRecordsPage : public QObject {
 
 private slots:
     void initTestCase() { applyAppLook(); }
-    void init() {
-        m_env = std::make_unique<RecordEnvironment>();
-        OcrDatabase::resetForTesting();
-        OcrRecordsPage::setClockForTesting([] { return pageNow; });
-    }
-    void cleanup() {
-        OcrRecordsPage::setClockForTesting({});
-        OcrDatabase::resetForTesting();
-    }
+    void init() { m_env = std::make_unique<RecordEnvironment>(); }
+    void cleanup() { m_env.reset(); }
 
     void previewOfACard_data() {
         QTest::addColumn<QString>("text");
@@ -112,7 +108,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, preview);
         seed(pageNow.addSecs(-60), text);
-        OcrRecordsPage page;
+        OcrRecordsPage page(m_env->app(), clock());
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(page.recordCount(), 1);
         QCOMPARE(page.model()->index(0).data(OcrRecordsModel::PreviewRole).toString(), preview);
@@ -138,7 +134,7 @@ private slots:
     void dateLabel() {
         QFETCH(QString, createdAt);
         QFETCH(QString, label);
-        OcrRecordsPage page;
+        OcrRecordsPage page(m_env->app(), clock());
         QCOMPARE(page._formatDate(createdAt), label);
     }
 
@@ -148,7 +144,7 @@ private slots:
             m_env->file(u"ocr.db"_s),
             "{\"version\":1,\"format\":1}\n"
             "{\"key\":1,\"store\":\"ocr\",\"value\":{\"id\":5,\"text\":\"t\",\"thumbnail\":\"\"}}\n"));
-        OcrRecordsPage page;
+        OcrRecordsPage page(m_env->app(), clock());
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(page.recordCount(), 1);
         QCOMPARE(page.model()->index(0).data(OcrRecordsModel::DateLabelRole).toString(), u"تاریخ نامشخص"_s);
@@ -182,8 +178,8 @@ private slots:
         seed(pageNow.addSecs(-30 * 3600), yesterday, pngBase64(Qt::darkGreen));
         seed(pageNow.addSecs(-3600), today, pngBase64(QColor(0xFF9800)));
         seed(pageNow.addDays(-9), u"\n\n"_s, pngBase64(Qt::gray));
-        auto* page = new OcrRecordsPage; // the navigator owns it
-        QVERIFY(page->isLoading());      // the first frame shows the progress indicator
+        auto* page = new OcrRecordsPage(m_env->app(), clock()); // the navigator owns it
+        QVERIFY(page->isLoading()); // the first frame shows the progress indicator
         QVERIFY(!deleteAllShown(page));
         PageWindow window(page);
         QTRY_VERIFY(!page->isLoading());
@@ -201,7 +197,7 @@ private slots:
     }
 
     void anEmptyHistoryShowsTheEmptyState() {
-        auto* page = new OcrRecordsPage; // the navigator owns it
+        auto* page = new OcrRecordsPage(m_env->app(), clock()); // the navigator owns it
         PageWindow window(page);
         QTRY_VERIFY(!page->isLoading());
         auto* empty = page->findChild<QWidget*>(u"historyEmptyState"_s);
@@ -211,9 +207,9 @@ private slots:
     }
 
     void aLoadThatFailsSaysSoAndIsLogged() {
-        PlatformServices::instance().setDocumentsFolder(std::make_shared<FolderDocuments>(std::nullopt));
+        m_env->platform().setDocumentsFolder(std::make_shared<FolderDocuments>(std::nullopt));
         DiagnosticLines log;
-        auto* page = new OcrRecordsPage; // the navigator owns it
+        auto* page = new OcrRecordsPage(m_env->app(), clock()); // the navigator owns it
         PageWindow window(page);
         QTRY_VERIFY(!page->isLoading());
         QVERIFY(log.contains(u"خطا در بارگذاری تبدیل  ها: "_s));
@@ -230,7 +226,7 @@ private slots:
         QFETCH(int, part);
         seed(pageNow.addSecs(-100), u"second\nline"_s);
         seed(pageNow.addSecs(-10), u"first"_s);
-        auto* page = new OcrRecordsPage; // the navigator owns it
+        auto* page = new OcrRecordsPage(m_env->app(), clock()); // the navigator owns it
         PageWindow window(page);
         QTRY_VERIFY(!page->isLoading());
         click(page, 1, OcrRecordsPage::CardPart(part));
@@ -241,7 +237,7 @@ private slots:
 
     void cancellingTheQuestionKeepsTheRecord() {
         seed(pageNow.addSecs(-10), u"kept"_s);
-        auto* page = new OcrRecordsPage; // the navigator owns it
+        auto* page = new OcrRecordsPage(m_env->app(), clock()); // the navigator owns it
         PageWindow window(page);
         QTRY_VERIFY(!page->isLoading());
         click(page, 0, OcrRecordsPage::CardPart::DeleteButton);
@@ -260,7 +256,7 @@ private slots:
         seed(moment, u"twin one"_s);
         seed(moment, u"twin two"_s);
         seed(pageNow.addSecs(-500), u"other"_s);
-        auto* page = new OcrRecordsPage; // the navigator owns it
+        auto* page = new OcrRecordsPage(m_env->app(), clock()); // the navigator owns it
         PageWindow window(page);
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(page->recordCount(), 3);
@@ -279,7 +275,7 @@ private slots:
         seed(pageNow.addSecs(-10), u"a"_s);
         seed(pageNow.addSecs(-20), u"b"_s);
         seed(pageNow.addSecs(-30), u"c"_s);
-        auto* page = new OcrRecordsPage; // the navigator owns it
+        auto* page = new OcrRecordsPage(m_env->app(), clock()); // the navigator owns it
         PageWindow window(page);
         QTRY_VERIFY(!page->isLoading());
         const auto id = [&](int row) {
@@ -295,7 +291,7 @@ private slots:
 
     void aDeletionThatFailsKeepsTheList() {
         seed(pageNow.addSecs(-10), u"a"_s);
-        auto* page = new OcrRecordsPage; // the navigator owns it
+        auto* page = new OcrRecordsPage(m_env->app(), clock()); // the navigator owns it
         PageWindow window(page);
         QTRY_VERIFY(!page->isLoading());
         page->deleteRecord(0, u"not a number"_s);
@@ -307,7 +303,7 @@ private slots:
 
     void theDeleteAllButtonGoesWithTheLastCard() {
         seed(pageNow.addSecs(-10), u"only"_s);
-        auto* page = new OcrRecordsPage; // the navigator owns it
+        auto* page = new OcrRecordsPage(m_env->app(), clock()); // the navigator owns it
         PageWindow window(page);
         QTRY_VERIFY(deleteAllShown(page));
         click(page, 0, OcrRecordsPage::CardPart::DeleteButton);
@@ -320,7 +316,7 @@ private slots:
     void deleteAllEmptiesStoreAndPage() {
         seed(pageNow.addSecs(-10), u"a"_s);
         seed(pageNow.addSecs(-20), u"b"_s);
-        auto* page = new OcrRecordsPage; // the navigator owns it
+        auto* page = new OcrRecordsPage(m_env->app(), clock()); // the navigator owns it
         PageWindow window(page);
         QTRY_VERIFY(deleteAllShown(page));
         page->findChild<QPushButton*>(u"historyDeleteAll"_s)->click();
@@ -336,18 +332,22 @@ private slots:
     // while that reading is under way.
     void goingWhileTheStoreFileIsRead() {
         seed(pageNow.addSecs(-10), u"kept"_s);
-        OcrDatabase::resetForTesting(); // the next init reads the file again
+        // Each context has a store of its own, whose first init reads the file again.
+        const auto freshContext = [this] {
+            return std::make_unique<AppContext>(m_env->platform(), Settings{});
+        };
         {
-            OcrRecordsPage page;
+            auto context = freshContext();
+            OcrRecordsPage page(*context, clock());
             QCoreApplication::processEvents(); // the opening has started
         }
-        OcrDatabase::resetForTesting();
         {
-            OcrRecordsPage page;
+            auto context = freshContext();
+            OcrRecordsPage page(*context, clock());
             QCoreApplication::processEvents();
-            OcrDatabase::resetForTesting(); // waits for the reading, delivers nothing
+            context.reset(); // the store waits for the reading, delivers nothing
         }
-        OcrRecordsPage page;
+        OcrRecordsPage page(m_env->app(), clock());
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(shownTexts(&page), QStringList{u"kept"_s});
     }
@@ -356,12 +356,12 @@ private slots:
     void aNewPageSeesConversionsMadeMeanwhile() {
         seed(pageNow.addSecs(-10), u"before"_s);
         {
-            OcrRecordsPage page;
+            OcrRecordsPage page(m_env->app(), clock());
             QTRY_VERIFY(!page.isLoading());
             QCOMPARE(page.recordCount(), 1);
         }
         seed(pageNow.addSecs(-5), u"after"_s);
-        OcrRecordsPage page;
+        OcrRecordsPage page(m_env->app(), clock());
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(shownTexts(&page), (QStringList{u"after"_s, u"before"_s}));
     }

@@ -18,12 +18,12 @@ namespace scanvo::test {
 // are stored, and the startup data comes back.
 inline std::optional<QJsonObject> fetchStartupData(GatewayEnvironment& env, GatewayProcess& gateway,
                                                    QObject* context) {
-    PlatformServices::instance().setPreferences(
+    env.platform().setPreferences(
         std::make_shared<IniPreferences>(env.dir.filePath(QStringLiteral("preferences.ini"))));
     env.settings.gatewayOrigin = gateway.origin();
     env.settings.signingKey = QString::fromLatin1(gateway.signingKey());
     env.settings.clientToken = QString::fromLatin1(gateway.clientToken());
-    Settings::setCurrent(env.settings);
+    env.app().setSettings(env.settings);
     // The shipped environment asset is a build product of its own; a small one stands in.
     const QString environment = env.dir.filePath(QStringLiteral(".env"));
     QFile file(environment);
@@ -31,7 +31,7 @@ inline std::optional<QJsonObject> fetchStartupData(GatewayEnvironment& env, Gate
         return std::nullopt;
     file.write("APP_NAME=scanvo\n");
     file.close();
-    StartupFetch fetch({.gateway = env.config(), .environmentFile = environment});
+    StartupFetch fetch(env.app(), {.gateway = env.config(), .environmentFile = environment});
     std::optional<Result<QJsonObject>> answer;
     fetch.run(context, [&](Result<QJsonObject> r) { answer = std::move(r); });
     if (!QTest::qWaitFor([&] { return answer.has_value(); }, 30000) || !answer->ok())

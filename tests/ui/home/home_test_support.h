@@ -23,12 +23,12 @@ struct HomeFixture {
     explicit HomeFixture(QJsonObject data = {}, bool seenHelp = true)
         : startupData(std::move(data))
         , picker(std::make_shared<GivenFilePicker>())
-        , launches(recordLaunches()) {
-        SessionGlobals::instance() = SessionGlobals{};
-        PlatformServices::instance().setFilePicker(picker);
+        , launches(recordLaunches(env.platform())) {
+        env.platform().setFilePicker(picker);
         if (seenHelp)
-            SessionStore::instance().set(keys::session::FirstTime, QStringLiteral("false"));
+            env.app().session().set(keys::session::FirstTime, QStringLiteral("false"));
     }
+    AppContext& app() { return env.app(); }
 
     HomePageTime time() {
         return HomePageTime{[this] { return now; }, &timers};
@@ -39,9 +39,9 @@ struct HomeFixture {
         menu = std::make_unique<MainMenuStandIn>(
             [this](int index) -> QWidget* {
                 if (index == 0)
-                    return new HomePage(startupData, time());
+                    return new HomePage(app(), startupData, time());
                 if (index == 1)
-                    return new ServicesPage(startupData);
+                    return new ServicesPage(app(), startupData);
                 return new QWidget;
             },
             QSize(480, 760), stackedPager);

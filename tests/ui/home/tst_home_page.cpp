@@ -82,14 +82,14 @@ public:
 
 // A screen grabber whose system selection gives a 200 × 100 region, and the window manager
 // the capture flow hides and shows the window with.
-std::shared_ptr<GivenScreenGrabber> regionGrabber() {
+std::shared_ptr<GivenScreenGrabber> regionGrabber(PlatformServices& platform) {
     ScreenGrab answer;
     answer.kind = ScreenGrab::Kind::Region;
     answer.region = QImage(200, 100, QImage::Format_RGB32);
     answer.region.fill(Qt::white);
     auto grabber = std::make_shared<GivenScreenGrabber>(answer);
-    PlatformServices::instance().setScreenGrabber(grabber);
-    PlatformServices::instance().setWindowManager(std::make_shared<ShowingWindowManager>());
+    platform.setScreenGrabber(grabber);
+    platform.setWindowManager(std::make_shared<ShowingWindowManager>());
     return grabber;
 }
 
@@ -156,13 +156,13 @@ private slots:
                                          isNumber ? QString::number(f.now - before) : *stored));
         }
         if (delay)
-            SessionStore::instance().set(keys::session::ConvertDelay, *delay);
+            f.app().session().set(keys::session::ConvertDelay, *delay);
         f.open();
         HomePage* home = f.home();
         // The check runs without being waited for: the page starts enabled.
         QVERIFY(!home->isCooldownActive());
-        QTRY_VERIFY(SessionGlobals::instance().hasConvertedBefore.has_value());
-        QCOMPARE(*SessionGlobals::instance().hasConvertedBefore, convertedBefore);
+        QTRY_VERIFY(f.app().globals().hasConvertedBefore.has_value());
+        QCOMPARE(*f.app().globals().hasConvertedBefore, convertedBefore);
         QVERIFY(routeObserver().isSubscribed(home));
         QCOMPARE(home->isCooldownActive(), shown > 0);
         QCOMPARE(home->overlay()->isVisible(), shown > 0);
@@ -177,7 +177,7 @@ private slots:
     // that screen goes, the page shows the time left at once, and only one countdown runs.
     void comingBackAfterAConversionShowsTheTimeLeft() {
         HomeFixture f(sampleData());
-        SessionStore::instance().set(keys::session::ConvertDelay, u"30"_s);
+        f.app().session().set(keys::session::ConvertDelay, u"30"_s);
         f.open();
         // The root's route observer watches this navigator, as the application's root does.
         f.menu->navigator.addObserver(&routeObserver());
@@ -208,7 +208,7 @@ private slots:
     void theCountdownRunsDownToOneAndThenTheOverlayGoes() {
         HomeFixture f(sampleData());
         f.storeLastConversion(20900);
-        SessionStore::instance().set(keys::session::ConvertDelay, u"60"_s);
+        f.app().session().set(keys::session::ConvertDelay, u"60"_s);
         f.open();
         HomePage* home = f.home();
         QTRY_VERIFY(home->isCooldownActive());
@@ -235,7 +235,7 @@ private slots:
     void theCountdownRedrawsNeitherPromotionsNorStrips() {
         HomeFixture f(sampleData());
         f.storeLastConversion(0);
-        SessionStore::instance().set(keys::session::ConvertDelay, u"30"_s);
+        f.app().session().set(keys::session::ConvertDelay, u"30"_s);
         f.open();
         QVERIFY(QTest::qWaitForWindowExposed(&f.menu->navigator));
         HomePage* home = f.home();
@@ -260,11 +260,11 @@ private slots:
 
     void underTheOverlayThePickCardDoesNothingAndTheLinkOpens() {
         HomeFixture f(sampleData());
-        SessionGlobals::instance().waitText = u"تا پایان زمان انتظار"_s;
-        SessionGlobals::instance().waitLinkText = u"رفتن به سایت"_s;
-        SessionGlobals::instance().waitLinkUrl = u"https://example.org/wait"_s;
+        f.app().globals().waitText = u"تا پایان زمان انتظار"_s;
+        f.app().globals().waitLinkText = u"رفتن به سایت"_s;
+        f.app().globals().waitLinkUrl = u"https://example.org/wait"_s;
         f.storeLastConversion(1000);
-        SessionStore::instance().set(keys::session::ConvertDelay, u"60"_s);
+        f.app().session().set(keys::session::ConvertDelay, u"60"_s);
         f.open();
         QVERIFY(QTest::qWaitForWindowExposed(&f.menu->navigator));
         HomePage* home = f.home();
@@ -303,11 +303,11 @@ private slots:
         QFETCH(QString, url);
         QFETCH(bool, opened);
         HomeFixture f(sampleData(url));
-        SessionGlobals::instance().waitLinkText = u"رفتن به سایت"_s;
-        SessionGlobals::instance().waitLinkUrl = url;
+        f.app().globals().waitLinkText = u"رفتن به سایت"_s;
+        f.app().globals().waitLinkUrl = url;
         if (tapped == u"wait link"_s) {
             f.storeLastConversion(0);
-            SessionStore::instance().set(keys::session::ConvertDelay, u"60"_s);
+            f.app().session().set(keys::session::ConvertDelay, u"60"_s);
         }
         f.open();
         QVERIFY(QTest::qWaitForWindowExposed(&f.menu->navigator));
@@ -387,14 +387,14 @@ private slots:
 
     void theFirstUseHelpIsShownOnce() {
         HomeFixture f(sampleData(), false);
-        SessionGlobals::instance().UsageHelpimageList = {f.env.server.origin().toString() + u"/help.png"_s};
+        f.app().globals().UsageHelpimageList = {f.env.server.origin().toString() + u"/help.png"_s};
         f.open();
         QVERIFY(QTest::qWaitForWindowExposed(&f.menu->navigator));
         QTRY_COMPARE(f.menu->navigator.depth(), 2);
         QVERIFY(f.menu->navigator.top()->findChild<ImageSliderDialog*>() ||
                 qobject_cast<ImageSliderDialog*>(f.menu->navigator.top()));
         QCOMPARE(f.env.stored(keys::secure::FirstTime), u"false"_s);
-        QCOMPARE(SessionStore::instance().get<QString>(keys::session::FirstTime), u"false"_s);
+        QCOMPARE(f.app().session().get<QString>(keys::session::FirstTime), u"false"_s);
         f.menu->navigator.pop();
         QTRY_COMPARE(f.menu->navigator.depth(), 1);
 
@@ -407,11 +407,11 @@ private slots:
 
         // Nor after a restart: the startup fetch copies the stored "false" into the session.
         f.menu.reset();
-        SessionStore::instance().clear();
-        SessionStore::instance().set(keys::session::FirstTime, *f.env.storage->read(keys::secure::FirstTime));
+        f.app().session().clear();
+        f.app().session().set(keys::session::FirstTime, *f.env.storage->read(keys::secure::FirstTime));
         f.open();
         QVERIFY(QTest::qWaitForWindowExposed(&f.menu->navigator));
-        QTRY_VERIFY(SessionGlobals::instance().hasConvertedBefore.has_value());
+        QTRY_VERIFY(f.app().globals().hasConvertedBefore.has_value());
         QCOMPARE(f.menu->navigator.depth(), 1);
     }
 
@@ -421,11 +421,11 @@ private slots:
             bool write(const QString&, const QString&) override { return false; }
         };
         HomeFixture f(sampleData(), false);
-        PlatformServices::instance().setSecureStorage(std::make_shared<RefusingStorage>());
+        f.env.platform().setSecureStorage(std::make_shared<RefusingStorage>());
         QStringList lines;
         setDiagnosticSink([&](const QString& line) { lines << line; });
         f.open();
-        QCOMPARE(SessionStore::instance().get<QString>(keys::session::FirstTime), u"false"_s);
+        QCOMPARE(f.app().session().get<QString>(keys::session::FirstTime), u"false"_s);
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().contains(u"FirstTime"_s));
     }
@@ -696,7 +696,7 @@ private slots:
     void theCaptureCardTakesARegionToTheCropPage() {
         HomeFixture f(sampleData());
         f.env.server.setDefaultAnswer(ScriptedAnswer::noAnswer());
-        const auto grabber = regionGrabber();
+        const auto grabber = regionGrabber(f.env.platform());
         f.open();
         f.menu->navigator.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.menu->navigator));
@@ -725,7 +725,7 @@ private slots:
     // over the page and starts once it has gone; under the cooldown it is dropped.
     void aCaptureAskedForWaitsUntilThePageIsFree() {
         HomeFixture f(sampleData(), false);
-        const auto grabber = regionGrabber();
+        const auto grabber = regionGrabber(f.env.platform());
         f.open();
         QVERIFY(QTest::qWaitForWindowExposed(&f.menu->navigator));
         QTRY_COMPARE(f.menu->navigator.depth(), 2); // the help
@@ -743,7 +743,7 @@ private slots:
     // it would otherwise start a second capture once that conversion is done.
     void aCaptureAskedForDuringAFlowIsDropped() {
         HomeFixture f(sampleData());
-        const auto grabber = regionGrabber();
+        const auto grabber = regionGrabber(f.env.platform());
         f.open();
         QVERIFY(QTest::qWaitForWindowExposed(&f.menu->navigator));
         CaptureRequests::instance().requestCapture();
@@ -761,8 +761,8 @@ private slots:
     void aCaptureAskedForUnderTheCooldownIsDropped() {
         HomeFixture f(sampleData());
         f.storeLastConversion(0);
-        SessionStore::instance().set(keys::session::ConvertDelay, u"60"_s);
-        const auto grabber = regionGrabber();
+        f.app().session().set(keys::session::ConvertDelay, u"60"_s);
+        const auto grabber = regionGrabber(f.env.platform());
         f.open();
         HomePage* home = f.home();
         QTRY_VERIFY(home->isCooldownActive());
@@ -870,7 +870,7 @@ private slots:
     void dropsAndPastesAreIgnoredUnderTheOverlay() {
         HomeFixture f(sampleData());
         f.storeLastConversion(0);
-        SessionStore::instance().set(keys::session::ConvertDelay, u"60"_s);
+        f.app().session().set(keys::session::ConvertDelay, u"60"_s);
         f.open();
         f.menu->navigator.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.menu->navigator));

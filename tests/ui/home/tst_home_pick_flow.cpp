@@ -57,12 +57,12 @@ private slots:
         f.open();
         QVERIFY(QTest::qWaitForWindowExposed(&f.menu->navigator));
         HomePage* home = f.home();
-        QTRY_VERIFY(SessionGlobals::instance().hasConvertedBefore.has_value());
+        QTRY_VERIFY(f.app().globals().hasConvertedBefore.has_value());
         QVERIFY(!home->isCooldownActive());
         // A new installation: the usage help comes first, with the gateway's pictures.
         ImageSliderDialog* help = nullptr;
         QTRY_VERIFY(help = shown<ImageSliderDialog>(f.menu->navigator));
-        QCOMPARE(help->dots()->count(), int(SessionGlobals::instance().UsageHelpimageList.size()));
+        QCOMPARE(help->dots()->count(), int(f.app().globals().UsageHelpimageList.size()));
         QVERIFY(help->dots()->count() > 0);
         QTest::mouseClick(help->closeButton(), Qt::LeftButton);
         QTRY_COMPARE(f.menu->navigator.depth(), 1);
@@ -106,7 +106,7 @@ private slots:
         const int delay = data->value(u"FreeConvertDelay"_s).toString().toInt();
         QVERIFY(delay > 0);
         QVERIFY(f.home()->remainingSeconds() <= delay && f.home()->remainingSeconds() >= delay - 20);
-        QCOMPARE(SessionGlobals::instance().hasConvertedBefore, std::optional<bool>(true));
+        QCOMPARE(f.app().globals().hasConvertedBefore, std::optional<bool>(true));
     }
 };
 

@@ -66,7 +66,7 @@ private slots:
         m_fixture->startupData = m_data;
         m_fixture->now = QDateTime::currentMSecsSinceEpoch();
         // The help has been seen: these pictures show the pages themselves.
-        SessionStore::instance().set(keys::session::FirstTime, u"false"_s);
+        m_fixture->app().session().set(keys::session::FirstTime, u"false"_s);
     }
     void cleanup() {
         m_fixture.reset();
@@ -114,7 +114,7 @@ private slots:
         HomeFixture& f = *m_fixture;
         f.open();
         QVERIFY(QTest::qWaitForWindowExposed(&f.menu->navigator));
-        const QStringList pictures = SessionGlobals::instance().UsageHelpimageList;
+        const QStringList pictures = f.app().globals().UsageHelpimageList;
         QVERIFY(pictures.size() > 1);
         ImageSliderDialog* dialog = showImageSliderDialog(f.home(), pictures);
         QVERIFY(dialog);

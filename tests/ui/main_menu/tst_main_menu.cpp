@@ -1,10 +1,10 @@
 #include "core/records/notification_database.h"
+#include "platform/sealed_store.h"
 #include "ui/main_menu/main_menu_controller.h"
 #include "ui/main_menu/main_menu_tab.h"
 #include "ui/main_menu/mainmenu_page.h"
 #include "ui/root/my_app.h"
 #include "ui/splash/splash_screen_controller.h"
-#include "ui/toolkit/app_exit.h"
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notices.h"
@@ -33,6 +33,7 @@ class TestMainMenu : public QObject {
     int m_fetches = 0;
     QList<int> m_builds;
     QList<QPointer<QWidget>> m_built;
+    SplashScreenController::Dependencies m_deps;
 
     MainmenuPage* menu() const { return m_app->window()->findChild<MainmenuPage*>(); }
     Navigator* navigator() const { return m_app->navigator(); }
@@ -49,11 +50,11 @@ class TestMainMenu : public QObject {
                     return page;
                 });
             }
-            return new MainmenuPage(QJsonObject{{u"Status"_s, u"Active"_s}}, pages);
+            return new MainmenuPage(m_env->app(), QJsonObject{{u"Status"_s, u"Active"_s}}, pages, m_deps);
         });
     }
     void insertUnread(const QString& id) {
-        auto& db = NotificationDatabase::instance();
+        auto& db = m_env->app().notificationDatabase();
         QVERIFY(awaitStatus([&](QObject* c, StatusCompletion d) { db.init(c, d); }).ok());
         QVERIFY(await<qint64>([&](QObject* c, Completion<qint64> d) {
                     db.insertNotification(id, u"t"_s, u"b"_s, QString(), QString(), u"2099-01-01 00:00:00"_s,
@@ -70,23 +71,21 @@ private slots:
         m_exits.clear();
         m_fetches = 0;
         m_now = QDateTime(QDate(2030, 1, 1), QTime(9, 0), Qt::LocalTime);
-        setExitHandlerForTesting([this](int code) { m_exits.append(code); });
+        // Leaving the program writes the encrypted store and the preferences first.
+        m_env->platform().setSecureStorage(std::make_shared<SealedStore>(
+            m_env->dir.filePath(u"secure"_s), SealedStore::KeyPlace::KeyFileOnly, nullptr));
+        m_env->app().setExitRoute([this](int code) { m_exits.append(code); });
         Notices::instance().setTimerSource(&m_timers);
-        SplashScreenController::Dependencies deps;
-        deps.now = [this] { return m_now; };
-        deps.timers = &m_timers;
-        deps.fetchOptions = [this] {
+        m_deps = {};
+        m_deps.now = [this] { return m_now; };
+        m_deps.timers = &m_timers;
+        m_deps.fetchOptions = [this] {
             ++m_fetches;
             return StartupFetch::Options{};
         };
-        SplashScreenController::setDependenciesForTesting(deps);
-        m_app = std::make_unique<AppWindow>();
+        m_app = std::make_unique<AppWindow>(m_env->app());
     }
-    void cleanup() {
-        m_app.reset();
-        SplashScreenController::setDependenciesForTesting(std::nullopt);
-        setExitHandlerForTesting({});
-    }
+    void cleanup() { m_app.reset(); }
 
     void onlyThePageInViewIsBuilt() {
         open();

@@ -35,15 +35,16 @@ private slots:
     void init() {
         m_env = std::make_unique<RecordEnvironment>();
         m_launcher = std::make_shared<RecordingUrlLauncher>();
-        PlatformServices::instance().setUrlLauncher(m_launcher);
-        m_app = std::make_unique<AppWindow>();
+        m_env->platform().setUrlLauncher(m_launcher);
+        m_app = std::make_unique<AppWindow>(m_env->app());
         m_app->open([this] { return m_screen = new QWidget; });
     }
     void cleanup() { m_app.reset(); }
 
     void markupIsShownAsText() {
         const QString body = u"<b>پررنگ</b> <img src=\"file:///etc/hosts\"> &amp; متن"_s;
-        BeautifulMessageDialog::show(m_screen, u"<i>عنوان</i>"_s, body, std::nullopt, std::nullopt);
+        BeautifulMessageDialog::show(m_env->platform(), m_screen, u"<i>عنوان</i>"_s, body, std::nullopt,
+                                     std::nullopt);
         QTRY_VERIFY(dialog());
         QCOMPARE(dialog()->findChild<QTextEdit*>(u"messageBody"_s)->toPlainText(), body);
         auto* title = dialog()->findChild<QLabel*>(u"messageTitle"_s);
@@ -54,7 +55,7 @@ private slots:
     }
 
     void openingANotificationMarksItReadFirst() {
-        auto& db = NotificationDatabase::instance();
+        auto& db = m_env->app().notificationDatabase();
         QVERIFY(awaitStatus([&](QObject* c, StatusCompletion d) { db.init(c, d); }).ok());
         QVERIFY(await<qint64>([&](QObject* c, Completion<qint64> d) {
                     db.insertNotification(u"n1"_s, QString(),
@@ -67,7 +68,7 @@ private slots:
 
         AppNotification n = AppNotification::fromRecord(controller->notificationList().first());
         n.title.reset(); // a message without a title
-        showNotificationDialog(m_screen, n);
+        showNotificationDialog(m_env->platform(), m_screen, n);
         QTRY_VERIFY(dialog());
         QVERIFY(!controller->hasUnread()); // already refreshed when the dialog opens
         QCOMPARE(dialog()->findChild<QLabel*>(u"messageTitle"_s)->text(), u"پیام جدید"_s);
@@ -94,7 +95,8 @@ private slots:
         missing.delayMs = 400;
         server.setDefaultAnswer(missing);
         const QString address = server.origin().toString() + u"/late-failure.png"_s;
-        BeautifulMessageDialog::show(m_screen, u"عنوان"_s, u"متن پیام"_s, address, std::nullopt);
+        BeautifulMessageDialog::show(m_env->platform(), m_screen, u"عنوان"_s, u"متن پیام"_s, address,
+                                     std::nullopt);
         QTRY_VERIFY(dialog());
         auto* picture = dialog()->findChild<QWidget*>(u"messagePicture"_s);
         auto* body = dialog()->findChild<QTextEdit*>(u"messageBody"_s);
@@ -107,7 +109,8 @@ private slots:
     }
 
     void aLinkThatIsNoWebAddressOpensNothing() {
-        BeautifulMessageDialog::show(m_screen, u"t"_s, u"b"_s, std::nullopt, u"javascript:alert(1)"_s);
+        BeautifulMessageDialog::show(m_env->platform(), m_screen, u"t"_s, u"b"_s, std::nullopt,
+                                     u"javascript:alert(1)"_s);
         QTRY_VERIFY(dialog());
         dialog()->findChild<QPushButton*>(u"messageDetails"_s)->click();
         QVERIFY(m_launcher->launches.isEmpty());
@@ -116,7 +119,7 @@ private slots:
     void withoutAnIdNothingOpens() {
         AppNotification n;
         n.title = u"t"_s;
-        showNotificationDialog(m_screen, n);
+        showNotificationDialog(m_env->platform(), m_screen, n);
         QTest::qWait(50);
         QVERIFY(!dialog());
     }

@@ -37,7 +37,7 @@ class TestNotificationController : public QObject {
     QDateTime m_now;
     NotificationController* m_controller = nullptr;
 
-    NotificationDatabase& db() { return NotificationDatabase::instance(); }
+    NotificationDatabase& db() { return m_env->app().notificationDatabase(); }
     void insert(const QString& id, const QString& expdate) {
         QVERIFY(awaitStatus([&](QObject* c, StatusCompletion d) { db().init(c, d); }).ok());
         QVERIFY(await<qint64>([&](QObject* c, Completion<qint64> d) {
@@ -54,14 +54,14 @@ class TestNotificationController : public QObject {
 private slots:
     void init() {
         m_env = std::make_unique<RecordEnvironment>();
-        NotificationDatabase::resetForTesting();
         m_now = start;
-        db().setClockForTesting([this] { return microsAt(m_now); });
-        m_controller = ControllerRegistry::instance().putPermanent<NotificationController>();
+        db().setClock([this] { return microsAt(m_now); });
+        m_controller =
+            ControllerRegistry::instance().putPermanent(std::make_unique<NotificationController>(db()));
     }
     void cleanup() {
         ControllerRegistry::instance().clear();
-        NotificationDatabase::resetForTesting();
+        m_env.reset();
     }
 
     void nothingStoredMeansNothingUnread() {

@@ -31,12 +31,10 @@ private slots:
 
     void aDeletedNewsItemDoesNotComeBack() {
         RecordEnvironment env;
-        NotificationDatabase::resetForTesting();
-        PlatformServices::instance().setSecureStorage(std::make_shared<SealedStore>(
+        env.platform().setSecureStorage(std::make_shared<SealedStore>(
             env.dir.filePath(u"secure"_s), SealedStore::KeyPlace::KeyFileOnly, nullptr));
-        SessionStore::instance().clear();
-        SessionGlobals::instance() = SessionGlobals();
-        auto* controller = ControllerRegistry::instance().putPermanent<NotificationController>();
+        auto* controller = ControllerRegistry::instance().putPermanent(
+            std::make_unique<NotificationController>(env.app().notificationDatabase()));
 
         GatewayProcess gateway;
         QVERIFY2(gateway.start(), qPrintable(gateway.errorString()));
@@ -47,7 +45,7 @@ private slots:
                                         QString::fromLatin1(gateway.clientToken())};
         options.environmentFile = environmentFile;
         const auto startup = [&] {
-            StartupFetch fetch(options);
+            StartupFetch fetch(env.app(), options);
             const auto answer =
                 await<QJsonObject>([&](QObject* c, Completion<QJsonObject> d) { fetch.run(c, d); });
             QVERIFY2(answer.ok(), qPrintable(answer.ok() ? QString() : answer.error()));
@@ -64,7 +62,7 @@ private slots:
         const QStringList before = listed();
         QVERIFY2(before.size() >= 2, qPrintable(before.join(u','))); // the gateway's sample news
 
-        auto* page = new ProfilePage;
+        auto* page = new ProfilePage(env.app());
         PageWindow window(page);
         QList<QWidget*> rows = page->findChildren<QWidget*>(u"newsRow"_s);
         QTRY_COMPARE(int(rows.size()), int(before.size()));
@@ -81,7 +79,6 @@ private slots:
         QVERIFY(gateway.stop());
 
         ControllerRegistry::instance().clear();
-        NotificationDatabase::resetForTesting();
     }
 };
 

@@ -53,11 +53,11 @@ class TestProfilePage : public QObject {
     NotificationController* m_controller = nullptr;
     qint64 m_tick = 0; // seconds after storeNow: later insertions are listed first
 
-    NotificationDatabase& db() { return NotificationDatabase::instance(); }
+    NotificationDatabase& db() { return m_env->app().notificationDatabase(); }
 
     void insert(const QString& id, const QString& title, const QString& body = u"متن خبر"_s) {
         const qint64 usecs = storeNow.addSecs(++m_tick).toMSecsSinceEpoch() * 1000;
-        db().setClockForTesting([usecs] { return usecs; });
+        db().setClock([usecs] { return usecs; });
         QVERIFY(awaitStatus([&](QObject* c, StatusCompletion d) { db().init(c, d); }).ok());
         QVERIFY(await<qint64>([&](QObject* c, Completion<qint64> d) {
                     db().insertNotification(id, title, body, QString(), u"https://example.org/"_s + id,
@@ -108,22 +108,20 @@ class TestProfilePage : public QObject {
         if (stored)
             QVERIFY(sealed->write(keys::secure::SaveToHistory, *stored));
         m_secure = sealed;
-        PlatformServices::instance().setSecureStorage(m_secure);
+        m_env->platform().setSecureStorage(m_secure);
     }
 
 private slots:
     void initTestCase() { applyAppLook(); }
     void init() {
         m_env = std::make_unique<RecordEnvironment>();
-        NotificationDatabase::resetForTesting();
         m_tick = 0;
-        db().setClockForTesting([] { return storeNow.toMSecsSinceEpoch() * 1000; });
+        db().setClock([] { return storeNow.toMSecsSinceEpoch() * 1000; });
         useSealedStore(std::nullopt);
         m_seams = PlatformSeams();
-        m_seams.install();
-        m_controller = ControllerRegistry::instance().putPermanent<NotificationController>();
-        SessionStore::instance().clear();
-        SessionGlobals::instance() = SessionGlobals();
+        m_seams.install(m_env->platform());
+        m_controller =
+            ControllerRegistry::instance().putPermanent(std::make_unique<NotificationController>(db()));
         Settings settings;
         settings.websiteUrl = u"https://raznu.example"_s;
         settings.telegramChannelUrl = u"https://t.me/channel"_s;
@@ -132,12 +130,12 @@ private slots:
         settings.xUrl = u"https://x.example/raznu"_s;
         settings.linkedinUrl = u"https://linkedin.example/company/raznu"_s;
         settings.googlePlayUrl = u"https://play.google.com"_s;
-        Settings::setCurrent(settings);
+        m_env->app().setSettings(settings);
     }
     void cleanup() {
         Notices::instance().clear();
         ControllerRegistry::instance().clear();
-        NotificationDatabase::resetForTesting();
+        m_env.reset();
     }
 
     // ---- the history switch ----
@@ -154,14 +152,14 @@ private slots:
         QFETCH(std::optional<QString>, stored);
         QFETCH(bool, on);
         useSealedStore(stored);
-        ProfilePage page;
+        ProfilePage page(m_env->app());
         QVERIFY(!page.historySwitch()->isChecked()); // off until the stored value is read
         QTRY_COMPARE(page.historySwitch()->isChecked(), on);
         QCOMPARE(page.saveToHistory(), on);
     }
 
     void turningTheSwitchWritesIt() {
-        ProfilePage page;
+        ProfilePage page(m_env->app());
         QTRY_VERIFY(page.historySwitch()->isChecked());
         page.historySwitch()->click();
         QVERIFY(!page.historySwitch()->isChecked());
@@ -174,7 +172,7 @@ private slots:
     // the switch on: the user's choice stays, on screen and in the store.
     void theFirstReadArrivingAfterATurnIsIgnored() {
         useSealedStore(u"false"_s);
-        ProfilePage page;
+        ProfilePage page(m_env->app());
         page.historySwitch()->click();
         QVERIFY(page.historySwitch()->isChecked());
         QCoreApplication::processEvents();
@@ -186,9 +184,9 @@ private slots:
     void aRefusedWriteShowsTheStoredValueAgain() {
         auto refusing = std::make_shared<RefusingSecureStorage>();
         refusing->values.insert(keys::secure::SaveToHistory, u"true"_s);
-        PlatformServices::instance().setSecureStorage(refusing);
+        m_env->platform().setSecureStorage(refusing);
         DiagnosticLines log;
-        ProfilePage page;
+        ProfilePage page(m_env->app());
         QTRY_VERIFY(page.historySwitch()->isChecked());
         page.historySwitch()->click();
         QVERIFY(page.historySwitch()->isChecked()); // "false" never reached the store
@@ -219,7 +217,7 @@ private slots:
         markRead(u"old"_s);
         insert(u"new"_s, u"نسخه تازه"_s, u"نسخه تازه برنامه با تبدیل سریع\u200cتر و دقت بیشتر آماده شد."_s);
         refresh();
-        auto* page = new ProfilePage;
+        auto* page = new ProfilePage(m_env->app());
         PageWindow window(page);
         QTRY_COMPARE(rows(page).size(), 2);
         QVERIFY(visible(page, u"newsDeleteAll"_s));
@@ -239,7 +237,7 @@ private slots:
         insert(u"n1"_s, u"عنوان"_s);
         refresh();
         QVERIFY(m_controller->hasUnread());
-        auto* page = new ProfilePage;
+        auto* page = new ProfilePage(m_env->app());
         PageWindow window(page);
         QTRY_COMPARE(rows(page).size(), 1);
         tap(rows(page).at(0)->findChild<QWidget*>(u"newsText"_s));
@@ -254,7 +252,7 @@ private slots:
     void deletingTheLastItem() {
         insert(u"only"_s, u"تنها خبر"_s);
         refresh();
-        auto* page = new ProfilePage;
+        auto* page = new ProfilePage(m_env->app());
         PageWindow window(page);
         QTRY_COMPARE(rows(page).size(), 1);
         rows(page).at(0)->findChild<QPushButton*>(u"newsDelete"_s)->click();
@@ -292,7 +290,7 @@ private slots:
         insert(u"c"_s, u"C"_s);
         refresh();
         QCOMPARE(listedIds(), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
-        auto* page = new ProfilePage;
+        auto* page = new ProfilePage(m_env->app());
         PageWindow window(page);
         // What stays must never leave the list, not even for a moment between two answers.
         QStringList wronglyRemoved;
@@ -314,7 +312,7 @@ private slots:
         insert(u"a"_s, u"A"_s);
         insert(u"b"_s, u"B"_s);
         refresh();
-        auto* page = new ProfilePage;
+        auto* page = new ProfilePage(m_env->app());
         PageWindow window(page);
         QTRY_VERIFY(visible(page, u"newsDeleteAll"_s));
         page->findChild<QPushButton*>(u"newsDeleteAll"_s)->click();
@@ -333,7 +331,7 @@ private slots:
         insert(u"a"_s, u"A"_s);
         refresh();
         m_env->breakPreferences();
-        auto* page = new ProfilePage;
+        auto* page = new ProfilePage(m_env->app());
         PageWindow window(page);
         page->deleteRecord(0, u"a"_s);
         QTRY_COMPARE(currentNoticeText(), u"خطا در حذف"_s);
@@ -356,7 +354,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, handled);
         m_seams.launcher->answer = handled;
-        auto* page = new ProfilePage;
+        auto* page = new ProfilePage(m_env->app());
         PageWindow window(page);
         tap(page->findChild<QWidget*>(u"optionRate"_s));
         QTRY_VERIFY(qobject_cast<StoreSelectionSheet*>(window.navigator->top()));
@@ -410,8 +408,8 @@ private slots:
         QFETCH(QJsonValue, stored);
         QFETCH(QString, opened);
         if (!stored.isUndefined())
-            SessionStore::instance().set(key, stored);
-        auto* page = new ProfilePage;
+            m_env->app().session().set(key, stored);
+        auto* page = new ProfilePage(m_env->app());
         PageWindow window(page);
         tap(page->findChild<QWidget*>(row));
         if (opened.isEmpty()) {
@@ -436,7 +434,7 @@ private slots:
     void theWebsiteAndSocialButtonsOpenTheirSettings() {
         QFETCH(QString, button);
         QFETCH(QString, opened);
-        auto* page = new ProfilePage;
+        auto* page = new ProfilePage(m_env->app());
         PageWindow window(page);
         if (button.startsWith(u"social"_s)) {
             auto* picture = page->findChild<QWidget*>(button)->findChild<QLabel*>();
@@ -448,7 +446,7 @@ private slots:
     }
 
     void sharingSendsTheThreeLines() {
-        auto* page = new ProfilePage;
+        auto* page = new ProfilePage(m_env->app());
         PageWindow window(page);
         tap(page->findChild<QWidget*>(u"optionShare"_s));
         QCOMPARE(m_seams.haptics->light, 1);
@@ -463,9 +461,9 @@ private slots:
     }
 
     void theUsageHelpOpensTheSlider() {
-        SessionGlobals::instance().UsageHelpimageList = {u"http://127.0.0.1:9/a.png"_s,
-                                                         u"http://127.0.0.1:9/b.png"_s};
-        auto* page = new ProfilePage;
+        m_env->app().globals().UsageHelpimageList = {u"http://127.0.0.1:9/a.png"_s,
+                                                     u"http://127.0.0.1:9/b.png"_s};
+        auto* page = new ProfilePage(m_env->app());
         PageWindow window(page);
         tap(page->findChild<QWidget*>(u"optionHelp"_s));
         QTRY_VERIFY(qobject_cast<ImageSliderDialog*>(window.navigator->top()));
@@ -473,7 +471,7 @@ private slots:
     }
 
     void aReadAndAnEmptyPageScreenshot() {
-        auto* page = new ProfilePage;
+        auto* page = new ProfilePage(m_env->app());
         PageWindow window(page, QSize(480, 1250));
         QTRY_VERIFY(visible(page, u"newsEmpty"_s));
         QVERIFY(!visible(page, u"newsDeleteAll"_s));

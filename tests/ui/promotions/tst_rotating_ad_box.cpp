@@ -47,10 +47,13 @@ void swipe(QWidget* box, int dx, int pauseMs = 16) {
 
 struct Box {
     explicit Box(int count)
-        : box(ads(count), &timers) {
+        : launches(recordLaunches(platform))
+        , box(platform, ads(count), &timers) {
         box.resize(360, 82);
         box.show();
     }
+    PlatformServices platform;
+    std::shared_ptr<RecordingUrlLauncher> launches;
     ManualTimerSource timers;
     RotatingAdBox box;
 };
@@ -146,8 +149,8 @@ private slots:
     }
 
     void anEmptyListShowsNothingAndStartsNoTimer() {
-        auto launches = recordLaunches();
         Box b(0);
+        const auto& launches = b.launches;
         QCOMPARE(b.box.sizeHint(), QSize(0, 0));
         QVERIFY(!b.box.currentCard());
         QVERIFY(!b.box.isTimerRunning());
@@ -160,7 +163,8 @@ private slots:
 
     void disposingStopsTheTicks() {
         ManualTimerSource timers;
-        auto* box = new RotatingAdBox(ads(3), &timers);
+        PlatformServices platform;
+        auto* box = new RotatingAdBox(platform, ads(3), &timers);
         QCOMPARE(timers.pendingCount(), 1);
         delete box;
         QCOMPARE(timers.pendingCount(), 0);
@@ -168,8 +172,8 @@ private slots:
     }
 
     void aClickOpensTheShownPromotion() {
-        auto launches = recordLaunches();
         Box b(3);
+        const auto& launches = b.launches;
         b.timers.advance(5s);
         QTest::mouseClick(&b.box, Qt::LeftButton, {}, QPoint(50, 40));
         QCOMPARE(launches->launches.size(), 1);
@@ -184,7 +188,8 @@ private slots:
         QList<QMap<QString, QString>> list = ads(1);
         list[0][u"title"_s] = QString(u"تبدیل "_s).repeated(30);
         ManualTimerSource timers;
-        RotatingAdBox box(list, &timers);
+        PlatformServices platform;
+        RotatingAdBox box(platform, list, &timers);
         box.resize(360, 82);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));

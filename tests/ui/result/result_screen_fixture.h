@@ -54,8 +54,7 @@ struct PlatformSeams {
     std::shared_ptr<RecordingHaptics> haptics = std::make_shared<RecordingHaptics>();
     std::shared_ptr<RecordingUrlLauncher> launcher = std::make_shared<RecordingUrlLauncher>();
 
-    void install() const {
-        auto& services = PlatformServices::instance();
+    void install(PlatformServices& services) const {
         services.setClipboard(clipboard);
         services.setShareSheet(share);
         services.setHaptics(haptics);
@@ -78,7 +77,7 @@ inline void typeInto(QWidget* widget, const QString& text) {
 // the history page leave it.
 class ResultWindow {
 public:
-    explicit ResultWindow(const QString& text, QSize size = QSize(480, 800)) {
+    ResultWindow(AppContext& context, const QString& text, QSize size = QSize(480, 800)) {
         window.setLayoutDirection(Qt::RightToLeft);
         window.resize(size);
         auto* layout = new QVBoxLayout(&window);
@@ -87,7 +86,7 @@ public:
         layout->addWidget(navigator);
         Notices::instance().setHost(&window);
         navigator->push(new QWidget);
-        screen = new OCRResultScreen(text);
+        screen = new OCRResultScreen(context, text);
         navigator->push(screen);
         window.show();
         window.activateWindow();

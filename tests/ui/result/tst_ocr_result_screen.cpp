@@ -15,6 +15,7 @@
 #include "core/result/line_endings.h"
 #include "support/folder_documents.h"
 #include "support/given_file_picker.h"
+#include "support/test_context.h"
 #include "support/test_main.h"
 #include "support/test_paths.h"
 
@@ -66,10 +67,10 @@ class TestOcrResultScreen : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        m_seams.install();
+        m_seams.install(m_context.platform);
         // The save dialog's seam, and a documents folder of the test's own for it to start in.
-        PlatformServices::instance().setFilePicker(m_picker);
-        PlatformServices::instance().setDocumentsFolder(m_documents);
+        m_context.platform.setFilePicker(m_picker);
+        m_context.platform.setDocumentsFolder(m_documents);
         Theme::apply(*qApp, ThemeData{});
         Fonts::registerApplicationFonts();
     }
@@ -82,7 +83,7 @@ private slots:
         m_seams.launcher->launches.clear();
         m_picker->saveTarget.reset();
         m_picker->saveOpened = 0;
-        SessionStore::instance().clear();
+        m_context.app.session().clear();
         Notices::instance().clear();
         Notices::instance().setTimerSource(&m_timers);
     }
@@ -107,7 +108,7 @@ private slots:
         QFETCH(QString, characters);
         QFETCH(QString, words);
         QFETCH(QString, paragraphs);
-        ResultWindow w(text);
+        ResultWindow w(m_context.app, text);
         QCOMPARE(w.find<QLabel>(u"characterCount"_s)->text(), characters);
         QCOMPARE(w.find<QLabel>(u"wordCount"_s)->text(), words);
         QCOMPARE(w.find<QLabel>(u"paragraphCount"_s)->text(), paragraphs);
@@ -126,7 +127,7 @@ private slots:
     void searchFromEditModeScrollsToFirstMatch() {
         QFETCH(QString, text);
         QFETCH(int, matches);
-        ResultWindow w(text);
+        ResultWindow w(m_context.app, text);
         w.find<QPushButton>(u"modeChip"_s)->click();
         QVERIFY(w.screen->isEditing());
         QCOMPARE(w.find<QLabel>(u"modeLabel"_s)->text(), u"حالت ویرایش"_s);
@@ -154,7 +155,7 @@ private slots:
     }
 
     void matchNearTheStartScrollsToTop() {
-        ResultWindow w(longText(60, u"نشانه"_s, {0, 50}));
+        ResultWindow w(m_context.app, longText(60, u"نشانه"_s, {0, 50}));
         auto* view = w.find<HighlightedTextView>(u"resultTextView"_s);
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
         typeInto(w.find<QLineEdit>(u"searchField"_s), u"نشانه"_s);
@@ -167,7 +168,7 @@ private slots:
     }
 
     void navigationWrapsAround() {
-        ResultWindow w(u"سیب و سیب و سیب"_s);
+        ResultWindow w(m_context.app, u"سیب و سیب و سیب"_s);
         typeInto(w.find<QLineEdit>(u"searchField"_s), u"سیب"_s);
         auto* counter = w.find<QLabel>(u"matchCounter"_s);
         auto* next = w.find<QToolButton>(u"nextMatchButton"_s);
@@ -188,7 +189,7 @@ private slots:
     // the text that is left, never past its end.
     void arrowsAfterDeletingMostOfTheText() {
         const QString text = longText(30, u"نشانه"_s, {2, 10, 20, 29});
-        ResultWindow w(text);
+        ResultWindow w(m_context.app, text);
         typeInto(w.find<QLineEdit>(u"searchField"_s), u"نشانه"_s);
         w.find<QToolButton>(u"previousMatchButton"_s)->click(); // the last match is current
         QCOMPARE(w.screen->search().currentMatchIndex(), 3);
@@ -216,7 +217,7 @@ private slots:
     }
 
     void leavingEditModeSearchesAgain() {
-        ResultWindow w(longText(40, u"نشانه"_s, {5, 30}));
+        ResultWindow w(m_context.app, longText(40, u"نشانه"_s, {5, 30}));
         typeInto(w.find<QLineEdit>(u"searchField"_s), u"نشانه"_s);
         w.find<QToolButton>(u"nextMatchButton"_s)->click();
         QTRY_VERIFY(!w.screen->scrollController()->isAnimating());
@@ -238,7 +239,7 @@ private slots:
     }
 
     void editedTextIsUsedExceptForSharing() {
-        ResultWindow w(u"متن اول"_s);
+        ResultWindow w(m_context.app, u"متن اول"_s);
         w.find<QPushButton>(u"modeChip"_s)->click();
         w.find<ResultEditor>(u"resultEditor"_s)->replaceText(u"متن\u00a0ویرایش شده\nدوم"_s);
         w.find<QPushButton>(u"modeChip"_s)->click();
@@ -267,7 +268,7 @@ private slots:
     void lineBreaksOfEveryFormKeepThePositions() {
         QFETCH(QString, text);
         QFETCH(int, line);
-        ResultWindow w(text);
+        ResultWindow w(m_context.app, text);
         auto* view = w.find<HighlightedTextView>(u"resultTextView"_s);
         typeInto(w.find<QLineEdit>(u"searchField"_s), u"find"_s);
         QCOMPARE(w.screen->search().matches().size(), 1);
@@ -306,7 +307,7 @@ private slots:
     }
 
     void blankQueryIsNoSearchButEndsEditMode() {
-        ResultWindow w(u"یک دو سه"_s);
+        ResultWindow w(m_context.app, u"یک دو سه"_s);
         typeInto(w.find<QLineEdit>(u"searchField"_s), u"دو"_s);
         QVERIFY(w.find<QLabel>(u"matchCounter"_s)->isVisible());
         w.find<QLineEdit>(u"searchField"_s)->clear();
@@ -322,7 +323,7 @@ private slots:
     }
 
     void copyAndShare() {
-        ResultWindow w{QString()};
+        ResultWindow w(m_context.app, QString());
         w.find<ActionButton>(u"shareButton"_s)->click();
         QVERIFY(m_seams.share->shared.isEmpty());
         QCOMPARE(m_seams.haptics->light, 1);
@@ -357,7 +358,7 @@ private slots:
         QVERIFY(folder.removeRecursively());
         QVERIFY(QDir().mkpath(folder.path()));
         m_picker->saveTarget = SaveTarget{folder.filePath(chosenName), savedDocumentFilters().at(filter)};
-        ResultWindow w(u"متن اول"_s);
+        ResultWindow w(m_context.app, u"متن اول"_s);
         w.find<QPushButton>(u"modeChip"_s)->click();
         w.find<ResultEditor>(u"resultEditor"_s)->replaceText(u"متن ویرایش شده\nخط دوم با Qt"_s);
 
@@ -385,7 +386,7 @@ private slots:
     void keepsTextWhenFileCannotBeWritten() {
         m_picker->saveTarget = SaveTarget{QDir::current().absoluteFilePath(u"no-such-folder/متن.docx"_s),
                                           savedDocumentFilters().first()};
-        ResultWindow w(u"متن اول"_s);
+        ResultWindow w(m_context.app, u"متن اول"_s);
         w.find<QPushButton>(u"modeChip"_s)->click();
         w.find<ResultEditor>(u"resultEditor"_s)->replaceText(u"متن ویرایش شده"_s);
         w.find<QToolButton>(u"saveButton"_s)->click();
@@ -407,7 +408,7 @@ private slots:
     }
 
     void copyNoticeWaitsForTheVisibleOne() {
-        ResultWindow w(u"متن"_s);
+        ResultWindow w(m_context.app, u"متن"_s);
         const NoticeHandle earlier =
             Notices::instance().show(Notice{.message = u"پیام دیگر"_s, .duration = 4s});
         w.find<ActionButton>(u"copyButton"_s)->click();
@@ -420,7 +421,7 @@ private slots:
     }
 
     void backArrowClosesTheScreen() {
-        ResultWindow w(u"متن"_s);
+        ResultWindow w(m_context.app, u"متن"_s);
         QCOMPARE(w.navigator->depth(), 2);
         w.find<QToolButton>(u"backButton"_s)->click();
         QCOMPARE(m_seams.haptics->light, 1);
@@ -453,7 +454,7 @@ private slots:
         QFETCH(QJsonValue, url);
         QFETCH(bool, shown);
         QFETCH(bool, opened);
-        auto& session = SessionStore::instance();
+        auto& session = m_context.app.session();
         if (!title.isUndefined())
             session.set(keys::session::ConvertPageAdsTitle, title);
         if (!subtitle.isUndefined())
@@ -461,7 +462,7 @@ private slots:
         if (!url.isUndefined())
             session.set(keys::session::ConvertPageAdsUrl, url);
 
-        ResultWindow w(u"متن"_s);
+        ResultWindow w(m_context.app, u"متن"_s);
         auto* banner = w.find<QWidget>(u"promotionBanner"_s);
         QCOMPARE(banner->isVisible(), shown);
         if (!shown)
@@ -499,7 +500,7 @@ private slots:
 
     void actionButtonWidths() {
         QFETCH(int, windowWidth);
-        ResultWindow w(u"متن"_s, QSize(windowWidth, 760));
+        ResultWindow w(m_context.app, u"متن"_s, QSize(windowWidth, 760));
         auto* row = w.find<QWidget>(u"actionsRow"_s);
         const int expected = (row->width() - 24) / 3;
         for (const QString& name : {u"copyButton"_s, u"translateButton"_s, u"shareButton"_s}) {
@@ -519,14 +520,14 @@ private slots:
     }
 
     void fadesInAtOpening() {
-        OCRResultScreen screen(u"متن"_s);
+        OCRResultScreen screen(m_context.app, u"متن"_s);
         QCOMPARE(screen.contentOpacity(), 0.0);
         screen.show();
         QTRY_COMPARE(screen.contentOpacity(), 1.0);
     }
 
     void screenshots() {
-        auto& session = SessionStore::instance();
+        auto& session = m_context.app.session();
         session.set(keys::session::ConvertPageAdsTitle, u"تبدیل PDF و عکس به ورد"_s);
         session.set(keys::session::ConvertPageAdsSubtitle, u"متن فارسی را بدون بهم ریختگی تبدیل کنید"_s);
         session.set(keys::session::ConvertPageAdsUrl, u"https://example.test/"_s);
@@ -535,7 +536,7 @@ private slots:
                              "ترجمه کند.\nدر جستجو همه موارد متن پیدا می\u200cشوند و مورد جاری با رنگ پررنگ "
                              "نشان داده می\u200cشود. Search works in English text too: Text, TEXT.\n"
                              "پاراگراف سوم متن برای نمایش آرایش کامل و تراز دو طرفه است."_s;
-        ResultWindow w(text);
+        ResultWindow w(m_context.app, text);
         QTRY_COMPARE(w.screen->contentOpacity(), 1.0);
         typeInto(w.find<QLineEdit>(u"searchField"_s), u"متن"_s);
         w.find<QToolButton>(u"nextMatchButton"_s)->click();
@@ -549,6 +550,7 @@ private slots:
 
 private:
     PlatformSeams m_seams;
+    TestContext m_context;
     std::shared_ptr<GivenFilePicker> m_picker = std::make_shared<GivenFilePicker>();
     std::shared_ptr<FolderDocuments> m_documents =
         std::make_shared<FolderDocuments>(QDir::current().absoluteFilePath(u"documents"_s));

@@ -12,6 +12,7 @@
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/theme.h"
 
+#include "support/test_context.h"
 #include "support/test_main.h"
 #include "support/test_paths.h"
 
@@ -46,22 +47,22 @@ class TestResultLineBreaks : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        m_seams.install();
+        m_seams.install(m_context.platform);
         Theme::apply(*qApp, ThemeData{});
         Fonts::registerApplicationFonts();
     }
     void init() {
         m_preferences = std::make_shared<IniPreferences>(m_folder.filePath(u"preferences.ini"_s));
         m_preferences->writeBool(keys::prefs::ResultAsParagraphs, false);
-        PlatformServices::instance().setPreferences(m_preferences);
+        m_context.platform.setPreferences(m_preferences);
         m_seams.clipboard->setText(QString());
         m_seams.share->shared.clear();
-        SessionStore::instance().clear();
+        m_context.app.session().clear();
         Notices::instance().clear();
     }
 
     void everyActionWorksOnTheTextAsShown() {
-        ResultWindow w(recognised);
+        ResultWindow w(m_context.app, recognised);
         auto* chip = w.find<QPushButton>(u"lineBreakChip"_s);
         auto* view = w.find<HighlightedTextView>(u"resultTextView"_s);
         QVERIFY(chip->isVisible());
@@ -100,7 +101,7 @@ private slots:
     // The editor holds the lines as recognised, so that a change of line breaks never loses an
     // edit; back in view mode the edited text is joined again.
     void editingKeepsTheRecognisedLines() {
-        ResultWindow w(u"first line of the text that goes on and\nends on the second line"_s);
+        ResultWindow w(m_context.app, u"first line of the text that goes on and\nends on the second line"_s);
         w.find<QPushButton>(u"lineBreakChip"_s)->click();
         QCOMPARE(w.screen->shownText(), u"first line of the text that goes on and ends on the second line"_s);
 
@@ -122,7 +123,7 @@ private slots:
 
     void theChoiceIsKeptForTheNextScreen() {
         {
-            ResultWindow w(recognised);
+            ResultWindow w(m_context.app, recognised);
             w.find<QPushButton>(u"lineBreakChip"_s)->click();
         }
         QCOMPARE(m_preferences->readBool(keys::prefs::ResultAsParagraphs), std::optional<bool>(true));
@@ -130,20 +131,21 @@ private slots:
         IniPreferences reopened(m_folder.filePath(u"preferences.ini"_s));
         QCOMPARE(reopened.readBool(keys::prefs::ResultAsParagraphs), std::optional<bool>(true));
         {
-            ResultWindow w(recognised);
+            ResultWindow w(m_context.app, recognised);
             QCOMPARE(w.screen->lineBreaks(), LineBreaks::AsParagraphs);
             QCOMPARE(w.find<HighlightedTextView>(u"resultTextView"_s)->text(), asParagraphs);
             w.find<QPushButton>(u"lineBreakChip"_s)->click();
         }
         QCOMPARE(m_preferences->readBool(keys::prefs::ResultAsParagraphs), std::optional<bool>(false));
-        ResultWindow w(recognised);
+        ResultWindow w(m_context.app, recognised);
         QCOMPARE(w.screen->lineBreaks(), LineBreaks::AsRecognised);
     }
 
     void screenshots() {
         ResultWindow w(
+            m_context.app,
             recognised +
-            u"\n\nپاراگراف سوم هم چند سطر دارد که در عکس\nشکسته شده بودند و اینجا\nبه هم می\u200cپیوندند"_s);
+                u"\n\nپاراگراف سوم هم چند سطر دارد که در عکس\nشکسته شده بودند و اینجا\nبه هم می\u200cپیوندند"_s);
         QTRY_COMPARE(w.screen->contentOpacity(), 1.0);
         QDir().mkpath(screenshotDir());
         QVERIFY(w.window.grab().save(screenshotDir() + u"/result_as_recognised.png"_s));
@@ -153,6 +155,7 @@ private slots:
 
 private:
     PlatformSeams m_seams;
+    TestContext m_context;
     QTemporaryDir m_folder;
     std::shared_ptr<IniPreferences> m_preferences;
 };

@@ -12,6 +12,7 @@
 #include "ui/toolkit/timer_source.h"
 
 #include "support/scriptable_server.h"
+#include "support/test_context.h"
 #include "support/test_main.h"
 #include "support/test_paths.h"
 
@@ -70,7 +71,7 @@ class TestResultTranslation : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        m_seams.install();
+        m_seams.install(m_context.platform);
         Theme::apply(*qApp, ThemeData{});
         Fonts::registerApplicationFonts();
     }
@@ -78,7 +79,7 @@ private slots:
     void init() {
         m_server = std::make_unique<ScriptableServer>();
         QVERIFY(m_server->listen());
-        SessionStore::instance().clear();
+        m_context.app.session().clear();
         Notices::instance().clear();
         Notices::instance().setTimerSource(&m_timers);
         m_seams.clipboard->setText(QString());
@@ -101,10 +102,9 @@ private slots:
     void unavailableSendsNothing() {
         QFETCH(QJsonValue, enabled);
         if (!enabled.isUndefined())
-            SessionStore::instance().set(keys::session::TranslateEnabled, enabled);
-        SessionStore::instance().set(keys::session::TranslateUrl,
-                                     m_server->origin().toString() + u"/t?a=1"_s);
-        ResultWindow w(u"متن"_s);
+            m_context.app.session().set(keys::session::TranslateEnabled, enabled);
+        m_context.app.session().set(keys::session::TranslateUrl, m_server->origin().toString() + u"/t?a=1"_s);
+        ResultWindow w(m_context.app, u"متن"_s);
         clickTranslate(w);
         QCOMPARE(m_seams.haptics->light, 1);
         auto* dialog = w.dialog<TranslationDialog>();
@@ -118,7 +118,7 @@ private slots:
     }
 
     void translationDialogStartsAtAutoAndEnglish() {
-        ResultWindow w(u"متن"_s);
+        ResultWindow w(m_context.app, u"متن"_s);
         clickTranslate(w);
         auto* dialog = w.dialog<TranslationDialog>();
         QVERIFY(dialog);
@@ -146,7 +146,7 @@ private slots:
     // The whole round: languages chosen, the request, the result dialog, its copy and its
     // "بستن" back to a fresh translation dialog.
     void translatesTheCurrentText() {
-        auto& session = SessionStore::instance();
+        auto& session = m_context.app.session();
         session.set(keys::session::TranslateEnabled, u"enable"_s);
         session.set(keys::session::TranslateUrl,
                     m_server->origin().toString() + u"/translate?client=t&dt=t"_s);
@@ -154,7 +154,7 @@ private slots:
             200, R"([[["Hello, ","سلام، "],[],["dear ","عزیز "],["world.","دنیا."]],null,"fa"])"));
         NoticeLog log;
 
-        ResultWindow w(u"سلام"_s);
+        ResultWindow w(m_context.app, u"سلام"_s);
         w.find<QPushButton>(u"modeChip"_s)->click();
         w.find<ResultEditor>(u"resultEditor"_s)->replaceText(u"سلام، عزیز دنیا."_s);
         clickTranslate(w);
@@ -196,11 +196,11 @@ private slots:
     }
 
     void tapOutsideTheResultDialogOnlyCloses() {
-        auto& session = SessionStore::instance();
+        auto& session = m_context.app.session();
         session.set(keys::session::TranslateEnabled, u"enable"_s);
         session.set(keys::session::TranslateUrl, m_server->origin().toString() + u"/t?a=1"_s);
         m_server->enqueue(ScriptedAnswer::json(200, R"([[["done"]]])"));
-        ResultWindow w(u"متن"_s);
+        ResultWindow w(m_context.app, u"متن"_s);
         clickTranslate(w);
         w.dialog<TranslationDialog>()->findChild<QPushButton*>(u"translateButton"_s)->click();
         QTRY_VERIFY(w.dialog<TranslationResultDialog>());
@@ -232,13 +232,13 @@ private slots:
         QFETCH(QString, base);
         QFETCH(QString, notice);
         m_server->setDefaultAnswer(scripted);
-        auto& session = SessionStore::instance();
+        auto& session = m_context.app.session();
         session.set(keys::session::TranslateEnabled, u"enable"_s);
         session.set(keys::session::TranslateUrl,
                     base.isEmpty() ? m_server->origin().toString() + u"/t?a=1"_s : base);
         NoticeLog log;
 
-        ResultWindow w(u"متن"_s);
+        ResultWindow w(m_context.app, u"متن"_s);
         clickTranslate(w);
         w.dialog<TranslationDialog>()->findChild<QPushButton*>(u"translateButton"_s)->click();
         QTRY_COMPARE(log.events.size(), 3);
@@ -256,13 +256,13 @@ private slots:
     // An in-progress notice still waiting behind another one is removed when its answer
     // comes, so it never shows up afterwards and holds nothing back.
     void queuedProgressNoticeGoesWithItsAnswer() {
-        auto& session = SessionStore::instance();
+        auto& session = m_context.app.session();
         session.set(keys::session::TranslateEnabled, u"enable"_s);
         session.set(keys::session::TranslateUrl, m_server->origin().toString() + u"/t?a=1"_s);
         m_server->enqueue(ScriptedAnswer::json(200, R"([[["translated"]]])"));
         NoticeLog log;
 
-        ResultWindow w(u"متن"_s);
+        ResultWindow w(m_context.app, u"متن"_s);
         w.find<ActionButton>(u"copyButton"_s)->click();
         const NoticeHandle copied = Notices::instance().current();
         clickTranslate(w);
@@ -279,7 +279,7 @@ private slots:
 
     // Two translations at once: each removes its own in-progress notice, none is left behind.
     void twoTranslationsAtOnce() {
-        auto& session = SessionStore::instance();
+        auto& session = m_context.app.session();
         session.set(keys::session::TranslateEnabled, u"enable"_s);
         session.set(keys::session::TranslateUrl, m_server->origin().toString() + u"/t?a=1"_s);
         // The first answer must come after the second request has started and failed; on a
@@ -290,7 +290,7 @@ private slots:
         m_server->enqueue(ScriptedAnswer::json(500, "[]"));
         NoticeLog log;
 
-        ResultWindow w(u"متن"_s);
+        ResultWindow w(m_context.app, u"متن"_s);
         for (int i = 0; i < 2; ++i) {
             clickTranslate(w);
             QTRY_VERIFY(w.dialog<TranslationDialog>());
@@ -309,14 +309,14 @@ private slots:
     // Closing the screen while its translation runs removes the in-progress notice; the
     // answer that comes later shows nothing.
     void answerAfterTheScreenClosed() {
-        auto& session = SessionStore::instance();
+        auto& session = m_context.app.session();
         session.set(keys::session::TranslateEnabled, u"enable"_s);
         session.set(keys::session::TranslateUrl, m_server->origin().toString() + u"/t?a=1"_s);
         ScriptedAnswer slow = ScriptedAnswer::json(200, R"([[["late"]]])");
         slow.delayMs = 200;
         m_server->enqueue(slow);
 
-        ResultWindow w(u"متن"_s);
+        ResultWindow w(m_context.app, u"متن"_s);
         clickTranslate(w);
         w.dialog<TranslationDialog>()->findChild<QPushButton*>(u"translateButton"_s)->click();
         QTRY_COMPARE(m_server->startedCount(), 1);
@@ -342,6 +342,7 @@ private slots:
 
 private:
     PlatformSeams m_seams;
+    TestContext m_context;
     ManualTimerSource m_timers;
     std::unique_ptr<ScriptableServer> m_server;
 };

@@ -40,7 +40,7 @@ class TestAppMain : public QObject {
 
 private slots:
     void initTestCase() {
-        auto& services = PlatformServices::instance();
+        PlatformServices& services = m_records->platform();
         services.setScreenQuery(m_screen);
         services.setWindowManager(m_windows);
         services.setDocumentsFolder(std::make_shared<test::TemporaryDocuments>());
@@ -56,7 +56,7 @@ private slots:
         m_window = std::make_unique<QWidget>();
         m_window->setWindowTitle(u"Raznu Scanvo"_s);
         m_window->resize(1280, 720);
-        appMain(m_window.get(), [this] {
+        appMain(m_records->app(), m_window.get(), [this] {
             m_first = new QLabel(u"صفحه اول"_s);
             m_first->setObjectName(u"first"_s);
             return m_first.data();
@@ -95,7 +95,7 @@ private slots:
         QFETCH(QSize, opened);
         m_screen->size = display;
         QWidget window;
-        setupWindow(&window);
+        setupWindow(m_records->platform(), &window);
         QVERIFY(window.isVisible());
         QCOMPARE(window.size(), opened);
         // The user cannot make it smaller than 400 × 500.
@@ -209,7 +209,7 @@ private slots:
     }
 
     void shareSheetIsTheDesktopOne() {
-        QVERIFY(dynamic_cast<DesktopShareSheet*>(&PlatformServices::instance().shareSheet()));
+        QVERIFY(dynamic_cast<DesktopShareSheet*>(&m_records->platform().shareSheet()));
     }
 
     void fontIsVazirmatn() { QCOMPARE(QFontInfo(m_first->font()).family(), u"Vazirmatn"_s); }

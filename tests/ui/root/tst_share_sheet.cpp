@@ -28,6 +28,7 @@ class TestShareSheet : public QObject {
     Q_OBJECT
 
     std::shared_ptr<test::RecordingUrlLauncher> m_launcher;
+    PlatformServices m_platform;
     std::unique_ptr<QWidget> m_window;
     Navigator* m_nav = nullptr;
 
@@ -39,9 +40,9 @@ class TestShareSheet : public QObject {
 private slots:
     void init() {
         m_launcher = std::make_shared<test::RecordingUrlLauncher>();
-        PlatformServices::instance().setClipboard(std::make_shared<SystemClipboard>());
+        m_platform.setClipboard(std::make_shared<SystemClipboard>());
         QGuiApplication::clipboard()->clear();
-        PlatformServices::instance().setUrlLauncher(m_launcher);
+        m_platform.setUrlLauncher(m_launcher);
         m_window = std::make_unique<QWidget>();
         m_window->resize(420, 700);
         auto* layout = new QVBoxLayout(m_window.get());
@@ -81,7 +82,7 @@ private slots:
     }
 
     void copyPutsTheTextOnTheClipboard() {
-        DesktopShareSheet sheet(m_nav);
+        DesktopShareSheet sheet(m_platform, m_nav);
         sheet.shareText(awkward);
         QCOMPARE(m_nav->depth(), 2);
         QCOMPARE(m_nav->kindOf(m_nav->top()), RouteKind::Sheet);
@@ -93,7 +94,7 @@ private slots:
     }
 
     void aLinkOpensOutsideTheApplication() {
-        DesktopShareSheet sheet(m_nav);
+        DesktopShareSheet sheet(m_platform, m_nav);
         sheet.shareText(awkward);
         QTest::mouseClick(button(u"shareWhatsApp"_s), Qt::LeftButton);
         QCOMPARE(m_launcher->launches.size(), 1);
@@ -105,7 +106,7 @@ private slots:
 
     void noHandlerGivesARedNotice() {
         m_launcher->answer = false;
-        DesktopShareSheet sheet(m_nav);
+        DesktopShareSheet sheet(m_platform, m_nav);
         sheet.shareText(u"متن"_s);
         QTest::mouseClick(button(u"shareEmail"_s), Qt::LeftButton);
         const Notice* shown = Notices::instance().currentNotice();
@@ -115,7 +116,7 @@ private slots:
     }
 
     void aGoneNavigatorSharesNothing() {
-        DesktopShareSheet sheet(m_nav);
+        DesktopShareSheet sheet(m_platform, m_nav);
         m_window.reset();
         sheet.shareText(u"متن"_s); // must not touch the deleted navigator
         QVERIFY(m_launcher->launches.isEmpty());

@@ -32,9 +32,9 @@ inline QJsonArray entries(int count, const QString& prefix) {
     return list;
 }
 
-inline std::shared_ptr<RecordingUrlLauncher> recordLaunches() {
+inline std::shared_ptr<RecordingUrlLauncher> recordLaunches(PlatformServices& platform) {
     auto launcher = std::make_shared<RecordingUrlLauncher>();
-    PlatformServices::instance().setUrlLauncher(launcher);
+    platform.setUrlLauncher(launcher);
     return launcher;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/toolkit/scroll_controller.h"
 
 #include "services_test_support.h"
+#include "support/test_context.h"
 #include "support/test_main.h"
 #include "ui/main_menu/main_menu_stand_in.h"
 
@@ -30,6 +31,7 @@ QList<CategoryRow*> rowsOf(QWidget* page, const QString& card) {
 
 class TestServicesPage : public QObject {
     Q_OBJECT
+    TestContext m_context;
 private slots:
     void cleanup() { ControllerRegistry::instance().clear(); }
 
@@ -41,8 +43,8 @@ private slots:
     }
     void rowsBadgesAndLines() {
         QFETCH(int, count);
-        ServicesPage page(
-            QJsonObject{{u"Converts"_s, entries(count, u"c"_s)}, {u"Services"_s, entries(2, u"s"_s)}});
+        ServicesPage page(m_context.app, QJsonObject{{u"Converts"_s, entries(count, u"c"_s)},
+                                                     {u"Services"_s, entries(2, u"s"_s)}});
         const QList<CategoryRow*> rows = rowsOf(&page, u"convertsCard"_s);
         QCOMPARE(rows.size(), count);
         for (int i = 0; i < count; ++i) {
@@ -72,6 +74,7 @@ private slots:
         QFETCH(QJsonValue, isfree);
         QFETCH(bool, badge);
         ServicesPage page(
+            m_context.app,
             QJsonObject{{u"Services"_s, QJsonArray{entry(u"ابزار"_s, u"https://example.org"_s, isfree)}}});
         const QList<CategoryRow*> rows = rowsOf(&page, u"servicesCard"_s);
         QCOMPARE(rows.size(), 1);
@@ -84,7 +87,8 @@ private slots:
     void malformedListsShowWhatIsWellFormed() {
         QJsonArray converts{entry(u"خوب"_s, u"https://example.org"_s), u"not an entry"_s, QJsonValue(7),
                             QJsonObject{{u"label"_s, u"بی نشانی"_s}}};
-        ServicesPage page(QJsonObject{{u"Converts"_s, converts}, {u"Services"_s, u"not a list"_s}});
+        ServicesPage page(m_context.app,
+                          QJsonObject{{u"Converts"_s, converts}, {u"Services"_s, u"not a list"_s}});
         QCOMPARE(rowsOf(&page, u"convertsCard"_s).size(), 1);
         QCOMPARE(rowsOf(&page, u"servicesCard"_s).size(), 0);
     }
@@ -100,8 +104,8 @@ private slots:
     void aRowOpensItsAddressOnlyWhenItIsAWebAddress() {
         QFETCH(QString, url);
         QFETCH(bool, opened);
-        auto launches = recordLaunches();
-        ServicesPage page(QJsonObject{{u"Converts"_s, QJsonArray{entry(u"یک"_s, url)}}});
+        auto launches = recordLaunches(m_context.platform);
+        ServicesPage page(m_context.app, QJsonObject{{u"Converts"_s, QJsonArray{entry(u"یک"_s, url)}}});
         page.resize(400, 600);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -118,7 +122,7 @@ private slots:
     void theControllerFollowsThePageShownNow() {
         const QJsonObject data{{u"Converts"_s, entries(20, u"c"_s)}, {u"Services"_s, entries(3, u"s"_s)}};
         MainMenuStandIn menu([&](int i) -> QWidget* {
-            return i == 1 ? static_cast<QWidget*>(new ServicesPage(data)) : new QWidget;
+            return i == 1 ? static_cast<QWidget*>(new ServicesPage(m_context.app, data)) : new QWidget;
         });
         QVERIFY(QTest::qWaitForWindowExposed(&menu.navigator));
         menu.controller->changePage(1);
@@ -147,7 +151,7 @@ private slots:
     }
 
     void aControllerWhosePageHasGoneFindsNoHeader() {
-        auto* page = new ServicesPage(QJsonObject{});
+        auto* page = new ServicesPage(m_context.app, QJsonObject{});
         page->show();
         QPointer<DestinationPageController> controller = page->controller();
         QVERIFY(controller->toolsHeaderOffset().has_value());

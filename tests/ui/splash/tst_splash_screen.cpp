@@ -8,7 +8,6 @@
 #include "ui/splash/splash_screen_controller.h"
 #include "ui/splash/splash_screen_page.h"
 #include "ui/toolkit/app_dialog.h"
-#include "ui/toolkit/app_exit.h"
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notices.h"
@@ -72,6 +71,7 @@ class TestSplashScreen : public QObject {
     // A gateway of another machine that is never asked (its settings are incomplete, so no
     // request leaves): what the fetch meets when the network is down.
     bool m_remoteGateway = false;
+    SplashScreenController::Dependencies m_deps;
     std::unique_ptr<AppWindow> m_app;
 
     QWidget* window() const { return m_app->window(); }
@@ -85,7 +85,7 @@ class TestSplashScreen : public QObject {
             ScriptedAnswer::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact)));
     }
     void open() {
-        m_app->open([] { return new SplashScreenPage; });
+        m_app->open([this] { return new SplashScreenPage(m_env->app(), m_deps); });
     }
     bool isShown(const char* name) const {
         auto* w = window()->findChild<QWidget*>(QString::fromLatin1(name));
@@ -123,7 +123,7 @@ private slots:
 
     void init() {
         m_env = std::make_unique<RecordEnvironment>();
-        auto& services = PlatformServices::instance();
+        PlatformServices& services = m_env->platform();
         services.setSecureStorage(std::make_shared<SealedStore>(m_env->dir.filePath(u"secure"_s),
                                                                 SealedStore::KeyPlace::KeyFileOnly, nullptr));
         m_connectivity = std::make_shared<FixedConnectivity>();
@@ -137,12 +137,12 @@ private slots:
         m_now = QDateTime(QDate(2030, 1, 1), QTime(12, 0), Qt::LocalTime);
         m_exits.clear();
         m_remoteGateway = false;
-        setExitHandlerForTesting([this](int code) { m_exits.append(code); });
+        m_env->app().setExitRoute([this](int code) { m_exits.append(code); });
         Notices::instance().setTimerSource(&m_timers);
-        SplashScreenController::Dependencies deps;
-        deps.now = [this] { return m_now; };
-        deps.timers = &m_timers;
-        deps.fetchOptions = [this] {
+        m_deps = {};
+        m_deps.now = [this] { return m_now; };
+        m_deps.timers = &m_timers;
+        m_deps.fetchOptions = [this] {
             StartupFetch::Options options;
             options.gateway =
                 m_remoteGateway
@@ -152,20 +152,18 @@ private slots:
             options.deadline = std::chrono::seconds(2);
             return options;
         };
-        SplashScreenController::setDependenciesForTesting(deps);
-        setMainPageFactory([](const QJsonObject& data) {
+        setMainPageFactory([this](const QJsonObject& data) {
             auto* page = new QLabel(u"main "_s + data.value(u"UUID"_s).toString());
             page->setObjectName(u"mainPage"_s);
             // The main menu takes the splash screen's controller rather than a new one.
-            ControllerRegistry::instance().put<SplashScreenController>(page);
+            ControllerRegistry::instance().put<SplashScreenController>(
+                [this] { return std::make_unique<SplashScreenController>(m_env->app(), m_deps); }, page);
             return page;
         });
-        m_app = std::make_unique<AppWindow>();
+        m_app = std::make_unique<AppWindow>(m_env->app());
     }
     void cleanup() {
         m_app.reset();
-        SplashScreenController::setDependenciesForTesting(std::nullopt);
-        setExitHandlerForTesting({});
         setMainPageFactory({});
         m_server.reset();
     }

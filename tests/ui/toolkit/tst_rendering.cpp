@@ -286,7 +286,8 @@ private slots:
     }
 
     void shareSheet() {
-        DesktopShareSheet share(m_nav);
+        PlatformServices services; // nothing is copied or opened here
+        DesktopShareSheet share(services, m_nav);
         share.shareText(u"متن"_s);
         QWidget* sheet = m_nav->top();
         QCOMPARE(m_nav->kindOf(sheet), RouteKind::Sheet);
