@@ -2,7 +2,8 @@
 # on Windows as it stands:
 #   RaznuScanvo.exe, qt.conf       the host, and where Qt finds its plugins and translations
 #   data\app.dll, data\*.dll       the application library with the Qt, libsodium, libzip,
-#                                  QtKeychain and (MinGW) compiler runtime libraries it loads
+#                                  Poppler (FreeType, libjpeg, OpenJPEG), QtKeychain and
+#                                  (MinGW) compiler runtime libraries it loads
 #   data\plugins\<kind>\*.dll      Qt's platform, style, picture, icon, TLS and network plugins
 #   data\translations\qtbase_fa.qm Qt's own Persian texts, where the cross-built Qt has them
 # The host loads data\app.dll with the library's own folder in the search path, so every
@@ -19,15 +20,14 @@ endforeach()
 find_package(Qt6Keychain REQUIRED)
 install(FILES $<TARGET_FILE:qt6keychain> DESTINATION data)
 
-# The libraries found through pkg-config: their DLLs are in the bin folder of their prefix.
-find_package(PkgConfig REQUIRED)
-foreach(module IN ITEMS libsodium libzip)
-    pkg_get_variable(module_prefix ${module} prefix)
-    file(GLOB module_dlls ${module_prefix}/bin/${module}*.dll)
-    if(NOT module_dlls)
-        message(FATAL_ERROR "the DLL of ${module} is not in ${module_prefix}/bin")
+# The libraries scripts/setup-windows cross-built beside Qt: their DLLs are in the prefix's bin
+# folder (Poppler's Qt binding loads Poppler, which loads FreeType, libjpeg and OpenJPEG).
+foreach(dll IN ITEMS libsodium libzip libpoppler-qt6 libpoppler libfreetype libjpeg libopenjp2)
+    file(GLOB found ${SCANVO_WINDOWS_PREFIX}/bin/${dll}-[0-9]*.dll ${SCANVO_WINDOWS_PREFIX}/bin/${dll}.dll)
+    if(NOT found)
+        message(FATAL_ERROR "${dll}'s DLL is not in ${SCANVO_WINDOWS_PREFIX}/bin: run scripts/setup-windows")
     endif()
-    install(FILES ${module_dlls} DESTINATION data)
+    install(FILES ${found} DESTINATION data)
 endforeach()
 
 if(MINGW)
