@@ -73,6 +73,7 @@ ExternalProject_Add(app_windows
         -DSCANVO_BUILD_TESTS=OFF
         -DSCANVO_BUILD_GATEWAY=OFF
         -DSCANVO_BUILD_TOOLS=OFF
+        -DSCANVO_TEST_SEAMS=ON
         -DQT_HOST_PATH=/usr
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
         -DCMAKE_INSTALL_PREFIX=${SCANVO_WINDOWS_APP_DIR}/installed

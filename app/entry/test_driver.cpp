@@ -156,15 +156,16 @@ TestDriver::TestDriver(const QString& path, QObject* parent)
     : QObject(parent)
     , m_server(new QLocalServer(this)) {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(path)) {
-        qWarning("test driver: cannot listen on %s (%s)", qPrintable(path),
-                 qPrintable(m_server->errorString()));
-        return;
-    }
+    // Connected before listening: on Windows, listen() itself takes a client that opened the
+    // pipe while the server was still making its instances, and announces it at once.
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection())
             serve(socket);
     });
+    if (!m_server->listen(path)) {
+        qWarning("test driver: cannot listen on %s (%s)", qPrintable(path),
+                 qPrintable(m_server->errorString()));
+    }
 }
 
 void TestDriver::serve(QLocalSocket* socket) {

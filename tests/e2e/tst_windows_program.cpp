@@ -99,6 +99,7 @@ private slots:
     void firstStartConvertsAPageAndTheNextStartFindsItsWrites();
     void theExitDialogEndsWithZeroOnceTheStoresAreWritten();
     void aSecondCopyEndsWithZero();
+    void aPickedPdfShowsItsPagesAndTheChosenOneGoesToTheCropPage();
     void theInstallerPutsTheProgramUnderProgramFilesAndTheUninstallerTakesItAway();
 
 private:
@@ -260,6 +261,31 @@ void TestWindowsProgram::aSecondCopyEndsWithZero() {
     // The first one goes on as before.
     QCOMPARE(run.process().state(), QProcess::Running);
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"mainMenu"_s).has_value(), kStartupMs);
+}
+
+void TestWindowsProgram::aPickedPdfShowsItsPagesAndTheChosenOneGoesToTheCropPage() {
+    // Poppler for Windows and its libraries, loaded from the installed folder: the document's
+    // two pages to choose from, the chosen one rendered and on the crop page.
+    GatewayProcess gateway;
+    GatewayProcess::Options options;
+    options.keepLog = false;
+    QVERIFY2(gateway.start(options), qPrintable(gateway.errorString()));
+    ProgramRun run(kWindows);
+    run.setPickedImage(scanvo::test::fixture(u"pdf/two-pages.pdf"_s));
+    QVERIFY2(startProgram(run, gateway), qPrintable(run.error()));
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"imageSliderDialog"_s).has_value(), kStartupMs);
+    run.click(u"closeSlider"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!run.find(u"imageSliderDialog"_s).has_value(), 10000);
+
+    run.click(u"pickCard"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"pdfPageList"_s) && run.find(u"pdfPageList"_s)->items.size() == 2, 20000);
+    const QImage pages = run.screenshot(u"09-pdf-pages"_s);
+    QVERIFY(!pages.isNull());
+    const ShownWidget list = *run.find(u"pdfPageList"_s);
+    run.clickAt(list.items.at(1).rect);
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"startConversionButton"_s).has_value(), 30000);
+    QVERIFY(!run.find(u"pdfPageList"_s).has_value());
+    QVERIFY(!run.screenshot(u"10-pdf-crop"_s).isNull());
 }
 
 void TestWindowsProgram::theInstallerPutsTheProgramUnderProgramFilesAndTheUninstallerTakesItAway() {
