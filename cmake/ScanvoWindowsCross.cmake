@@ -35,17 +35,22 @@ else()
     set(windows_cache $ENV{HOME}/.cache/scanvo-windows)
 endif()
 set(SCANVO_WINDOWS_QT_PREFIX ${windows_cache}/prefix CACHE INTERNAL "")
-# Off by default for now: the first start of a fresh Wine server sometimes leaves the test
-# pipe unanswered, so the tests are not yet reliable enough for every CI run.
+# scripts/test turns it on where the cache is complete.
 option(SCANVO_WINE_APP_TESTS "Build the Windows program against the cross-built Qt and run it under Wine" OFF)
 if(NOT SCANVO_WINE_APP_TESTS)
     set(SCANVO_WINDOWS_APP_DIR "" CACHE INTERNAL "")
     return()
 endif()
-if(NOT EXISTS ${SCANVO_WINDOWS_QT_PREFIX}/scanvo-windows-complete)
+# The mark holds the cache's level: 2 since it has Poppler (PDF documents).
+set(cache_mark ${SCANVO_WINDOWS_QT_PREFIX}/scanvo-windows-complete)
+set(cache_level 0)
+if(EXISTS ${cache_mark})
+    file(STRINGS ${cache_mark} cache_level LIMIT_COUNT 1)
+endif()
+if(NOT cache_level MATCHES "^[0-9]+$" OR cache_level LESS 2)
     set(SCANVO_WINDOWS_APP_DIR "" CACHE INTERNAL "")
-    message(STATUS "No cross-built Qt for Windows in ${windows_cache}: the Windows program is not built "
-                   "and its tests under Wine are left out (scripts/setup-windows builds it)")
+    message(STATUS "No complete cross-built Qt for Windows in ${windows_cache}: the Windows program is not "
+                   "built and its tests under Wine are left out (scripts/setup-windows builds it)")
     return()
 endif()
 

@@ -167,6 +167,16 @@ bool ProgramRun::start(const QStringList& arguments) {
         server.setProcessEnvironment(wineEnvironment(m_wine->prefix));
         server.start(u"wineserver"_s, {u"--persistent"_s});
         server.waitForFinished(30000);
+        // Wine's own services start with the prefix's first program and outlive it: started
+        // here by a program that does nothing, with no output, they never hold this test's
+        // output open (ctest would wait for them after a failure).
+        QProcess services;
+        services.setProcessEnvironment(wineEnvironment(m_wine->prefix));
+        services.setStandardInputFile(QProcess::nullDevice());
+        services.setStandardOutputFile(QProcess::nullDevice());
+        services.setStandardErrorFile(QProcess::nullDevice());
+        services.start(u"wine"_s, {u"cmd.exe"_s, u"/c"_s, u"exit"_s});
+        services.waitForFinished(60000);
     }
     m_process = launch(environment(), arguments);
     if (!m_process->waitForStarted()) {

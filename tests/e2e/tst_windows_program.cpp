@@ -39,17 +39,25 @@ int runInWine(const QString& program, const QStringList& arguments) {
     for (const QString& name :
          {u"QT_QPA_PLATFORM"_s, u"QT_QPA_FONTDIR"_s, u"SCANVO_DATA_DIR"_s, u"SCANVO_SETTINGS"_s})
         env.remove(name);
+    const auto runServer = [&env](const QString& option) {
+        QProcess server;
+        server.setProcessEnvironment(env);
+        server.start(u"wineserver"_s, {option});
+        server.waitForFinished(60000);
+    };
+    // The persistent server of the earlier runs is ended first: a server of the prefix's own
+    // ends a moment after its last process, and so says when all have ended.
+    runServer(u"--kill"_s);
     QProcess process;
     process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     process.start(u"wine"_s, QStringList{program} + arguments);
-    if (!process.waitForFinished(180000))
+    if (!process.waitForFinished(120000))
         return -1;
-    // An uninstaller runs on from a copy of itself; the prefix's server knows when all ended.
-    QProcess server;
-    server.setProcessEnvironment(env);
-    server.start(u"wineserver"_s, {u"--wait"_s});
-    server.waitForFinished(180000);
+    // An uninstaller runs on from a copy of itself; the server's end says all ended.
+    runServer(u"--wait"_s);
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
@@ -278,7 +286,8 @@ void TestWindowsProgram::aPickedPdfShowsItsPagesAndTheChosenOneGoesToTheCropPage
     QTRY_VERIFY_WITH_TIMEOUT(!run.find(u"imageSliderDialog"_s).has_value(), 10000);
 
     run.click(u"pickCard"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"pdfPageList"_s) && run.find(u"pdfPageList"_s)->items.size() == 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"pdfPageList"_s) && run.find(u"pdfPageList"_s)->items.size() == 2,
+                             20000);
     const QImage pages = run.screenshot(u"09-pdf-pages"_s);
     QVERIFY(!pages.isNull());
     const ShownWidget list = *run.find(u"pdfPageList"_s);
