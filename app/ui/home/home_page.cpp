@@ -19,6 +19,7 @@
 #include "ui/promotions/image_slider_dialog.h"
 #include "ui/promotions/rotating_ad_box.h"
 #include "ui/services/destination_page_controller.h"
+#include "ui/toolkit/builders.h"
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/custom_scroll_behavior.h"
 #include "ui/toolkit/global_route_observer.h"
@@ -88,11 +89,8 @@ HomePage::HomePage(AppContext& context, QJsonObject startupData, HomePageTime ti
     m_flow = new PickFlowController(m_context, this);
     connect(m_flow, &PickFlowController::ended, this, &HomePage::takePendingCapture, Qt::QueuedConnection);
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = build::verticalScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("homeScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("homeContent"));
     auto* column = new QVBoxLayout(content);

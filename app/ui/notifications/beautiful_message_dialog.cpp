@@ -5,6 +5,7 @@
 #include "platform/url_launcher.h"
 #include "ui/notifications/notification_controller.h"
 #include "ui/toolkit/app_button.h"
+#include "ui/toolkit/builders.h"
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/icons.h"
 #include "ui/toolkit/navigator.h"
@@ -64,10 +65,7 @@ BeautifulMessageDialog::BeautifulMessageDialog(PlatformServices& services, const
     column->addLayout(header);
 
     // The middle part scrolls when the message is long.
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea* scroll = build::verticalScrollArea(this);
     auto* middle = new QWidget(scroll);
     auto* middleColumn = new QVBoxLayout(middle);
     middleColumn->setContentsMargins(0, 0, 0, 0);

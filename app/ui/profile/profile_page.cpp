@@ -129,11 +129,8 @@ ProfilePage::ProfilePage(AppContext& context, QWidget* parent)
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    QScrollArea* scroll = build::verticalScrollArea(this);
     scroll->setObjectName(u"profileScroll"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     CustomScrollBehavior::apply(scroll);
     auto* content = new QWidget(scroll);
     content->setObjectName(u"profileContent"_s);
@@ -232,12 +229,9 @@ QWidget* ProfilePage::buildNewsCard() {
     m_newsEmpty->setAlignment(Qt::AlignCenter);
     m_newsEmpty->setContentsMargins(12, 12, 12, 12);
     layout->addWidget(m_newsEmpty);
-    m_newsBox = new QScrollArea(frame);
+    m_newsBox = build::verticalScrollArea(frame);
     m_newsBox->setObjectName(u"newsList"_s);
     m_newsBox->setFixedHeight(170);
-    m_newsBox->setWidgetResizable(true);
-    m_newsBox->setFrameShape(QFrame::NoFrame);
-    m_newsBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     CustomScrollBehavior::apply(m_newsBox);
     Theme::setPiece(m_newsBox, Theme::Piece::Clear);
     m_newsBox->viewport()->setAutoFillBackground(false);

@@ -5,6 +5,7 @@
 #include "platform/platform_services.h"
 #include "ui/services/category_row.h"
 #include "ui/services/destination_page_controller.h"
+#include "ui/toolkit/builders.h"
 #include "ui/toolkit/controller_registry.h"
 #include "ui/toolkit/theme.h"
 
@@ -22,11 +23,8 @@ ServicesPage::ServicesPage(AppContext& context, QJsonObject startupData, QWidget
     setObjectName(QStringLiteral("servicesPage"));
     m_controller = ControllerRegistry::instance().put<DestinationPageController>(this);
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = build::verticalScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("servicesScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("servicesContent"));
     auto* column = new QVBoxLayout(content);

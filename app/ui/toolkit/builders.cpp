@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace scanvo::build {
@@ -50,6 +51,14 @@ QFrame* separator(Qt::Orientation orientation, const QColor& colour, QWidget* pa
     line->setPalette(p);
     line->setAutoFillBackground(true);
     return line;
+}
+
+QScrollArea* verticalScrollArea(QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return area;
 }
 
 QToolButton* iconButton(const QString& icon, const QColor& colour, int size, QWidget* parent) {

@@ -7,6 +7,7 @@
 class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QToolButton;
 class QWidget;
 
@@ -24,6 +25,9 @@ QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const QC
 
 // A line one pixel thick across its parent's layout: horizontal, or vertical between cells.
 QFrame* separator(Qt::Orientation orientation, const QColor& colour, QWidget* parent);
+
+// A frameless area that scrolls its content up and down, the content as wide as the area.
+QScrollArea* verticalScrollArea(QWidget* parent);
 
 // A flat button that shows a Material icon and points at what it does.
 QToolButton* iconButton(const QString& icon, const QColor& colour, int size, QWidget* parent);
