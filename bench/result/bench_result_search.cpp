@@ -7,7 +7,10 @@
 //
 // Prints the median and the worst of each in milliseconds.
 
+#include "core/context/app_context.h"
 #include "core/result/text_search.h"
+#include "core/settings/settings.h"
+#include "platform/platform_services.h"
 #include "ui/result/highlighted_text_view.h"
 #include "ui/result/ocr_result_screen.h"
 #include "ui/toolkit/fonts.h"
@@ -95,6 +98,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Fonts::registerApplicationFonts();
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+    PlatformServices platform;
+    AppContext context(platform, Settings{});
 
     const QString needle = u"کتاب"_s;
     const QString text = sampleText(100 * 1024, needle);
@@ -213,7 +218,7 @@ int main(int argc, char** argv) {
     const Timing opening = measure(
         std::max(3, rounds / 4), [] {},
         [&] {
-            OCRResultScreen fresh(text);
+            OCRResultScreen fresh(context, text);
             fresh.resize(480, 800);
             fresh.show();
             fresh.repaint();
@@ -221,7 +226,7 @@ int main(int argc, char** argv) {
 
     // The same keystroke through the whole screen: search field, state update, counter,
     // statistics, highlighting, the scroll target and the painted frame.
-    OCRResultScreen screen(text);
+    OCRResultScreen screen(context, text);
     screen.resize(480, 800);
     screen.show();
     auto* field = screen.findChild<QLineEdit*>(u"searchField"_s);
