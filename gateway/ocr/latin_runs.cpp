@@ -47,7 +47,28 @@ float lengthWeightedConfidence(const std::vector<RecognisedWord>& words) {
     return letters > 0 ? static_cast<float>(weighted / letters) : 0.0f;
 }
 
+bool isZero(char32_t c) {
+    return c == U'0' || c == 0x06F0 || c == 0x0660;
+}
+
+bool isBidiMark(char32_t c) {
+    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 } // namespace
+
+bool isGuillemetLike(std::u32string_view letter) {
+    return letter == U"«" || letter == U"»" || (letter.size() == 1 && isZero(letter.front()));
+}
+
+bool looksQuoted(std::string_view utf8) {
+    std::u32string text = decodeUtf8(utf8);
+    std::erase_if(text, isBidiMark);
+    if (text.find(U'«') != std::u32string::npos || text.find(U'»') != std::u32string::npos)
+        return true;
+    return text.size() >= 3 && isZero(text.front()) && isZero(text.back()) &&
+           !std::all_of(text.begin(), text.end(), isZero);
+}
 
 PersianReading classifyPersianReading(std::string_view utf8) {
     bool latin = false;
@@ -67,7 +88,8 @@ PersianReading classifyPersianReading(std::string_view utf8) {
         else if (isArabicScriptLetter(c))
             arabicLetter = true;
     }
-    if (latin || bar || (ascii && persian) || (ascii && arabicLetter))
+    if (latin || bar || (ascii && persian) || (ascii && arabicLetter) ||
+        ((ascii || persian) && !arabicLetter && looksQuoted(utf8)))
         return PersianReading::LatinLike;
     if (arabicLetter || (!ascii && !persian))
         return PersianReading::Letters;
@@ -118,6 +140,22 @@ bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::v
         threshold = std::min(threshold, thresholdFor(reading, rule));
     }
     return lengthWeightedConfidence(latin) >= threshold;
+}
+
+bool holdsGuillemets(const std::vector<RecognisedWord>& persian) {
+    return std::any_of(persian.begin(), persian.end(),
+                       [](const RecognisedWord& word) { return looksQuoted(word.text); });
+}
+
+void restoreGuillemets(std::vector<RecognisedWord>& latin) {
+    if (latin.empty())
+        return;
+    std::string& first = latin.front().text;
+    if (!first.starts_with("«"))
+        first.insert(0, "«");
+    std::string& last = latin.back().text;
+    if (!last.ends_with("»"))
+        last += "»";
 }
 
 std::vector<WordRun> findLatinRuns(const std::vector<RecognisedWord>& words) {

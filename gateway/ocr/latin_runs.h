@@ -2,6 +2,7 @@
 
 #include "ocr/line_assembler.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,13 @@ enum class PersianReading {
     LatinLike,     // Latin letters, bars, or digits of both kinds: a Latin word misread
 };
 PersianReading classifyPersianReading(std::string_view utf8);
+
+// Whether a word of a Persian-script model's reading stands between guillemets: it holds one, or
+// its first and last letters are zeros around at least one other (the Persian model reads "«"
+// and "»" beside a Latin word as "۰": "«PATH»" came out as "۰۳۸۵۲۳۱۰"; no number is written so).
+bool looksQuoted(std::string_view utf8);
+// Whether a letter of such a word is a guillemet or what the Persian model makes of one.
+bool isGuillemetLike(std::u32string_view letter);
 
 // Whether a Latin model's reading is a word of letters (not digits, not stray marks).
 bool readsAsLetters(std::string_view utf8);
@@ -39,6 +47,13 @@ bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::v
 // Whether every word of a run is a number in Persian digits: where the Latin model reading letters
 // says nothing (it reads Persian digits as letters).
 bool isPersianNumberRun(const std::vector<RecognisedWord>& persian);
+
+// Whether the Persian reading of a run holds a guillemet: the Latin model then reads the run's
+// letters without them, and they are put back around its reading.
+bool holdsGuillemets(const std::vector<RecognisedWord>& persian);
+// "«" before the first word and "»" after the last, where the Latin reading lacks them (the
+// Persian model reads a closing "»" beside digits as "]]" or ")").
+void restoreGuillemets(std::vector<RecognisedWord>& latin);
 
 // Runs of neighbouring words of a right-to-left line that the Persian model did not read as
 // Persian letters: each run a first and a one-past-last index into `words`.

@@ -12,6 +12,9 @@ struct RecognisedWord {
     std::string text;                             // UTF-8
     float confidence = 0;                         // 0-100
     int left = 0, top = 0, right = 0, bottom = 0; // on the page; rough for words with U+200C
+    // Where the word holds guillemets: how far its other letters reach across the page (both 0:
+    // as far as the word). The Latin model reads "«" as "a" and is unsure of a word beside one.
+    int unquotedLeft = 0, unquotedRight = 0;
     // The Latin model read letters here (and read the word, or was not sure enough to): the
     // word's digits, if any, are no Persian number.
     bool latinLetters = false;

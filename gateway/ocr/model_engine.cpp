@@ -1,11 +1,13 @@
 #include "ocr/model_engine.h"
 
+#include "ocr/latin_runs.h"
 #include "ocr/utf8.h"
 
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace scanvo::ocr {
 
@@ -62,6 +64,41 @@ letterChoices(const std::vector<std::vector<std::pair<const char*, float>>>& sym
     return {};
 }
 
+struct SymbolBox {
+    std::u32string text;
+    int left = 0, right = 0;
+};
+
+// How far the letters of the word at `word` reach across the page without its guillemets
+// (and the zeros the Persian model reads them as at its ends), where it looks quoted.
+void measureUnquoted(const tesseract::ResultIterator& word, RecognisedWord& out) {
+    if (!looksQuoted(out.text))
+        return;
+    std::vector<SymbolBox> symbols;
+    tesseract::ResultIterator symbol(word);
+    do {
+        std::unique_ptr<char[]> text(symbol.GetUTF8Text(tesseract::RIL_SYMBOL));
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (text && symbol.BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom))
+            symbols.push_back({decodeUtf8(text.get()), left, right});
+        if (symbol.IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL))
+            break;
+    } while (symbol.Next(tesseract::RIL_SYMBOL));
+    int left = out.right;
+    int right = out.left;
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        const bool edge = i == 0 || i + 1 == symbols.size();
+        if (symbols[i].text == U"«" || symbols[i].text == U"»" || (edge && isGuillemetLike(symbols[i].text)))
+            continue;
+        left = std::min(left, symbols[i].left);
+        right = std::max(right, symbols[i].right);
+    }
+    if (left < right) {
+        out.unquotedLeft = left;
+        out.unquotedRight = right;
+    }
+}
+
 } // namespace
 
 void ModelEngine::keepChoices() {
@@ -115,6 +152,7 @@ std::vector<RecognisedLine> ModelEngine::collectLines() {
         word.text = text ? text.get() : "";
         word.confidence = it->Confidence(tesseract::RIL_WORD);
         it->BoundingBox(tesseract::RIL_WORD, &word.left, &word.top, &word.right, &word.bottom);
+        measureUnquoted(*it, word);
         if (m_keepChoices) {
             if (const auto* symbols = it->GetBestLSTMSymbolChoices())
                 word.choices = letterChoices(*symbols, word.text);

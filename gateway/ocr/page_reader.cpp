@@ -9,6 +9,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace scanvo::ocr {
@@ -234,6 +235,33 @@ struct PageReader::Impl {
         return best;
     }
 
+    // The Latin model's reading of a run of words inside its box, padded; `unquoted`: the box
+    // reaches only as far as the letters beside the run's guillemets, with a pixel of padding.
+    std::optional<RecognisedLine> readRun(const std::vector<RecognisedWord>& persian, Pix* page,
+                                          ModelEngine& latin, bool unquoted) {
+        const int pageWidth = static_cast<int>(pixGetWidth(page));
+        const int pageHeight = static_cast<int>(pixGetHeight(page));
+        int left = pageWidth, top = pageHeight, right = 0, bottom = 0;
+        for (const RecognisedWord& word : persian) {
+            top = std::min(top, word.top);
+            bottom = std::max(bottom, word.bottom);
+        }
+        const int height = std::max(1, bottom - top);
+        for (const RecognisedWord& word : persian) {
+            const bool quoted = unquoted && word.unquotedLeft < word.unquotedRight;
+            left = std::min(left, quoted ? word.unquotedLeft - 1 : word.left - height / 4);
+            right = std::max(right, quoted ? word.unquotedRight + 1 : word.right + height / 4);
+        }
+        left = std::max(0, left);
+        top = std::max(0, top - height / 4);
+        right = std::min(pageWidth, right);
+        bottom = std::min(pageHeight, bottom + height / 4);
+        if (right <= left || bottom <= top)
+            return std::nullopt;
+        giveSecondThePage(page);
+        return latin.readLine(left, top, right - left, bottom - top);
+    }
+
     // Each Latin run of a right-to-left line read again by the Latin model, as one line inside
     // the run's box; its words replace the run's where its reading is preferred. Where the Latin
     // model reads letters but is not sure enough, the words stay and are marked: their digits
@@ -244,32 +272,28 @@ struct PageReader::Impl {
              directionOf(decodeUtf8(wordsAsGiven(line.words))) != TextDirection::RightToLeft))
             return;
         const std::vector<WordRun> runs = findLatinRuns(line.words);
-        const int pageWidth = static_cast<int>(pixGetWidth(page));
-        const int pageHeight = static_cast<int>(pixGetHeight(page));
         // From the last run back, so that the indices of the earlier ones stay right.
         for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
             const auto first = line.words.begin() + static_cast<std::ptrdiff_t>(run->begin);
             const auto last = line.words.begin() + static_cast<std::ptrdiff_t>(run->end);
             const std::vector<RecognisedWord> persian(first, last);
-            int left = pageWidth, top = pageHeight, right = 0, bottom = 0;
-            for (const RecognisedWord& word : persian) {
-                left = std::min(left, word.left);
-                top = std::min(top, word.top);
-                right = std::max(right, word.right);
-                bottom = std::max(bottom, word.bottom);
-            }
-            const int height = std::max(1, bottom - top);
-            left = std::max(0, left - height / 4);
-            top = std::max(0, top - height / 4);
-            right = std::min(pageWidth, right + height / 4);
-            bottom = std::min(pageHeight, bottom + height / 4);
-            if (right <= left || bottom <= top)
+            const std::optional<RecognisedLine> whole = readRun(persian, page, latin, false);
+            if (!whole)
                 continue;
-            giveSecondThePage(page);
-            RecognisedLine reading = latin.readLine(left, top, right - left, bottom - top);
+            RecognisedLine reading = *whole;
+            // The Latin model reads a guillemet as "a" and is unsure of the whole word beside it;
+            // the engine's boxes of single letters are rough, so the run without its guillemets
+            // is read as well and the surer reading kept.
+            if (holdsGuillemets(persian)) {
+                const std::optional<RecognisedLine> unquoted = readRun(persian, page, latin, true);
+                if (unquoted && unquoted->confidence > reading.confidence)
+                    reading = *unquoted;
+            }
             if (preferLatinReading(persian, reading.words, options.latinRule)) {
                 for (RecognisedWord& word : reading.words)
                     word.latinLetters = true;
+                if (holdsGuillemets(persian))
+                    restoreGuillemets(reading.words);
                 line.words.erase(first, last);
                 line.words.insert(line.words.begin() + static_cast<std::ptrdiff_t>(run->begin),
                                   reading.words.begin(), reading.words.end());

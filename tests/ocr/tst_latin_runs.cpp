@@ -48,11 +48,43 @@ private slots:
         QTest::newRow("ASCII digit inside Persian letters") << u"5لاق"_s << PersianReading::LatinLike;
         QTest::newRow("a bar") << u"۷|۸"_s << PersianReading::LatinLike;
         QTest::newRow("Latin letters") << u"pixbuf"_s << PersianReading::LatinLike;
+        // What "«TCP»" and "«PATH»" came out as: a number between guillemets, or between the
+        // zeros the Persian model reads them as, is a Latin word misread.
+        QTest::newRow("Persian digits in guillemets") << u"«۲۳»:"_s << PersianReading::LatinLike;
+        QTest::newRow("Persian digits between zeros") << u"۰۳۸۵۲۳۱۰"_s << PersianReading::LatinLike;
+        QTest::newRow("Persian number ending in zero") << u"۱۴۰۰"_s << PersianReading::PersianNumber;
+        QTest::newRow("Persian zeros alone") << u"۰۰۰"_s << PersianReading::PersianNumber;
+        QTest::newRow("Persian word in guillemets") << u"«پرونده»"_s << PersianReading::Letters;
     }
     void classifiesPersianReading() {
         QFETCH(QString, reading);
         QFETCH(PersianReading, expected);
         QCOMPARE(scanvo::ocr::classifyPersianReading(reading.toStdString()), expected);
+    }
+
+    void restoresGuillemets_data() {
+        QTest::addColumn<QStringList>("persian");
+        QTest::addColumn<QStringList>("latin");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both lost") << QStringList{u"«۲۳»:"_s} << QStringList{u"TCP"_s} << u"«TCP»"_s;
+        QTest::newRow("closing one read") << QStringList{u"«0]]"_s} << QStringList{u"ID»"_s} << u"«ID»"_s;
+        QTest::newRow("read as zeros") << QStringList{u"۰۳۸۵۲۳۱۰"_s} << QStringList{u"PATH"_s} << u"«PATH»"_s;
+        QTest::newRow("around a run of words")
+            << QStringList{u"«۸۸"_s, u"2۱»"_s} << QStringList{u"D-BUS"_s, u"API"_s} << u"«D-BUS API»"_s;
+        QTest::newRow("none in the Persian reading")
+            << QStringList{u"۱۱۴۴"_s} << QStringList{u"TIFF"_s} << u"TIFF"_s;
+    }
+    void restoresGuillemets() {
+        QFETCH(QStringList, persian);
+        QFETCH(QStringList, latin);
+        QFETCH(QString, expected);
+        std::vector<RecognisedWord> words = wordsOf(latin, 90);
+        if (scanvo::ocr::holdsGuillemets(wordsOf(persian, 50)))
+            scanvo::ocr::restoreGuillemets(words);
+        QStringList texts;
+        for (const RecognisedWord& word : words)
+            texts << QString::fromStdString(word.text);
+        QCOMPARE(texts.join(u' '), expected);
     }
 
     void findsRuns_data() {
@@ -97,6 +129,8 @@ private slots:
         QTest::newRow("Latin word with marks") << u"(۸۸/2)"_s << u"(D-BUS)"_s << 90.0f << true;
         QTest::newRow("Latin reading of marks only") << u"۷|۸"_s << u"\\"_s << 90.0f << false;
         QTest::newRow("Latin reading empty") << u"۷|۸"_s << u""_s << 0.0f << false;
+        QTest::newRow("Persian digits in guillemets, Latin fairly sure")
+            << u"«۲۳»:"_s << u"TCP"_s << 70.0f << true;
         QTest::newRow("more digits than letters") << u"۲۹۲7۳"_s << u"A2024"_s << 90.0f << false;
     }
     void choosesReading() {

@@ -161,6 +161,16 @@ private slots:
             << u"خطای غیرمنتظرهٔ D-BUS در BSD رخ داد"_s << dejavu << 14 << QStringList{u"D-BUS"_s, u"BSD"_s};
         QTest::newRow("digits-arabic-indic-to-persian")
             << u"از ٩ تا ١٧ روز"_s << sans << 16 << QStringList{u"۹"_s, u"۱۷"_s};
+        // A Latin word between guillemets: the Persian model reads it as digits (the guillemets
+        // as "]]" or "۰" at times), the Latin model the guillemet "«" as "a" and is unsure of the
+        // word beside it. Without the guillemets left out of its box: "«2]]", "«Cores)", "«۲۳»".
+        QTest::newRow("latin-in-guillemets")
+            << u"روکش روی چاپگر «ID» باز است."_s << naskh << 12 << QStringList{u"«ID»"_s};
+        QTest::newRow("latin-in-guillemets-small")
+            << u"«Core» نوع خصیصه‌ای نامعتبر است"_s << naskh << 11
+            << QStringList{u"«Core»"_s};
+        QTest::newRow("latin-in-guillemets-as-number")
+            << u"خطا در تنظیم کردن صفت گستردهٔ «TCP»: کارگزار"_s << naskh << 13 << QStringList{u"«TCP»"_s};
         QTest::newRow("digits-persian-stay")
             << u"برای ورود کد ۱۴۰۳ را بزنید"_s << sans << 16 << QStringList{u"۱۴۰۳"_s};
         QTest::newRow("digits-latin-line-keeps-ascii")
