@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QThreadPool>
 
 using namespace scanvo;
 using namespace scanvo::test;
@@ -24,6 +25,17 @@ QByteArray pngBytes() {
 }
 const QByteArray svgBytes = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'><rect width='24' "
                             "height='24' fill='#f00'/></svg>";
+// A document of many shapes, so that drawing it takes a while.
+QByteArray busySvgBytes() {
+    QByteArray bytes = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 400 400'>";
+    for (int i = 0; i < 20000; ++i)
+        bytes += "<circle cx='" + QByteArray::number(i % 400) + "' cy='" + QByteArray::number(i / 50) +
+                 "' r='30' fill='#0a0' fill-opacity='0.5'/>";
+    return bytes + "</svg>";
+}
+bool isRed(const QImage& image, int x, int y) {
+    return image.pixelColor(x, y) == QColor(Qt::red);
+}
 } // namespace
 
 class TestSafeImages : public QObject {
@@ -110,6 +122,53 @@ private slots:
         SafeNetworkImage raster(url, false);
         QTRY_VERIFY(raster.shown() != SafeNetworkImage::Shown::Loading);
         QCOMPARE(m_server->requestCount(), 2);
+    }
+
+    void svgIsDrawnAwayFromTheWidgetsThread() {
+        m_server->setDefaultAnswer(ScriptedAnswer::text(200, svgBytes, "image/svg+xml"));
+        const QString url = address(u"/away.svg"_s);
+        SafeSvgImage icon(url);
+        // Connected after the widget: runs once the widget has taken the fetched document.
+        bool fetched = false;
+        SafeSvgImage::Shown whenFetched = SafeSvgImage::Shown::Icon;
+        connect(&NetworkImageCache::svg(), &NetworkImageCache::finished, &icon, [&](const QString& done) {
+            if (done == url) {
+                fetched = true;
+                whenFetched = icon.shown();
+            }
+        });
+        QTRY_VERIFY(fetched);
+        QCOMPARE(whenFetched, SafeSvgImage::Shown::Loading); // still being drawn elsewhere
+        QTRY_COMPARE(icon.shown(), SafeSvgImage::Shown::Icon);
+        QVERIFY(isRed(icon.grab().toImage(), 12, 12));
+        QVERIFY(isRed(icon.grab().toImage(), 23, 23));
+
+        // A new size is drawn again, filling the new box.
+        icon.setFixedSize(48, 48);
+        QTRY_VERIFY(isRed(icon.grab().toImage(), 46, 46));
+        QCOMPARE(icon.shown(), SafeSvgImage::Shown::Icon);
+
+        // Built again from the cache: the same picture without a new request.
+        SafeSvgImage again(url);
+        QTRY_COMPARE(again.shown(), SafeSvgImage::Shown::Icon);
+        QVERIFY(isRed(again.grab().toImage(), 12, 12));
+        QCOMPARE(m_server->requestCount(), 1);
+    }
+
+    // Under ASan: a render that came back to a deleted widget would be a use after free.
+    void aWidgetDeletedWhileItsIconIsDrawnIsLeftAlone() {
+        m_server->setDefaultAnswer(ScriptedAnswer::text(200, busySvgBytes(), "image/svg+xml"));
+        const QString url = address(u"/busy.svg"_s);
+        auto icon = std::make_unique<SafeSvgImage>(url, 400, 400);
+        connect(&NetworkImageCache::svg(), &NetworkImageCache::finished, this, [&](const QString& done) {
+            if (done == url)
+                icon.reset(); // its render has just been started
+        });
+        QTRY_VERIFY(!icon);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
+        QTest::qWait(20); // lets a queued delivery run, if there were one
+        SafeSvgImage again(url, 400, 400);
+        QTRY_COMPARE_WITH_TIMEOUT(again.shown(), SafeSvgImage::Shown::Icon, 30000);
     }
 };
 
