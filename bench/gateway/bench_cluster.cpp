@@ -14,8 +14,6 @@
 #include <QFile>
 #include <QUrl>
 
-#include <sched.h>
-
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -36,19 +34,6 @@ struct Settings {
     int workers = 6;
 };
 
-bool pinTo(const QString& list) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (const QString& range : list.split(u',')) {
-        const QStringList ends = range.split(u'-');
-        const int first = ends.value(0).toInt();
-        const int last = ends.size() > 1 ? ends[1].toInt() : first;
-        for (int cpu = first; cpu <= last; ++cpu)
-            CPU_SET(cpu, &set);
-    }
-    return sched_setaffinity(0, sizeof set, &set) == 0;
-}
-
 struct Measure {
     double flowsPerSecond = 0;
     long failedFlows = 0;
@@ -65,7 +50,7 @@ Measure measure(const FlowEndpoint& endpoint, const std::string& page, const Set
     std::vector<std::thread> lanes;
     for (int i = 0; i < settings.lanes; ++i)
         lanes.emplace_back([&] {
-            pinTo(settings.loadCpus);
+            scanvo::bench::pinTo(settings.loadCpus);
             FlowClient client(endpoint);
             while (Clock::now() < end) {
                 const bool counted = Clock::now() >= warm;
@@ -125,7 +110,7 @@ int main(int argc, char** argv) {
     }
     const std::string page = pageFile.readAll().toStdString();
     // Every server started from here inherits these cores; the load pins itself elsewhere.
-    if (!pinTo(settings.cpus)) {
+    if (!scanvo::bench::pinTo(settings.cpus)) {
         std::fprintf(stderr, "cannot run on cores %s\n", qPrintable(settings.cpus));
         return 1;
     }

@@ -15,7 +15,6 @@
 #include <QUrl>
 
 #include <microhttpd.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,19 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool pinTo(const QString& list) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (const QString& range : list.split(u',')) {
-        const QStringList ends = range.split(u'-');
-        const int first = ends.value(0).toInt();
-        const int last = ends.size() > 1 ? ends[1].toInt() : first;
-        for (int cpu = first; cpu <= last; ++cpu)
-            CPU_SET(cpu, &set);
-    }
-    return sched_setaffinity(0, sizeof set, &set) == 0;
-}
 
 // The floor: the whole body read, then the fixed answer with the gateway's headers.
 struct Floor {
@@ -138,7 +124,7 @@ int main(int argc, char** argv) {
         else if (arguments[i] == u"--gateway"_s)
             binary = arguments[i + 1];
     }
-    if (!pinTo(cpus)) {
+    if (!scanvo::bench::pinTo(cpus)) {
         std::fprintf(stderr, "cannot run on cores %s\n", qPrintable(cpus));
         return 1;
     }

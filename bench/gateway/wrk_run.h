@@ -8,7 +8,10 @@
 #include <QMessageAuthenticationCode>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <sched.h>
 
 #include <string>
 
@@ -95,6 +98,21 @@ inline WrkResult runWrk(quint16 port, const QByteArray& signingKey, const QByteA
     if (result.requestsPerSecond == 0)
         result.failure = QStringLiteral("no summary from wrk: ") + out;
     return result;
+}
+
+// Pins the calling thread (and what it starts later) to a taskset-style list such as "0-5,8",
+// the same form runWrk takes for wrk's cores.
+inline bool pinTo(const QString& list) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const QString& range : list.split(u',')) {
+        const QStringList ends = range.split(u'-');
+        const int first = ends.value(0).toInt();
+        const int last = ends.size() > 1 ? ends[1].toInt() : first;
+        for (int cpu = first; cpu <= last; ++cpu)
+            CPU_SET(cpu, &set);
+    }
+    return sched_setaffinity(0, sizeof set, &set) == 0;
 }
 
 } // namespace scanvo::bench
