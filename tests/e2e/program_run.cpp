@@ -1,5 +1,6 @@
 #include "program_run.h"
 
+#include "support/gateway_process.h"
 #include "support/test_paths.h"
 
 #include <QDir>
@@ -418,6 +419,25 @@ QString ProgramRun::userFolder() const {
             return users.filePath(name);
     }
     return users.filePath(u"nobody"_s);
+}
+
+bool startAgainst(ProgramRun& run, const GatewayProcess& gateway, const QStringList& arguments) {
+    run.setGateway(gateway.origin(), gateway.signingKey(), gateway.clientToken());
+    return run.start(arguments);
+}
+
+void leaveThroughExitDialog(ProgramRun& run, const QString& screenshotName) {
+    run.pointAt(*run.find(u"splashScreen"_s));
+    run.key(u"Escape"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"exitDialog"_s).has_value(), 10000);
+    QVERIFY(run.findText(u"خروج از برنامه"_s).has_value());
+    QVERIFY(!run.screenshot(screenshotName).isNull());
+    run.click(*run.findText(u"خیر"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(!run.find(u"exitDialog"_s).has_value(), 10000);
+    QCOMPARE(run.process().state(), QProcess::Running);
+    run.key(u"Escape"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(run.findText(u"بله"_s).has_value(), 10000);
+    run.click(*run.findText(u"بله"_s));
 }
 
 } // namespace scanvo::test

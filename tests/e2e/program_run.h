@@ -16,6 +16,8 @@ class QLocalSocket;
 
 namespace scanvo::test {
 
+class GatewayProcess;
+
 // One row of a list in view: the texts its model holds for it, whether it holds a picture.
 struct ShownItem {
     int row = 0;
@@ -127,5 +129,13 @@ private:
     std::unique_ptr<QIODevice> m_link; // the test socket, or the bridge's standard streams
     QString m_error;
 };
+
+// Points the run at `gateway` and starts the program.
+bool startAgainst(ProgramRun& run, const GatewayProcess& gateway, const QStringList& arguments = {});
+
+// From the splash screen on its retry: Escape opens the exit dialog (screenshot `screenshotName`),
+// "خیر" keeps the program, Escape again and "بله" ends it. A failed check fails the calling test
+// (check QTest::currentTestFailed() after the call).
+void leaveThroughExitDialog(ProgramRun& run, const QString& screenshotName);
 
 } // namespace scanvo::test

@@ -129,8 +129,7 @@ bool TestScreenCapture::startGatewayAndProgram(ProgramRun& run, GatewayProcess& 
         qWarning("%s", qPrintable(gateway.errorString()));
         return false;
     }
-    run.setGateway(gateway.origin(), gateway.signingKey(), gateway.clientToken());
-    if (!run.start(arguments)) {
+    if (!scanvo::test::startAgainst(run, gateway, arguments)) {
         qWarning("%s", qPrintable(run.error()));
         return false;
     }

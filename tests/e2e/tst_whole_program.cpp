@@ -19,9 +19,11 @@ using namespace Qt::StringLiterals;
 using scanvo::test::fileBytes;
 using scanvo::test::GatewayData;
 using scanvo::test::GatewayProcess;
+using scanvo::test::leaveThroughExitDialog;
 using scanvo::test::ProgramRun;
 using scanvo::test::ShownItem;
 using scanvo::test::ShownWidget;
+using scanvo::test::startAgainst;
 
 namespace {
 
@@ -67,7 +69,6 @@ private slots:
 private:
     bool startGateway(GatewayProcess& gateway, const QJsonObject& answerChanges = {},
                       const QJsonObject& config = {}, const QStringList& arguments = {});
-    bool startProgram(ProgramRun& run, GatewayProcess& gateway);
     QRect inWindow(ProgramRun& run, const QRect& screenRect);
     QString pageInView(ProgramRun& run);
     QString resultText(ProgramRun& run);
@@ -91,11 +92,6 @@ bool TestWholeProgram::startGateway(GatewayProcess& gateway, const QJsonObject& 
         options.dataDir = m_data->path();
     }
     return gateway.start(options);
-}
-
-bool TestWholeProgram::startProgram(ProgramRun& run, GatewayProcess& gateway) {
-    run.setGateway(gateway.origin(), gateway.signingKey(), gateway.clientToken());
-    return run.start();
 }
 
 QRect TestWholeProgram::inWindow(ProgramRun& run, const QRect& screenRect) {
@@ -132,7 +128,7 @@ void TestWholeProgram::aConversionByKeyboardAlone() {
     QVERIFY2(startGateway(gateway), qPrintable(gateway.errorString()));
     ProgramRun run;
     run.setPickedImage(scanvo::test::fixture(u"ocr/clean-naskh.png"_s));
-    QVERIFY2(startProgram(run, gateway), qPrintable(run.error()));
+    QVERIFY2(startAgainst(run, gateway), qPrintable(run.error()));
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"homePage"_s).has_value(), kStartupMs);
     run.pointAt(*run.find(u"mainMenu"_s));
 
@@ -170,7 +166,7 @@ void TestWholeProgram::firstStartConvertsAPictureOfPersianText() {
     QVERIFY2(startGateway(gateway), qPrintable(gateway.errorString()));
     ProgramRun run;
     run.setPickedImage(scanvo::test::fixture(u"ocr/clean-naskh.png"_s));
-    QVERIFY2(startProgram(run, gateway), qPrintable(run.error()));
+    QVERIFY2(startAgainst(run, gateway), qPrintable(run.error()));
 
     // The splash screen first, with its caption and the maker's link.
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"splashScreen"_s).has_value(), 20000);
@@ -328,7 +324,7 @@ void TestWholeProgram::maintenanceShowsItsMessageAndRetryWorksOnceTheGatewayIsBa
     auto gateway = std::make_unique<GatewayProcess>();
     QVERIFY2(startGateway(*gateway, {}, {{u"maintenance"_s, true}}), qPrintable(gateway->errorString()));
     ProgramRun run;
-    QVERIFY2(startProgram(run, *gateway), qPrintable(run.error()));
+    QVERIFY2(startAgainst(run, *gateway), qPrintable(run.error()));
 
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"splashRetry"_s).has_value(), kStartupMs);
     QCOMPARE(run.find(u"splashStatusMessage"_s)->text,
@@ -362,7 +358,7 @@ void TestWholeProgram::aSecondStartEndsAtOnce() {
     GatewayProcess gateway;
     QVERIFY2(startGateway(gateway), qPrintable(gateway.errorString()));
     ProgramRun run;
-    QVERIFY2(startProgram(run, gateway), qPrintable(run.error()));
+    QVERIFY2(startAgainst(run, gateway), qPrintable(run.error()));
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"mainMenu"_s).has_value(), kStartupMs);
 
     const std::unique_ptr<QProcess> second = run.startAnother();
@@ -393,23 +389,15 @@ void TestWholeProgram::leavingEndsWithZeroAndKeepsTheWrites() {
         config = {{u"maintenance"_s, true}};
     QVERIFY2(startGateway(*gateway, answer, config), qPrintable(gateway->errorString()));
     ProgramRun run;
-    QVERIFY2(startProgram(run, *gateway), qPrintable(run.error()));
+    QVERIFY2(startAgainst(run, *gateway), qPrintable(run.error()));
 
     if (way == u"exit dialog") {
         // The splash screen stays on its retry; Escape asks before leaving.
         QTRY_VERIFY_WITH_TIMEOUT(run.find(u"splashRetry"_s).has_value(), kStartupMs);
-        run.pointAt(*run.find(u"splashScreen"_s));
-        run.key(u"Escape"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(run.find(u"exitDialog"_s).has_value(), 10000);
-        QVERIFY(run.findText(u"خروج از برنامه"_s).has_value());
-        QVERIFY(!run.screenshot(u"11-exit-dialog"_s).isNull());
         // "خیر" keeps the program; asked again, "بله" ends it.
-        run.click(*run.findText(u"خیر"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(!run.find(u"exitDialog"_s).has_value(), 10000);
-        QCOMPARE(run.process().state(), QProcess::Running);
-        run.key(u"Escape"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(run.findText(u"بله"_s).has_value(), 10000);
-        run.click(*run.findText(u"بله"_s));
+        leaveThroughExitDialog(run, u"11-exit-dialog"_s);
+        if (QTest::currentTestFailed())
+            return;
     } else if (way == u"forced update") {
         QTRY_VERIFY_WITH_TIMEOUT(run.find(u"forcedUpdateDialog"_s).has_value(), kStartupMs);
         QVERIFY(run.findText(u"آپدیت اجباری"_s).has_value());
@@ -455,7 +443,7 @@ void TestWholeProgram::leavingEndsWithZeroAndKeepsTheWrites() {
     if (way != u"back twice")
         return;
     QVERIFY(fileBytes(run.preferencesFile()).contains("do_not_show_update_dialog_for_22=true"));
-    QVERIFY2(startProgram(run, *gateway), qPrintable(run.error()));
+    QVERIFY2(startAgainst(run, *gateway), qPrintable(run.error()));
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"homePage"_s).has_value(), kStartupMs);
     QVERIFY(!run.find(u"optionalUpdateDialog"_s).has_value());
     QVERIFY(!run.find(u"imageSliderDialog"_s).has_value());

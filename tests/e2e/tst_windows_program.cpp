@@ -17,8 +17,10 @@ using namespace Qt::StringLiterals;
 using scanvo::test::fileBytes;
 using scanvo::test::GatewayData;
 using scanvo::test::GatewayProcess;
+using scanvo::test::leaveThroughExitDialog;
 using scanvo::test::ProgramRun;
 using scanvo::test::ShownWidget;
+using scanvo::test::startAgainst;
 using scanvo::test::WineTarget;
 
 namespace {
@@ -111,7 +113,6 @@ private slots:
     void theInstallerPutsTheProgramUnderProgramFilesAndTheUninstallerTakesItAway();
 
 private:
-    bool startProgram(ProgramRun& run, GatewayProcess& gateway);
     std::unique_ptr<GatewayData> m_data;
 };
 
@@ -125,11 +126,6 @@ void TestWindowsProgram::cleanupTestCase() {
     server.waitForFinished(10000);
 }
 
-bool TestWindowsProgram::startProgram(ProgramRun& run, GatewayProcess& gateway) {
-    run.setGateway(gateway.origin(), gateway.signingKey(), gateway.clientToken());
-    return run.start();
-}
-
 void TestWindowsProgram::firstStartConvertsAPageAndTheNextStartFindsItsWrites() {
     GatewayProcess gateway;
     GatewayProcess::Options options;
@@ -137,7 +133,7 @@ void TestWindowsProgram::firstStartConvertsAPageAndTheNextStartFindsItsWrites() 
     QVERIFY2(gateway.start(options), qPrintable(gateway.errorString()));
     ProgramRun run(kWindows);
     run.setPickedImage(scanvo::test::fixture(u"ocr/clean-naskh.png"_s));
-    QVERIFY2(startProgram(run, gateway), qPrintable(run.error()));
+    QVERIFY2(startAgainst(run, gateway), qPrintable(run.error()));
 
     // The splash screen, its Persian caption drawn with the shipped fonts.
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"splashScreen"_s).has_value(), 30000);
@@ -195,7 +191,7 @@ void TestWindowsProgram::firstStartConvertsAPageAndTheNextStartFindsItsWrites() 
 
     // The next start: no help (its end was stored), the conversion on the history tab, the
     // switch still off.
-    QVERIFY2(startProgram(run, gateway), qPrintable(run.error()));
+    QVERIFY2(startAgainst(run, gateway), qPrintable(run.error()));
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"homePage"_s).has_value(), kStartupMs);
     QVERIFY(!run.find(u"imageSliderDialog"_s).has_value());
     run.click(u"mainMenuTab2"_s);
@@ -219,21 +215,13 @@ void TestWindowsProgram::theExitDialogEndsWithZeroOnceTheStoresAreWritten() {
     options.dataDir = m_data->path();
     QVERIFY2(gateway.start(options), qPrintable(gateway.errorString()));
     ProgramRun run(kWindows);
-    QVERIFY2(startProgram(run, gateway), qPrintable(run.error()));
+    QVERIFY2(startAgainst(run, gateway), qPrintable(run.error()));
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"splashRetry"_s).has_value(), kStartupMs);
 
     // Escape asks before leaving: "خیر" keeps the program, "بله" ends it with 0.
-    run.pointAt(*run.find(u"splashScreen"_s));
-    run.key(u"Escape"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"exitDialog"_s).has_value(), 10000);
-    QVERIFY(run.findText(u"خروج از برنامه"_s).has_value());
-    QVERIFY(!run.screenshot(u"07-exit-dialog"_s).isNull());
-    run.click(*run.findText(u"خیر"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(!run.find(u"exitDialog"_s).has_value(), 10000);
-    QCOMPARE(run.process().state(), QProcess::Running);
-    run.key(u"Escape"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(run.findText(u"بله"_s).has_value(), 10000);
-    run.click(*run.findText(u"بله"_s));
+    leaveThroughExitDialog(run, u"07-exit-dialog"_s);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(run.process().waitForFinished(30000));
     QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process().exitCode(), 0);
@@ -247,7 +235,7 @@ void TestWindowsProgram::theExitDialogEndsWithZeroOnceTheStoresAreWritten() {
     GatewayProcess::Options plain;
     plain.keepLog = false;
     QVERIFY2(usable.start(plain), qPrintable(usable.errorString()));
-    QVERIFY2(startProgram(run, usable), qPrintable(run.error()));
+    QVERIFY2(startAgainst(run, usable), qPrintable(run.error()));
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"homePage"_s).has_value(), kStartupMs);
     QCOMPARE(fileBytes(run.documentsFile(u"notifications.db"_s)).count("\"2101\""), qsizetype(1));
 }
@@ -258,7 +246,7 @@ void TestWindowsProgram::aSecondCopyEndsWithZero() {
     options.keepLog = false;
     QVERIFY2(gateway.start(options), qPrintable(gateway.errorString()));
     ProgramRun run(kWindows);
-    QVERIFY2(startProgram(run, gateway), qPrintable(run.error()));
+    QVERIFY2(startAgainst(run, gateway), qPrintable(run.error()));
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"splashScreen"_s).has_value() || run.find(u"mainMenu"_s).has_value(),
                              kStartupMs);
 
@@ -280,7 +268,7 @@ void TestWindowsProgram::aPickedPdfShowsItsPagesAndTheChosenOneGoesToTheCropPage
     QVERIFY2(gateway.start(options), qPrintable(gateway.errorString()));
     ProgramRun run(kWindows);
     run.setPickedImage(scanvo::test::fixture(u"pdf/two-pages.pdf"_s));
-    QVERIFY2(startProgram(run, gateway), qPrintable(run.error()));
+    QVERIFY2(startAgainst(run, gateway), qPrintable(run.error()));
     QTRY_VERIFY_WITH_TIMEOUT(run.find(u"imageSliderDialog"_s).has_value(), kStartupMs);
     run.click(u"closeSlider"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!run.find(u"imageSliderDialog"_s).has_value(), 10000);
@@ -326,7 +314,7 @@ void TestWindowsProgram::theInstallerPutsTheProgramUnderProgramFilesAndTheUninst
         options.keepLog = false;
         QVERIFY2(gateway.start(options), qPrintable(gateway.errorString()));
         ProgramRun run(WineTarget{folder + u"/RaznuScanvo.exe"_s, kWindows.prefix, kWindows.bridge});
-        QVERIFY2(startProgram(run, gateway), qPrintable(run.error()));
+        QVERIFY2(startAgainst(run, gateway), qPrintable(run.error()));
         QTRY_VERIFY_WITH_TIMEOUT(run.find(u"splashScreen"_s).has_value(), 30000);
         QVERIFY(run.findText(u"از ابتدا تا لبخند رضایت با شما هستیم"_s).has_value());
         QVERIFY(!run.screenshot(u"08-installed-splash"_s).isNull());
