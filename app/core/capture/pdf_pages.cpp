@@ -1,6 +1,7 @@
 #include "core/capture/pdf_pages.h"
 
 #include "core/capture/png_encoder.h"
+#include "core/common/run_then_deliver.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,32 +35,20 @@ std::unique_ptr<Poppler::Document> openDocument(const QString& path) {
     return document;
 }
 
-QImage renderPage(const Poppler::Document& document, int index, double dotsPerInch) {
-    if (index < 0 || index >= document.numPages())
-        return {};
-    const std::unique_ptr<Poppler::Page> page = document.page(index);
-    if (!page)
-        return {};
-    const QSizeF points = page->pageSizeF();
+QImage renderPage(const Poppler::Page& page, double dotsPerInch) {
+    const QSizeF points = page.pageSizeF();
     const double inches = std::abs(points.width() * points.height()) / (72.0 * 72.0);
     if (inches <= 0)
         return {};
     const double dpi = std::min(dotsPerInch, std::sqrt(kMaxPagePixels / inches));
-    return page->renderToImage(dpi, dpi);
+    return page.renderToImage(dpi, dpi);
 }
 
-// Runs `work` on the thread pool and hands its result to `done` on the context's thread.
-template <typename T>
-void runThenDeliver(QObject* context, std::function<T()> work, std::function<void(T)> done) {
-    if (!context || !done)
-        return;
-    auto* watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
-        T result = watcher->result();
-        watcher->deleteLater();
-        done(std::move(result));
-    });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
+QImage renderPage(const Poppler::Document& document, int index, double dotsPerInch) {
+    if (index < 0 || index >= document.numPages())
+        return {};
+    const std::unique_ptr<Poppler::Page> page = document.page(index);
+    return page ? renderPage(*page, dotsPerInch) : QImage();
 }
 
 } // namespace
@@ -130,7 +119,7 @@ void PdfPages::thumbnails(const QString& path, int pageCount, int width, QObject
             QImage thumbnail;
             const std::unique_ptr<Poppler::Page> p = usable ? document->page(page) : nullptr;
             if (p && p->pageSizeF().width() > 0)
-                thumbnail = renderPage(*document, page, 72.0 * width / p->pageSizeF().width());
+                thumbnail = renderPage(*p, 72.0 * width / p->pageSizeF().width());
             promise.addResult(Thumbnail{page, thumbnail});
         }
     });

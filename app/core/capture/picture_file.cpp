@@ -1,8 +1,8 @@
 #include "core/capture/picture_file.h"
 
+#include "core/common/run_then_deliver.h"
+
 #include <QFile>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace scanvo {
 
@@ -22,14 +22,8 @@ PictureFile::Read PictureFile::readNow(const QString& path, qint64 bound) {
 }
 
 void PictureFile::read(const QString& path, QObject* context, std::function<void(Read)> done, qint64 bound) {
-    if (!context || !done)
-        return;
-    auto* watcher = new QFutureWatcher<Read>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
-        watcher->deleteLater();
-        done(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run([path, bound] { return readNow(path, bound); }));
+    runThenDeliver<Read>(
+        context, [path, bound] { return readNow(path, bound); }, std::move(done));
 }
 
 } // namespace scanvo

@@ -1,6 +1,7 @@
 #include "ui/capture/screen_capture_flow.h"
 
 #include "core/capture/png_encoder.h"
+#include "core/common/run_then_deliver.h"
 #include "platform/diagnostics.h"
 #include "platform/platform_services.h"
 #include "platform/screen_grabber.h"
@@ -8,9 +9,7 @@
 #include "ui/capture/screen_capture_overlay.h"
 #include "ui/toolkit/notices.h"
 
-#include <QFutureWatcher>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
 
@@ -78,12 +77,9 @@ void ScreenCaptureFlow::grabbed(ScreenGrab result) {
 
 void ScreenCaptureFlow::encode(const QImage& region) {
     // A region the size of a screen takes longer than a frame to encode.
-    auto* watcher = new QFutureWatcher<std::optional<QByteArray>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        finish(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run([region] { return PngEncoder::encode(region); }));
+    runThenDeliver<std::optional<QByteArray>>(
+        this, [region] { return PngEncoder::encode(region); },
+        [this](std::optional<QByteArray> png) { finish(std::move(png)); });
 }
 
 void ScreenCaptureFlow::finish(std::optional<QByteArray> picture) {

@@ -4,6 +4,7 @@
 #include "core/capture/pdf_pages.h"
 #include "core/capture/picture_file.h"
 #include "core/capture/png_encoder.h"
+#include "core/common/run_then_deliver.h"
 #include "core/context/app_context.h"
 #include "platform/diagnostics.h"
 #include "platform/file_picker.h"
@@ -19,10 +20,8 @@
 
 #include <QFileInfo>
 #include <QFrame>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace scanvo {
 
@@ -136,15 +135,13 @@ void PickFlowController::openImage(const QImage& image) {
     if (image.isNull() || !begin())
         return;
     // A screen-sized picture takes longer than a frame to encode.
-    auto* watcher = new QFutureWatcher<std::optional<QByteArray>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        const std::optional<QByteArray> png = watcher->result();
-        if (!png)
-            return end();
-        cropAndConvert(*png, QStringLiteral("clipboard.png"));
-    });
-    watcher->setFuture(QtConcurrent::run([image] { return PngEncoder::encode(image); }));
+    runThenDeliver<std::optional<QByteArray>>(
+        this, [image] { return PngEncoder::encode(image); },
+        [this](std::optional<QByteArray> png) {
+            if (!png)
+                return end();
+            cropAndConvert(*png, QStringLiteral("clipboard.png"));
+        });
 }
 
 void PickFlowController::captureScreen() {
