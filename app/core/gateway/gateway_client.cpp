@@ -143,6 +143,7 @@ GatewayClient::GatewayClient(GatewayConfig config, Clock clock, std::chrono::mil
                              QObject* parent)
     : QObject(parent)
     , m_config(std::move(config))
+    , m_configProblem(m_config.problem())
     , m_clock(clock ? std::move(clock) : Clock(systemClock))
     , m_deadline(deadline)
     , m_network(new QNetworkAccessManager(this)) {
@@ -196,10 +197,9 @@ QNetworkRequest GatewayClient::signedRequest(qint64 timestamp) const {
 }
 
 void GatewayClient::postForm(const FormFields& fields, QObject* context, GatewayCompletion done) {
-    const QString problem = m_config.problem();
-    if (!problem.isEmpty()) {
+    if (!m_configProblem.isEmpty()) {
         deliverLater(context, std::move(done),
-                     GatewayResult::failure(makeError(GatewayError::Kind::NotConfigured, problem)));
+                     GatewayResult::failure(makeError(GatewayError::Kind::NotConfigured, m_configProblem)));
         return;
     }
     auto exchange = std::make_shared<Exchange>();
@@ -227,10 +227,9 @@ void GatewayClient::postMultipart(const QList<MultipartField>& fields, const Can
         deliverLater(context, std::move(done), R::failure(std::move(error)));
         return;
     }
-    const QString problem = m_config.problem();
-    if (!problem.isEmpty()) {
+    if (!m_configProblem.isEmpty()) {
         deliverLater(context, std::move(done),
-                     R::failure(makeError(GatewayError::Kind::NotConfigured, problem)));
+                     R::failure(makeError(GatewayError::Kind::NotConfigured, m_configProblem)));
         return;
     }
     auto exchange = std::make_shared<Exchange>();

@@ -151,6 +151,7 @@ private:
                                qint64 sentAt);
 
     GatewayConfig m_config;
+    QString m_configProblem; // what keeps the configuration from being used; empty when usable
     Clock m_clock;
     std::chrono::milliseconds m_deadline;
     QNetworkAccessManager* m_network;
