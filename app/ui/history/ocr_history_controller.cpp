@@ -33,32 +33,30 @@ void OcrHistoryController::loadRecords(Completion<QList<QJsonObject>> done) {
 }
 
 void OcrHistoryController::deleteRecord(const QString& idText, StatusCompletion done) {
-    const auto fail = [done](const QString& why) {
-        writeDiagnostic(u"deleting a conversion record: "_s + why);
-        done(scanvo::failed(why));
-    };
-    whenOpen(
-        [this, idText, done, fail] {
-            m_store.removewithID(idText, this, [done, fail](Status<> removed) {
-                if (!removed.ok())
-                    return fail(removed.error());
-                done(removed);
-            });
-        },
-        fail);
+    changeStore(
+        u"deleting a conversion record: "_s,
+        [this, idText](StatusCompletion changed) { m_store.removewithID(idText, this, std::move(changed)); },
+        std::move(done));
 }
 
 void OcrHistoryController::deleteAll(StatusCompletion done) {
-    const auto fail = [done](const QString& why) {
-        writeDiagnostic(u"deleting every conversion record: "_s + why);
+    changeStore(
+        u"deleting every conversion record: "_s,
+        [this](StatusCompletion changed) { m_store.deleteAll(this, std::move(changed)); }, std::move(done));
+}
+
+void OcrHistoryController::changeStore(const QString& what, std::function<void(StatusCompletion)> operation,
+                                       StatusCompletion done) {
+    const auto fail = [what, done](const QString& why) {
+        writeDiagnostic(what + why);
         done(scanvo::failed(why));
     };
     whenOpen(
-        [this, done, fail] {
-            m_store.deleteAll(this, [done, fail](Status<> removed) {
-                if (!removed.ok())
-                    return fail(removed.error());
-                done(removed);
+        [operation = std::move(operation), done, fail] {
+            operation([done, fail](Status<> changed) {
+                if (!changed.ok())
+                    return fail(changed.error());
+                done(changed);
             });
         },
         fail);

@@ -31,6 +31,9 @@ public:
 private:
     // Opens the store, then runs `operation`; a failed opening ends in `fail`.
     void whenOpen(std::function<void()> operation, std::function<void(const QString&)> fail);
+    // Opens the store, runs `operation`, reports a failure as one diagnostic line starting with `what`.
+    void changeStore(const QString& what, std::function<void(StatusCompletion)> operation,
+                     StatusCompletion done);
 
     OcrDatabase& m_store;
 };
