@@ -3,15 +3,12 @@
 #include "core/capture/pdf_pages.h"
 #include "platform/diagnostics.h"
 #include "ui/capture/pdf_page_chooser.h"
-#include "ui/toolkit/icons.h"
+#include "ui/toolkit/builders.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notices.h"
-#include "ui/toolkit/theme.h"
 
 #include <QFileInfo>
 #include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 
 #include <memory>
@@ -24,30 +21,11 @@ namespace {
 
 using PageDone = std::function<void(std::optional<PdfPagePicture>)>;
 
-// A card over the window while the document is opened or its page rendered.
-QWidget* busyCard(const QString& text) {
-    auto* card = new QFrame;
-    card->setObjectName(u"pdfBusyDialog"_s);
-    card->setProperty("card", true);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(24, 20, 24, 20);
-    row->setSpacing(12);
-    auto* icon = new QLabel(card);
-    icon->setPixmap(Icons::material(u"hourglass_empty"_s, Theme::current().primary, 24));
-    row->addWidget(icon);
-    auto* title = new QLabel(text, card);
-    title->setObjectName(u"pdfBusyTitle"_s);
-    QFont font = title->font();
-    font.setPixelSize(15);
-    title->setFont(font);
-    row->addWidget(title);
-    return card;
-}
-
 QPointer<QWidget> showBusy(Navigator* navigator, const QString& text) {
     OverlayOptions modal;
     modal.dismissible = false;
-    return navigator->showDialog(busyCard(text), modal);
+    // Over the window while the document is opened or its page rendered.
+    return navigator->showDialog(build::busyCard(text, u"pdfBusyDialog"_s, u"pdfBusyTitle"_s), modal);
 }
 
 void closeBusy(const QPointer<Navigator>& navigator, const QPointer<QWidget>& busy) {

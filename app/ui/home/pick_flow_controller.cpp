@@ -13,15 +13,12 @@
 #include "ui/capture/pdf_page_pick.h"
 #include "ui/capture/screen_capture_flow.h"
 #include "ui/capture/upload_progress_sheet.h"
-#include "ui/toolkit/icons.h"
+#include "ui/toolkit/builders.h"
 #include "ui/toolkit/navigator.h"
 #include "ui/toolkit/notices.h"
-#include "ui/toolkit/theme.h"
 
 #include <QFileInfo>
 #include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
 
 namespace scanvo {
 
@@ -33,26 +30,6 @@ const QString kPictureUnusable = QStringLiteral("این تصویر قابل اس
 
 void showProblem(const QString& message) {
     Notices::instance().show(message, Notice::errorColour());
-}
-
-// The modal card shown while the picture is cut: it cannot be dismissed.
-QWidget* cuttingDialog() {
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("cuttingDialog"));
-    card->setProperty("card", true);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(24, 20, 24, 20);
-    row->setSpacing(12);
-    auto* icon = new QLabel(card);
-    icon->setPixmap(Icons::material(QStringLiteral("hourglass_empty"), Theme::current().primary, 24));
-    row->addWidget(icon);
-    auto* title = new QLabel(QStringLiteral(u"در حال برش تصویر ..."), card);
-    title->setObjectName(QStringLiteral("cuttingTitle"));
-    QFont font = title->font();
-    font.setPixelSize(15);
-    title->setFont(font);
-    row->addWidget(title);
-    return card;
 }
 
 } // namespace
@@ -185,7 +162,9 @@ void PickFlowController::cut(const QByteArray& imageBytes, const QString& fileNa
         return end();
     OverlayOptions modal;
     modal.dismissible = false;
-    QPointer<QWidget> dialog = navigator->showDialog(cuttingDialog(), modal);
+    QFrame* card = build::busyCard(QStringLiteral(u"در حال برش تصویر ..."), QStringLiteral("cuttingDialog"),
+                                   QStringLiteral("cuttingTitle"));
+    QPointer<QWidget> dialog = navigator->showDialog(card, modal);
     cropImageFromBytesWithRect(imageBytes, selection.rect, cropRotationName(selection.rotation), this,
                                [this, dialog, fileName](std::optional<QByteArray> png) {
                                    Navigator* now = Navigator::of(m_page);

@@ -20,6 +20,21 @@ QFrame* card(QWidget* parent) {
     return frame;
 }
 
+QFrame* busyCard(const QString& text, const QString& name, const QString& textName) {
+    QFrame* frame = card(nullptr);
+    frame->setObjectName(name);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(24, 20, 24, 20);
+    row->setSpacing(12);
+    auto* icon = new QLabel(frame);
+    icon->setPixmap(Icons::material(QStringLiteral("hourglass_empty"), Theme::current().primary, 24));
+    row->addWidget(icon);
+    QLabel* title = label(text, 15, QFont::Normal, frame);
+    title->setObjectName(textName);
+    row->addWidget(title);
+    return frame;
+}
+
 QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     QFont font = l->font();

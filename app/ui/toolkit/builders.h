@@ -17,6 +17,10 @@ namespace scanvo::build {
 // A rounded card of the theme (the style sheet's QFrame[card="true"]).
 QFrame* card(QWidget* parent);
 
+// A card that says work is running: an hourglass beside `text`, for a modal dialog over the
+// window while the work runs. The card is named `name`, the text `textName`.
+QFrame* busyCard(const QString& text, const QString& name, const QString& textName);
+
 // A label in a size and weight of its own, in `colour` or the palette's text colour. A font and
 // a palette, not a style sheet: the label costs no style pass of its own.
 QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent);
