@@ -54,11 +54,7 @@ void PickFlowController::end() {
 void PickFlowController::pickImage(const QString& source) {
     if (!begin())
         return;
-    browseImage(source, [this](ImageData picked) {
-        if (!Navigator::of(m_page) || !picked.imageBytes || !picked.fileName)
-            return end();
-        cropAndConvert(*picked.imageBytes, *picked.fileName);
-    });
+    browseImage(source, [this](ImageData picked) { cropPicked(std::move(picked)); });
 }
 
 void PickFlowController::browseImage(const QString&, std::function<void(ImageData)> done) {
@@ -66,18 +62,25 @@ void PickFlowController::browseImage(const QString&, std::function<void(ImageDat
         this, [this, done = std::move(done)](std::optional<PickedFile> file) {
             if (!file)
                 return done(ImageData{});
-            if (PdfPages::isPdf(file->path))
-                return pickPdfPage(Navigator::of(m_page), file->path, this,
-                                   [done](std::optional<PdfPagePicture> page) {
-                                       ImageData picked;
-                                       if (page) {
-                                           picked.imageBytes = std::move(page->png);
-                                           picked.fileName = page->fileName;
-                                       }
-                                       done(std::move(picked));
-                                   });
-            readPicture(file->path, file->fileName, done);
+            readFile(file->path, file->fileName, done);
         });
+}
+
+// A PDF document gives the picture of the page chosen from it; any other file is read as a
+// picture, under `fileName`.
+void PickFlowController::readFile(const QString& path, const QString& fileName,
+                                  std::function<void(ImageData)> done) {
+    if (!PdfPages::isPdf(path))
+        return readPicture(path, fileName, std::move(done));
+    pickPdfPage(Navigator::of(m_page), path, this,
+                [done = std::move(done)](std::optional<PdfPagePicture> page) {
+                    ImageData picked;
+                    if (page) {
+                        picked.imageBytes = std::move(page->png);
+                        picked.fileName = page->fileName;
+                    }
+                    done(std::move(picked));
+                });
 }
 
 void PickFlowController::readPicture(const QString& path, const QString& fileName,
@@ -99,13 +102,7 @@ void PickFlowController::readPicture(const QString& path, const QString& fileNam
 void PickFlowController::openFile(const QString& path) {
     if (!begin())
         return;
-    if (PdfPages::isPdf(path))
-        return convertPdfPage(path);
-    readPicture(path, QFileInfo(path).fileName(), [this](ImageData picked) {
-        if (!Navigator::of(m_page) || !picked.imageBytes || !picked.fileName)
-            return end();
-        cropAndConvert(*picked.imageBytes, *picked.fileName);
-    });
+    readFile(path, QFileInfo(path).fileName(), [this](ImageData picked) { cropPicked(std::move(picked)); });
 }
 
 void PickFlowController::openImage(const QImage& image) {
@@ -132,13 +129,11 @@ void PickFlowController::captureScreen() {
                              });
 }
 
-// A PDF dropped or pasted: its page chosen and rendered, then on as a picked picture.
-void PickFlowController::convertPdfPage(const QString& path) {
-    pickPdfPage(Navigator::of(m_page), path, this, [this](std::optional<PdfPagePicture> page) {
-        if (!page)
-            return end();
-        cropAndConvert(std::move(page->png), page->fileName);
-    });
+// A picked, dropped or pasted file on to the crop page; nothing read ends the flow.
+void PickFlowController::cropPicked(ImageData picked) {
+    if (!picked.imageBytes || !picked.fileName)
+        return end();
+    cropAndConvert(std::move(*picked.imageBytes), std::move(*picked.fileName));
 }
 
 void PickFlowController::cropAndConvert(QByteArray imageBytes, QString fileName, bool focusStart) {

@@ -55,10 +55,11 @@ signals:
 
 private:
     bool begin();
+    void readFile(const QString& path, const QString& fileName, std::function<void(ImageData)> done);
     void readPicture(const QString& path, const QString& fileName, std::function<void(ImageData)> done);
+    void cropPicked(ImageData picked);
     void cropAndConvert(QByteArray imageBytes, QString fileName, bool focusStart = false);
     void cut(const QByteArray& imageBytes, const QString& fileName, const CropSelection& selection);
-    void convertPdfPage(const QString& path);
     void end();
 
     AppContext& m_context;
