@@ -145,6 +145,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.missedLineConfidence = 60;
     step.unsurePageConfidence = 75;
     step.evenFaintPages = false;
+    step.latinRule.maxOneDigitWidth = 0;
+    step.latinRule.loneLetters = false;
     rows.push_back(gatewayRow("gateway, plain (fas+eng as given)", step));
     auto add = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         change(step);
@@ -182,8 +184,12 @@ void addPipelineRows(std::vector<Row>& rows) {
     });
     add("pages under 80, not 75, read again",
         [&](ReaderOptions& o) { o.unsurePageConfidence = full.unsurePageConfidence; });
-    add("faint pages read again with the light evened (= the defaults)",
-        [](ReaderOptions& o) { o.evenFaintPages = true; });
+    add("faint pages read again with the light evened", [](ReaderOptions& o) { o.evenFaintPages = true; });
+    add("one-digit words judged by their width",
+        [&](ReaderOptions& o) { o.latinRule.maxOneDigitWidth = full.latinRule.maxOneDigitWidth; });
+    add("lone Latin letters unlike the digit read", [](ReaderOptions& o) { o.latinRule.loneLetters = true; });
+    add("Persian numbers as written (= the defaults)",
+        [](ReaderOptions& o) { o.cleanup.persianNumberOrder = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -211,6 +217,11 @@ void addPipelineRows(std::vector<Row>& rows) {
     variant("without Persian digits", [](ReaderOptions& o) { o.cleanup.persianDigits = false; });
     variant("without heh with hamza", [](ReaderOptions& o) { o.cleanup.hehWithHamza = false; });
     variant("without Persian punctuation", [](ReaderOptions& o) { o.cleanup.persianPunctuation = false; });
+    variant("without one-digit words judged by width",
+            [](ReaderOptions& o) { o.latinRule.maxOneDigitWidth = 0; });
+    variant("without lone Latin letters", [](ReaderOptions& o) { o.latinRule.loneLetters = false; });
+    variant("without Persian numbers as written",
+            [](ReaderOptions& o) { o.cleanup.persianNumberOrder = false; });
     variant("without the word list", [](ReaderOptions& o) { o.lexicon = false; });
     variant("without the engine's readings", [](ReaderOptions& o) { o.engineChoices = false; });
     variant("with ZWNJ after mi/nemi", [](ReaderOptions& o) { o.cleanup.zwnjAfterVerbPrefix = true; });

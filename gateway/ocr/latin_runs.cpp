@@ -3,6 +3,7 @@
 #include "ocr/utf8.h"
 
 #include <algorithm>
+#include <array>
 
 namespace scanvo::ocr {
 
@@ -55,6 +56,21 @@ bool isBidiMark(char32_t c) {
     return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+std::u32string withoutBidiMarks(std::string_view utf8) {
+    std::u32string text = decodeUtf8(utf8);
+    std::erase_if(text, isBidiMark);
+    return text;
+}
+
+// The Latin letters the Latin model reads each digit's shape as, by the digit's value: the Persian
+// digits' (and Arabic-Indic ones') and the ASCII digits'.
+constexpr std::array<std::u32string_view, 10> kPersianDigitLookAlikes = {
+    U"oOe", U"IlijJ", U"rYy", U"rwWYy", U"Ffe", U"oOaDQ", U"sS", U"Vv", U"AaNn", U"qga",
+};
+constexpr std::array<std::u32string_view, 10> kAsciiDigitLookAlikes = {
+    U"OoDQ", U"IlijJ", U"Zz", U"B", U"A", U"Ss", U"Gb", U"T", U"B", U"gq",
+};
+
 } // namespace
 
 bool isGuillemetLike(std::u32string_view letter) {
@@ -62,8 +78,7 @@ bool isGuillemetLike(std::u32string_view letter) {
 }
 
 bool looksQuoted(std::string_view utf8) {
-    std::u32string text = decodeUtf8(utf8);
-    std::erase_if(text, isBidiMark);
+    const std::u32string text = withoutBidiMarks(utf8);
     if (text.find(U'«') != std::u32string::npos || text.find(U'»') != std::u32string::npos)
         return true;
     return text.size() >= 3 && isZero(text.front()) && isZero(text.back()) &&
@@ -96,6 +111,34 @@ PersianReading classifyPersianReading(std::string_view utf8) {
     return ascii ? PersianReading::AsciiNumber : PersianReading::PersianNumber;
 }
 
+PersianReading judgePersianWord(const RecognisedWord& word, int lineHeight, double maxOneDigitWidth) {
+    const PersianReading reading = classifyPersianReading(word.text);
+    if (reading != PersianReading::PersianNumber || maxOneDigitWidth <= 0 || digitCount(word.text) != 1)
+        return reading;
+    // A word's box is as high as its ink: a zero is a dot, so the line's height bounds it below.
+    const double height = std::max(static_cast<double>(word.bottom - word.top), lineHeight / 2.0);
+    const double width = word.right - word.left;
+    return height > 0 && width > maxOneDigitWidth * height ? PersianReading::LatinLike : reading;
+}
+
+bool isLoneLetterUnlikeDigit(std::string_view persian, std::string_view latin) {
+    const std::u32string digit = withoutBidiMarks(persian);
+    const std::u32string letter = withoutBidiMarks(latin);
+    if (digit.size() != 1 || letter.size() != 1 || !isLatinLetter(letter.front()))
+        return false;
+    const char32_t d = digit.front();
+    std::u32string_view lookAlikes;
+    if (isAsciiDigit(d))
+        lookAlikes = kAsciiDigitLookAlikes[d - U'0'];
+    else if (d >= 0x06F0 && d <= 0x06F9)
+        lookAlikes = kPersianDigitLookAlikes[d - 0x06F0];
+    else if (d >= 0x0660 && d <= 0x0669)
+        lookAlikes = kPersianDigitLookAlikes[d - 0x0660];
+    else
+        return false;
+    return lookAlikes.find(letter.front()) == std::u32string_view::npos;
+}
+
 bool readsAsLetters(std::string_view utf8) {
     std::size_t letters = 0;
     std::size_t digits = 0;
@@ -122,17 +165,19 @@ bool isPersianNumberRun(const std::vector<RecognisedWord>& persian) {
 }
 
 bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::vector<RecognisedWord>& latin,
-                        const LatinRunRule& rule) {
+                        const LatinRunRule& rule, int lineHeight) {
     if (latin.empty())
         return false;
     std::string latinText;
     for (const RecognisedWord& word : latin)
         latinText += word.text;
+    if (rule.loneLetters && persian.size() == 1 && isLoneLetterUnlikeDigit(persian.front().text, latinText))
+        return lengthWeightedConfidence(latin) >= rule.overLatinLike;
     if (!readsAsLetters(latinText))
         return false;
     float threshold = 101;
     for (const RecognisedWord& word : persian) {
-        const PersianReading reading = classifyPersianReading(word.text);
+        const PersianReading reading = judgePersianWord(word, lineHeight, rule.maxOneDigitWidth);
         // One Persian digit looks like a Latin letter ("۸" like "A", "۷" like "V"): the Latin
         // model's letter says nothing about it.
         if (reading == PersianReading::PersianNumber && digitCount(word.text) < 2)

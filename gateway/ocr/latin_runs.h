@@ -26,8 +26,19 @@ bool looksQuoted(std::string_view utf8);
 // Whether a letter of such a word is a guillemet or what the Persian model makes of one.
 bool isGuillemetLike(std::u32string_view letter);
 
+// What the Persian model made of a word, judged by its box as well: a "number" of one digit whose
+// box is wider than `maxOneDigitWidth` times its height (taken as at least half the line's) holds
+// several letters ("PCRE" read as "۳", 76 pixels wide and 21 high; a Persian digit is at most 0.9
+// times as wide as high). `maxOneDigitWidth` 0: the text alone.
+PersianReading judgePersianWord(const RecognisedWord& word, int lineHeight, double maxOneDigitWidth);
+
 // Whether a Latin model's reading is a word of letters (not digits, not stray marks).
 bool readsAsLetters(std::string_view utf8);
+
+// Whether a Latin model's reading of one letter over a word the Persian model read as one digit is
+// a letter that digit is never taken for: "x" over "۲", "K" over "4" are the Latin letters, "A"
+// over "۸", "V" over "۷", "I" over "۱" are the digit's own look-alikes.
+bool isLoneLetterUnlikeDigit(std::string_view persian, std::string_view latin);
 
 // How sure the Latin model must be before its reading replaces the Persian one, by what the
 // Persian model read.
@@ -37,12 +48,18 @@ struct LatinRunRule {
     float overLatinLike = 65;     // a reading that already looks like a misread Latin word
     float overAsciiNumber = 60;   // ASCII digits: the Latin model knows them, its letters are letters
     float overPersianNumber = 75; // it reads Persian digits as letters, and Latin words as those
+    // A one-digit word wider than this many times its height is judged a misread Latin word (0: never).
+    double maxOneDigitWidth = 1.5;
+    // One Latin letter unlike the one digit the Persian model read there replaces it (bar
+    // overLatinLike): "X" and "Y" standing alone come out of the Persian model as digits.
+    bool loneLetters = true;
 };
 
 // The choice for one run of words: the Latin reading replaces the Persian one when it reads
 // letters and is sure enough for what the Persian model made of the run.
+// `lineHeight`: the height of the run's line on the page (0: unknown).
 bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::vector<RecognisedWord>& latin,
-                        const LatinRunRule& rule);
+                        const LatinRunRule& rule, int lineHeight = 0);
 
 // Whether every word of a run is a number in Persian digits: where the Latin model reading letters
 // says nothing (it reads Persian digits as letters).

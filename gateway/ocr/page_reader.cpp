@@ -289,7 +289,7 @@ struct PageReader::Impl {
                 if (unquoted && unquoted->confidence > reading.confidence)
                     reading = *unquoted;
             }
-            if (preferLatinReading(persian, reading.words, options.latinRule)) {
+            if (preferLatinReading(persian, reading.words, options.latinRule, line.bottom - line.top)) {
                 for (RecognisedWord& word : reading.words)
                     word.latinLetters = true;
                 if (holdsGuillemets(persian))
@@ -305,15 +305,21 @@ struct PageReader::Impl {
     }
 
     // Arabic-Indic digits a Persian-script model read inside a right-to-left line, as Persian
-    // digits; never in a word the Latin model reads as letters.
+    // digits, and its Persian numbers as written; never in a word the Latin model reads as letters.
     void persianDigits(RecognisedLine& line) const {
         const bool rightToLeft = line.rightToLeft || directionOf(decodeUtf8(wordsAsGiven(line.words))) ==
                                                          TextDirection::RightToLeft;
         if (line.model == "eng" || !rightToLeft)
             return;
         for (RecognisedWord& word : line.words) {
-            if (!word.latinLetters)
-                word.text = encodeUtf8(TextCleaner::withPersianDigits(decodeUtf8(word.text)));
+            if (word.latinLetters)
+                continue;
+            std::u32string text = decodeUtf8(word.text);
+            if (options.cleanup.persianDigits)
+                text = TextCleaner::withPersianDigits(std::move(text));
+            if (options.cleanup.persianNumberOrder)
+                text = TextCleaner::withPersianNumbersInOrder(std::move(text));
+            word.text = encodeUtf8(text);
         }
     }
 
@@ -414,7 +420,7 @@ struct PageReader::Impl {
                 line.rightToLeft = persianLine && line.model != latin->model();
                 readLatinRuns(line, page, *latin);
             }
-            if (options.cleanup.persianDigits)
+            if (options.cleanup.persianDigits || options.cleanup.persianNumberOrder)
                 persianDigits(line);
             if (lexicon)
                 correctSpelling(line);

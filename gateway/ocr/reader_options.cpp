@@ -71,7 +71,7 @@ ReaderOptions ReaderOptions::plain() {
     options.preparation.deskew = false;
     options.preparation.evenLight = false;
     options.preparation.binarise = false;
-    options.cleanup = CleanupRules{false, false, false, false, false, false, false};
+    options.cleanup = CleanupRules{false, false, false, false, false, false, false, false};
     return options;
 }
 
@@ -105,6 +105,8 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "latinOverLatinLike", options.latinRule.overLatinLike, 0, 101);
     take(section, "latinOverAsciiNumber", options.latinRule.overAsciiNumber, 0, 101);
     take(section, "latinOverPersianNumber", options.latinRule.overPersianNumber, 0, 101);
+    take(section, "latinOneDigitWidth", options.latinRule.maxOneDigitWidth, 0, 100);
+    take(section, "latinLoneLetters", options.latinRule.loneLetters);
     take(section, "recoverMissedLines", options.recoverMissedLines);
     take(section, "missedLineConfidence", options.missedLineConfidence, 0, 100);
 
@@ -131,6 +133,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "zwnjAfterVerbPrefix", rules.zwnjAfterVerbPrefix);
     take(section, "zwnjBeforePluralSuffix", rules.zwnjBeforePluralSuffix);
     take(section, "persianPunctuation", rules.persianPunctuation);
+    take(section, "persianNumberOrder", rules.persianNumberOrder);
     return options;
 }
 

@@ -188,6 +188,38 @@ std::u32string TextCleaner::withPersianDigits(std::u32string text) {
     return text;
 }
 
+std::u32string TextCleaner::withPersianNumbersInOrder(std::u32string word) {
+    const auto isDigit = [](char32_t c) { return c >= 0x06F0 && c <= 0x06F9; };
+    const std::size_t first =
+        static_cast<std::size_t>(std::find_if(word.begin(), word.end(), isDigit) - word.begin());
+    const std::size_t end =
+        static_cast<std::size_t>(word.rend() - std::find_if(word.rbegin(), word.rend(), isDigit));
+    if (first >= end)
+        return word;
+    // Around the number only marks that are no digits and no letters: "(۱۹۲۸-۱۵۰۰)", "۲,۱:".
+    const auto isMark = [&](char32_t c) {
+        return !isDigit(c) && !(c >= U'0' && c <= U'9') && !isArabicScriptLetter(c) && !isLatinLetter(c);
+    };
+    if (!std::all_of(word.begin(), word.begin() + static_cast<std::ptrdiff_t>(first), isMark) ||
+        !std::all_of(word.begin() + static_cast<std::ptrdiff_t>(end), word.end(), isMark))
+        return word;
+    const std::u32string number = word.substr(first, end - first);
+    const std::size_t separator =
+        static_cast<std::size_t>(std::find_if_not(number.begin(), number.end(), isDigit) - number.begin());
+    const std::u32string before = number.substr(0, separator);
+    const std::u32string after = separator < number.size() ? number.substr(separator + 1) : std::u32string();
+    if (separator == number.size() || after.empty() || !std::all_of(after.begin(), after.end(), isDigit))
+        return word;
+    std::u32string inOrder;
+    if (number[separator] == U'-')
+        inOrder = after + U'-' + before;
+    else if (number[separator] == U',' && after.size() != 3)
+        inOrder = before + char32_t(0x066B) + after;
+    else
+        return word;
+    return word.replace(first, end - first, inOrder);
+}
+
 std::u32string TextCleaner::cleanLine(std::u32string line) const {
     if (m_rules.removeBidiControls)
         line = withoutBidiControls(line);

@@ -27,6 +27,9 @@ struct CleanupRules {
     // "," ";" "?" right after a Persian word of a right-to-left line as "،" "؛" "؟": the engine's
     // Persian model gives the Latin marks for the Persian ones, which look the same turned.
     bool persianPunctuation = true;
+    // In the words a Persian-script model read in a right-to-left line, Persian numbers as they are
+    // written (TextCleaner::withPersianNumbersInOrder). The reader applies it word by word.
+    bool persianNumberOrder = true;
 };
 
 // Applies the rules that are on to recognised text, line by line ("\n" separated).
@@ -40,6 +43,11 @@ public:
 
     // Arabic-Indic digits as Persian ones.
     static std::u32string withPersianDigits(std::u32string text);
+    // One word of Persian digits as written: a range of two numbers ("۱۵۰۰-۱۹۲۸" reads left to right
+    // inside a right-to-left line) comes out of the engine with its numbers swapped ("۱۹۲۸-۱۵۰۰"), and
+    // the decimal separator "٫" as a Latin comma ("۲,۱"; three digits after it may be thousands, and
+    // stay).
+    static std::u32string withPersianNumbersInOrder(std::u32string word);
 
 private:
     CleanupRules m_rules;

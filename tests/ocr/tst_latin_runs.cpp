@@ -87,6 +87,43 @@ private slots:
         QCOMPARE(texts.join(u' '), expected);
     }
 
+    // A one-digit word whose box is wider than high holds several letters; the box's height is
+    // taken as at least half the line's (a zero is a dot). Boxes the engine gave on the set.
+    void judgesOneDigitWordByItsBox_data() {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("lineHeight");
+        QTest::addColumn<PersianReading>("expected");
+        QTest::newRow("PCRE read as one digit") << u"۳"_s << 76 << 21 << 31 << PersianReading::LatinLike;
+        QTest::newRow("PNM read as one digit") << u"۷"_s << 69 << 27 << 47 << PersianReading::LatinLike;
+        QTest::newRow("UTF read as one digit, bidi marks around")
+            << u"\u200E۴\u200F"_s << 64 << 29 << 48 << PersianReading::LatinLike;
+        QTest::newRow("a broad Persian digit") << u"۳"_s << 19 << 21 << 32 << PersianReading::PersianNumber;
+        QTest::newRow("a zero's dot on a high line")
+            << u"۰"_s << 6 << 4 << 30 << PersianReading::PersianNumber;
+        QTest::newRow("two digits are judged by their text")
+            << u"۱۲"_s << 60 << 20 << 30 << PersianReading::PersianNumber;
+        QTest::newRow("a Persian word") << u"پرونده"_s << 80 << 20 << 30 << PersianReading::Letters;
+        QTest::newRow("an ASCII digit") << u"8"_s << 33 << 22 << 32 << PersianReading::AsciiNumber;
+    }
+    void judgesOneDigitWordByItsBox() {
+        QFETCH(QString, reading);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, lineHeight);
+        QFETCH(PersianReading, expected);
+        RecognisedWord word = wordsOf({reading}, 60).front();
+        word.left = 100;
+        word.right = 100 + width;
+        word.top = 40;
+        word.bottom = 40 + height;
+        QCOMPARE(scanvo::ocr::judgePersianWord(word, lineHeight, LatinRunRule{}.maxOneDigitWidth), expected);
+        // Off, the text alone judges.
+        QCOMPARE(scanvo::ocr::judgePersianWord(word, lineHeight, 0),
+                 scanvo::ocr::classifyPersianReading(reading.toStdString()));
+    }
+
     void findsRuns_data() {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QString>("expected"); // begin-end pairs
@@ -132,6 +169,15 @@ private slots:
         QTest::newRow("Persian digits in guillemets, Latin fairly sure")
             << u"«۲۳»:"_s << u"TCP"_s << 70.0f << true;
         QTest::newRow("more digits than letters") << u"۲۹۲7۳"_s << u"A2024"_s << 90.0f << false;
+        // One letter that the digit read there never looks like: the Latin word "X" or "Y".
+        QTest::newRow("lone letter unlike the Persian digit") << u"۲"_s << u"X"_s << 79.0f << true;
+        QTest::newRow("lone letter unlike the ASCII digit") << u"2"_s << u"x"_s << 69.0f << true;
+        QTest::newRow("lone Y over seven") << u"\u200E۷\u200F"_s << u"Y"_s << 86.0f << true;
+        QTest::newRow("lone letter, Latin reading unsure") << u"۲"_s << u"X"_s << 50.0f << false;
+        QTest::newRow("the digit's look-alike V") << u"۷"_s << u"V"_s << 95.0f << false;
+        QTest::newRow("the digit's look-alike I") << u"۱"_s << u"I"_s << 95.0f << false;
+        QTest::newRow("the digit's look-alike Y") << u"۲"_s << u"Y"_s << 90.0f << false;
+        QTest::newRow("lone letter over two digits") << u"۱۲"_s << u"X"_s << 90.0f << false;
     }
     void choosesReading() {
         QFETCH(QString, persian);

@@ -231,6 +231,56 @@ private slots:
         QVERIFY2(text.contains(expected), qPrintable(text));
     }
 
+    // Pictures where the engine turns a Latin word into one digit, or puts a range's numbers the wrong
+    // way round: without the rule the answer lacks the word as written, with it the answer holds it,
+    // and every digit of it belongs to a number of the line.
+    void numberRulesMendWhatTheEngineGives_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("fontFile");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("expected");
+        const QString sans = u"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"_s;
+        const QString naskh = u"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"_s;
+        const QString freeFarsi = u"/usr/share/fonts/truetype/freefarsi/FreeFarsi.ttf"_s;
+        // The engine's readings without the rules: "۴" for "PCRE", "\"۲" for "PNM", "۲" for "X",
+        // "۷" for "Y", "(۱۵۰۰-۱۱۰۰)".
+        QTest::newRow("wide-digit-pcre")
+            << u"کتابخانه PCRE بدون پشتیبانی کامپایل شده است"_s << naskh << 13 << u"width"_s << u"PCRE"_s;
+        QTest::newRow("wide-digit-pnm")
+            << u"مقدار حداکثر رنگ در پرونده‌ی PNM خیلی بزرگ است"_s
+            << freeFarsi << 13 << u"width"_s << u"PNM"_s;
+        QTest::newRow("lone-letter-x") << u"موقعیت X ابزارک فرزند"_s << sans << 12 << u"lone"_s << u"X"_s;
+        QTest::newRow("lone-letter-y") << u"حداقل مقدار ممکن برای Y"_s << sans << 12 << u"lone"_s << u"Y"_s;
+        QTest::newRow("range-in-order")
+            << u"انگلیسی میانه (۱۱۰۰-۱۵۰۰)"_s << naskh << 13 << u"order"_s << u"(۱۱۰۰-۱۵۰۰)"_s;
+    }
+    void numberRulesMendWhatTheEngineGives() {
+        QFETCH(QString, line);
+        QFETCH(QString, fontFile);
+        QFETCH(int, pixelSize);
+        QFETCH(QString, rule);
+        QFETCH(QString, expected);
+        const QByteArray picture =
+            linePicture(QString::fromUtf8(QTest::currentDataTag()), line, fontFile, pixelSize);
+        ReaderOptions withoutRule;
+        if (rule == u"width")
+            withoutRule.latinRule.maxOneDigitWidth = 0;
+        else if (rule == u"lone")
+            withoutRule.latinRule.loneLetters = false;
+        else
+            withoutRule.cleanup.persianNumberOrder = false;
+        PageReader ruleless(withoutRule);
+        const QString before = QString::fromStdString(readBytes(ruleless, picture).text);
+        QVERIFY2(!before.contains(expected), qPrintable(before));
+        const QString after = QString::fromStdString(readBytes(*m_reader, picture).text);
+        QVERIFY2(after.contains(expected), qPrintable(after));
+        static const QRegularExpression number(u"[0-9\u0660-\u0669\u06F0-\u06F9]+"_s);
+        auto found = number.globalMatch(after);
+        while (found.hasNext())
+            QVERIFY2(line.contains(found.next().captured(0)), qPrintable(after));
+    }
+
     // The picture where the reader without the Latin-run rule turns "BSD" into "850": with the
     // rule, the Latin word.
     void latinRunRuleMendsDigitsForLetters() {

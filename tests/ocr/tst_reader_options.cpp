@@ -34,7 +34,8 @@ private slots:
             "tessdataDir": "/opt/models", "primaryModel": "fas+eng", "secondReadingModels": ["eng"],
             "sureConfidence": 60, "targetXHeight": 24.5, "maxPreparedPixels": 1000000,
             "deskew": false, "zwnjBeforePluralSuffix": true, "persianDigits": false,
-            "latinRuns": false, "latinOverPersianNumber": 90 })"));
+            "latinRuns": false, "latinOverPersianNumber": 90, "latinOneDigitWidth": 2,
+            "latinLoneLetters": false, "persianNumberOrder": false })"));
         QCOMPARE(options.tessdataDir, std::string("/opt/models"));
         QCOMPARE(options.primaryModel, std::string("fas+eng"));
         QCOMPARE(options.secondReadingModels, std::vector<std::string>{"eng"});
@@ -49,6 +50,9 @@ private slots:
         QVERIFY(!options.latinRuns);
         QCOMPARE(options.latinRule.overPersianNumber, 90.0f);
         QCOMPARE(options.latinRule.overLatinLike, scanvo::ocr::LatinRunRule{}.overLatinLike);
+        QCOMPARE(options.latinRule.maxOneDigitWidth, 2.0);
+        QVERIFY(!options.latinRule.loneLetters);
+        QVERIFY(!options.cleanup.persianNumberOrder);
     }
 
     void refusesMistakes_data() {

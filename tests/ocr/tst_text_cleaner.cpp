@@ -11,7 +11,7 @@ namespace {
 const QString zwnj = QString(QChar(0x200C));
 
 CleanupRules only(const QString& rule) {
-    CleanupRules rules{false, false, false, false, false, false, false};
+    CleanupRules rules{false, false, false, false, false, false, false, false};
     if (rule == u"bidi")
         rules.removeBidiControls = true;
     else if (rule == u"letters")
@@ -27,7 +27,7 @@ CleanupRules only(const QString& rule) {
     else if (rule == u"punctuation")
         rules.persianPunctuation = true;
     else if (rule == u"all")
-        rules = CleanupRules{true, true, true, true, true, true, true};
+        rules = CleanupRules{true, true, true, true, true, true, true, true};
     return rules;
 }
 
@@ -146,9 +146,34 @@ private slots:
         QCOMPARE(QString::fromStdString(cleaner.clean(engine.toStdString())), expected);
     }
 
+    // A word of Persian digits as written: a range the engine gives with its numbers swapped (it
+    // reads left to right inside a right-to-left line), a decimal separator given as a comma.
+    void putsPersianNumbersInOrder_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("range") << u"۱۹۲۸-۱۵۰۰"_s << u"۱۵۰۰-۱۹۲۸"_s;
+        QTest::newRow("range in brackets") << u"(۱۲۰۰-۹۰۰)"_s << u"(۹۰۰-۱۲۰۰)"_s;
+        QTest::newRow("decimal comma") << u"۲,۱"_s << u"۲٫۱"_s;
+        QTest::newRow("decimal comma before a colon") << u"۵,۲۵:"_s << u"۵٫۲۵:"_s;
+        QTest::newRow("three digits after a comma may be thousands") << u"۱,۰۰۰"_s << u"۱,۰۰۰"_s;
+        QTest::newRow("a number alone") << u"۱۴۰۳"_s << u"۱۴۰۳"_s;
+        QTest::newRow("a date stays") << u"۱۴۰۳/۰۱/۱۵"_s << u"۱۴۰۳/۰۱/۱۵"_s;
+        QTest::newRow("three numbers stay") << u"۱-۲-۳"_s << u"۱-۲-۳"_s;
+        QTest::newRow("a sign before a number") << u"-۵"_s << u"-۵"_s;
+        QTest::newRow("ASCII digits stay") << u"1500-1928"_s << u"1500-1928"_s;
+        QTest::newRow("an ASCII digit beside Persian ones") << u"(1۵۰۰-۱۱۰۰)"_s << u"(1۵۰۰-۱۱۰۰)"_s;
+        QTest::newRow("a Persian letter beside the digits") << u"ج۱۲-۳"_s << u"ج۱۲-۳"_s;
+    }
+    void putsPersianNumbersInOrder() {
+        QFETCH(QString, engine);
+        QFETCH(QString, expected);
+        const std::u32string word = engine.toStdU32String();
+        QCOMPARE(QString::fromStdU32String(TextCleaner::withPersianNumbersInOrder(word)), expected);
+    }
+
     // Lines are cleaned one by one: the direction of one line does not decide another's digits.
     void cleansLineByLine() {
-        const TextCleaner cleaner(CleanupRules{true, true, true, true, true, true, true});
+        const TextCleaner cleaner(CleanupRules{true, true, true, true, true, true, true, true});
         const QString text = u"Chapter ٣\nفصل ٣\n\nمي"_s;
         QCOMPARE(QString::fromStdString(cleaner.clean(text.toStdString())), u"Chapter ٣\nفصل ۳\n\nمی"_s);
     }
