@@ -147,6 +147,7 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.evenFaintPages = false;
     step.latinRule.maxOneDigitWidth = 0;
     step.latinRule.loneLetters = false;
+    step.latinRule.overLatinDigits = 101;
     rows.push_back(gatewayRow("gateway, plain (fas+eng as given)", step));
     auto add = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         change(step);
@@ -188,6 +189,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     add("one-digit words judged by their width",
         [&](ReaderOptions& o) { o.latinRule.maxOneDigitWidth = full.latinRule.maxOneDigitWidth; });
     add("lone Latin letters unlike the digit read", [](ReaderOptions& o) { o.latinRule.loneLetters = true; });
+    add("runs of digits of both kinds read by eng at any confidence",
+        [&](ReaderOptions& o) { o.latinRule.overLatinDigits = full.latinRule.overLatinDigits; });
     add("Persian numbers as written (= the defaults)",
         [](ReaderOptions& o) { o.cleanup.persianNumberOrder = true; });
 
@@ -219,6 +222,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     variant("without Persian punctuation", [](ReaderOptions& o) { o.cleanup.persianPunctuation = false; });
     variant("without one-digit words judged by width",
             [](ReaderOptions& o) { o.latinRule.maxOneDigitWidth = 0; });
+    variant("with runs of digits of both kinds at the bar of 65",
+            [](ReaderOptions& o) { o.latinRule.overLatinDigits = 101; });
     variant("without lone Latin letters", [](ReaderOptions& o) { o.latinRule.loneLetters = false; });
     variant("without Persian numbers as written",
             [](ReaderOptions& o) { o.cleanup.persianNumberOrder = false; });

@@ -71,6 +71,27 @@ constexpr std::array<std::u32string_view, 10> kAsciiDigitLookAlikes = {
     U"OoDQ", U"IlijJ", U"Zz", U"B", U"A", U"Ss", U"Gb", U"T", U"B", U"gq",
 };
 
+// A run of nothing but what the Persian model makes of Latin letters: in every word digits of both
+// kinds, a bar or a Latin letter, no Persian letter; at least two digits. (Persian digits alone
+// between guillemets may be a true number: "«۱۰۸»".)
+bool isLatinWordAsDigits(const std::vector<RecognisedWord>& persian) {
+    std::size_t digits = 0;
+    for (const RecognisedWord& word : persian) {
+        bool ascii = false, persianDigit = false, latinMark = false;
+        for (char32_t c : decodeUtf8(word.text)) {
+            if (isArabicScriptLetter(c))
+                return false;
+            ascii = ascii || isAsciiDigit(c);
+            persianDigit = persianDigit || isPersianOrArabicDigit(c);
+            latinMark = latinMark || isLatinLetter(c) || c == U'|' || c == U'[' || c == U']';
+        }
+        if (!latinMark && !(ascii && persianDigit))
+            return false;
+        digits += digitCount(word.text);
+    }
+    return digits >= 2;
+}
+
 } // namespace
 
 bool isGuillemetLike(std::u32string_view letter) {
@@ -184,6 +205,9 @@ bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::v
             continue;
         threshold = std::min(threshold, thresholdFor(reading, rule));
     }
+    // Its words split or joined otherwise, the Latin model may have read more than the run.
+    if (latin.size() <= persian.size() && isLatinWordAsDigits(persian))
+        threshold = std::min(threshold, rule.overLatinDigits);
     return lengthWeightedConfidence(latin) >= threshold;
 }
 

@@ -48,6 +48,11 @@ struct LatinRunRule {
     float overLatinLike = 65;     // a reading that already looks like a misread Latin word
     float overAsciiNumber = 60;   // ASCII digits: the Latin model knows them, its letters are letters
     float overPersianNumber = 75; // it reads Persian digits as letters, and Latin words as those
+    // A run whose words are all misread-Latin-like digits and marks, no Persian letter among them
+    // ("5015۷5" for "SOCKSv5"), read by the Latin model as no more words than the run has: the
+    // Persian reading is no word at all, and any reading of letters is nearer (on the learning part
+    // every bar from 0 to 55 read better than 65, 0 best).
+    float overLatinDigits = 0;
     // A one-digit word wider than this many times its height is judged a misread Latin word (0: never).
     double maxOneDigitWidth = 1.5;
     // One Latin letter unlike the one digit the Persian model read there replaces it (bar

@@ -105,6 +105,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "latinOverLatinLike", options.latinRule.overLatinLike, 0, 101);
     take(section, "latinOverAsciiNumber", options.latinRule.overAsciiNumber, 0, 101);
     take(section, "latinOverPersianNumber", options.latinRule.overPersianNumber, 0, 101);
+    take(section, "latinOverLatinDigits", options.latinRule.overLatinDigits, 0, 101);
     take(section, "latinOneDigitWidth", options.latinRule.maxOneDigitWidth, 0, 100);
     take(section, "latinLoneLetters", options.latinRule.loneLetters);
     take(section, "recoverMissedLines", options.recoverMissedLines);

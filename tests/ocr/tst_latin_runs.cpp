@@ -178,6 +178,17 @@ private slots:
         QTest::newRow("the digit's look-alike I") << u"۱"_s << u"I"_s << 95.0f << false;
         QTest::newRow("the digit's look-alike Y") << u"۲"_s << u"Y"_s << 90.0f << false;
         QTest::newRow("lone letter over two digits") << u"۱۲"_s << u"X"_s << 90.0f << false;
+        // Digits of both kinds, bars or Latin letters and no Persian letter: no word of either
+        // script, and any Latin reading of letters is nearer the word.
+        QTest::newRow("digits of both kinds, Latin reading unsure")
+            << u"5015۷5"_s << u"SOCKSv5"_s << 40.0f << true;
+        QTest::newRow("digits and a bar, Latin reading unsure") << u"02۲(|"_s << u"XXXXXX"_s << 22.0f << true;
+        QTest::newRow("a Persian letter among the digits keeps the bar")
+            << u"است601۳0۳۲)"_s << u"GdkFonteus!"_s << 60.0f << false;
+        QTest::newRow("Persian digits between guillemets keep the bar")
+            << u"«۱۰۸»."_s << u"ak"_s << 37.0f << false;
+        QTest::newRow("the Latin reading has more words than the run")
+            << u"5011614۸"_s << u"SCHEMA 45 49 baal"_s << 52.0f << false;
     }
     void choosesReading() {
         QFETCH(QString, persian);
@@ -185,7 +196,7 @@ private slots:
         QFETCH(float, latinConfidence);
         QFETCH(bool, preferLatin);
         const std::vector<RecognisedWord> latinWords =
-            latin.isEmpty() ? std::vector<RecognisedWord>{} : wordsOf({latin}, latinConfidence);
+            latin.isEmpty() ? std::vector<RecognisedWord>{} : wordsOf(latin.split(u' '), latinConfidence);
         QCOMPARE(scanvo::ocr::preferLatinReading(wordsOf({persian}, 60), latinWords, LatinRunRule{}),
                  preferLatin);
     }

@@ -244,7 +244,8 @@ private slots:
         const QString naskh = u"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"_s;
         const QString freeFarsi = u"/usr/share/fonts/truetype/freefarsi/FreeFarsi.ttf"_s;
         // The engine's readings without the rules: "۴" for "PCRE", "\"۲" for "PNM", "۲" for "X",
-        // "۷" for "Y", "(۱۵۰۰-۱۱۰۰)".
+        // "۷" for "Y", "50015۷5" for "SOCKSv5" and "0۲۴8" for "UTF8" (the Latin model unsure of
+        // them), "(۱۵۰۰-۱۱۰۰)".
         QTest::newRow("wide-digit-pcre")
             << u"کتابخانه PCRE بدون پشتیبانی کامپایل شده است"_s << naskh << 13 << u"width"_s << u"PCRE"_s;
         QTest::newRow("wide-digit-pnm")
@@ -252,6 +253,11 @@ private slots:
             << freeFarsi << 13 << u"width"_s << u"PNM"_s;
         QTest::newRow("lone-letter-x") << u"موقعیت X ابزارک فرزند"_s << sans << 12 << u"lone"_s << u"X"_s;
         QTest::newRow("lone-letter-y") << u"حداقل مقدار ممکن برای Y"_s << sans << 12 << u"lone"_s << u"Y"_s;
+        QTest::newRow("digits-of-both-kinds-socks")
+            << u"نام‌کاربری یا گذرواژه برای پروتکل SOCKSv5 بسیار بزرگ است."_s
+            << naskh << 11 << u"digits"_s << u"SOCKSv5"_s;
+        QTest::newRow("digits-of-both-kinds-utf8")
+            << u"خطا در خواندن پروندهٔ «بدون»: UTF8"_s << sans << 12 << u"digits"_s << u"UTF8"_s;
         QTest::newRow("range-in-order")
             << u"انگلیسی میانه (۱۱۰۰-۱۵۰۰)"_s << naskh << 13 << u"order"_s << u"(۱۱۰۰-۱۵۰۰)"_s;
     }
@@ -268,6 +274,8 @@ private slots:
             withoutRule.latinRule.maxOneDigitWidth = 0;
         else if (rule == u"lone")
             withoutRule.latinRule.loneLetters = false;
+        else if (rule == u"digits")
+            withoutRule.latinRule.overLatinDigits = 101;
         else
             withoutRule.cleanup.persianNumberOrder = false;
         PageReader ruleless(withoutRule);

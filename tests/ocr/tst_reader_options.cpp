@@ -34,7 +34,7 @@ private slots:
             "tessdataDir": "/opt/models", "primaryModel": "fas+eng", "secondReadingModels": ["eng"],
             "sureConfidence": 60, "targetXHeight": 24.5, "maxPreparedPixels": 1000000,
             "deskew": false, "zwnjBeforePluralSuffix": true, "persianDigits": false,
-            "latinRuns": false, "latinOverPersianNumber": 90, "latinOneDigitWidth": 2,
+            "latinRuns": false, "latinOverPersianNumber": 90, "latinOneDigitWidth": 2, "latinOverLatinDigits": 30,
             "latinLoneLetters": false, "persianNumberOrder": false })"));
         QCOMPARE(options.tessdataDir, std::string("/opt/models"));
         QCOMPARE(options.primaryModel, std::string("fas+eng"));
@@ -51,6 +51,7 @@ private slots:
         QCOMPARE(options.latinRule.overPersianNumber, 90.0f);
         QCOMPARE(options.latinRule.overLatinLike, scanvo::ocr::LatinRunRule{}.overLatinLike);
         QCOMPARE(options.latinRule.maxOneDigitWidth, 2.0);
+        QCOMPARE(options.latinRule.overLatinDigits, 30.0f);
         QVERIFY(!options.latinRule.loneLetters);
         QVERIFY(!options.cleanup.persianNumberOrder);
     }
