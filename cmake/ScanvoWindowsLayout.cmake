@@ -1,9 +1,10 @@
 # What the Windows program needs beside app.dll in an installed tree, so that the folder runs
 # on Windows as it stands:
 #   RaznuScanvo.exe, qt.conf       the host, and where Qt finds its plugins and translations
-#   data\app.dll, data\*.dll       the application library with the Qt, libsodium, libzip,
-#                                  Poppler (FreeType, libjpeg, OpenJPEG), QtKeychain and
-#                                  (MinGW) compiler runtime libraries it loads
+#   data\app.dll, data\*.dll       the application library with the Qt, libsodium, QtKeychain
+#                                  and (MinGW) compiler runtime libraries it loads, and the
+#                                  documents module documents.dll (app/CMakeLists.txt) with
+#                                  the libzip and Poppler (FreeType, libjpeg, OpenJPEG) it loads
 #   data\plugins\<kind>\*.dll      Qt's platform, style, picture, icon, TLS and network plugins
 #   data\translations\qtbase_fa.qm Qt's own Persian texts, where the cross-built Qt has them
 # The host loads data\app.dll with the library's own folder in the search path, so every

@@ -2,6 +2,8 @@
 
 #include "core/capture/png_encoder.h"
 #include "core/common/run_then_deliver.h"
+#include "core/documents/document_backends.h"
+#include "core/documents/documents_module.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,11 +11,8 @@
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <poppler-qt6.h>
-
 #include <cmath>
 #include <memory>
-#include <mutex>
 
 namespace scanvo {
 
@@ -21,33 +20,25 @@ namespace {
 
 constexpr double kMaxPagePixels = 60e6;
 
-void ignoreDiagnostic(const QString&, const QVariant&) {}
-
-std::unique_ptr<Poppler::Document> openDocument(const QString& path) {
-    // Poppler tells of every damage it finds in a document; the user is told once, in Persian.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { Poppler::setDebugErrorFunction(ignoreDiagnostic, QVariant()); });
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (document && !document->isLocked()) {
-        document->setRenderHint(Poppler::Document::Antialiasing);
-        document->setRenderHint(Poppler::Document::TextAntialiasing);
-    }
-    return document;
+// Null when the documents module cannot be loaded: the document then cannot be opened.
+std::unique_ptr<PdfDocument> openDocument(const QString& path) {
+    const DocumentBackends* backends = documentBackends();
+    return backends ? backends->openPdf(path) : nullptr;
 }
 
-QImage renderPage(const Poppler::Page& page, double dotsPerInch) {
-    const QSizeF points = page.pageSizeF();
+QImage renderPage(const PdfPage& page, double dotsPerInch) {
+    const QSizeF points = page.size();
     const double inches = std::abs(points.width() * points.height()) / (72.0 * 72.0);
     if (inches <= 0)
         return {};
     const double dpi = std::min(dotsPerInch, std::sqrt(kMaxPagePixels / inches));
-    return page.renderToImage(dpi, dpi);
+    return page.render(dpi);
 }
 
-QImage renderPage(const Poppler::Document& document, int index, double dotsPerInch) {
-    if (index < 0 || index >= document.numPages())
+QImage renderPage(const PdfDocument& document, int index, double dotsPerInch) {
+    if (index < 0 || index >= document.pageCount())
         return {};
-    const std::unique_ptr<Poppler::Page> page = document.page(index);
+    const std::unique_ptr<PdfPage> page = document.page(index);
     return page ? renderPage(*page, dotsPerInch) : QImage();
 }
 
@@ -62,20 +53,20 @@ bool PdfPages::isPdf(const QString& path) {
 
 PdfSummary PdfPages::inspectNow(const QString& path) {
     PdfSummary summary;
-    const std::unique_ptr<Poppler::Document> document = openDocument(path);
+    const std::unique_ptr<PdfDocument> document = openDocument(path);
     if (!document)
         return summary;
     if (document->isLocked()) {
         summary.problem = PdfSummary::Problem::Locked;
         return summary;
     }
-    summary.pageCount = document->numPages();
+    summary.pageCount = document->pageCount();
     summary.problem = summary.pageCount > 0 ? PdfSummary::Problem::None : PdfSummary::Problem::NoPages;
     return summary;
 }
 
 QImage PdfPages::renderNow(const QString& path, int page, double dotsPerInch) {
-    const std::unique_ptr<Poppler::Document> document = openDocument(path);
+    const std::unique_ptr<PdfDocument> document = openDocument(path);
     if (!document || document->isLocked())
         return {};
     return renderPage(*document, page, dotsPerInch);
@@ -113,13 +104,13 @@ void PdfPages::thumbnails(const QString& path, int pageCount, int width, QObject
     });
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
     QFuture<Thumbnail> work = QtConcurrent::run([path, pageCount, width](QPromise<Thumbnail>& promise) {
-        const std::unique_ptr<Poppler::Document> document = openDocument(path);
+        const std::unique_ptr<PdfDocument> document = openDocument(path);
         const bool usable = document && !document->isLocked();
         for (int page = 0; page < pageCount && !promise.isCanceled(); ++page) {
             QImage thumbnail;
-            const std::unique_ptr<Poppler::Page> p = usable ? document->page(page) : nullptr;
-            if (p && p->pageSizeF().width() > 0)
-                thumbnail = renderPage(*p, 72.0 * width / p->pageSizeF().width());
+            const std::unique_ptr<PdfPage> p = usable ? document->page(page) : nullptr;
+            if (p && p->size().width() > 0)
+                thumbnail = renderPage(*p, 72.0 * width / p->size().width());
             promise.addResult(Thumbnail{page, thumbnail});
         }
     });

@@ -18,8 +18,8 @@ struct PdfSummary {
     int pageCount = 0;
 };
 
-// The pages of a picked PDF document, read with Poppler. Each call opens the document anew on
-// the thread it runs on (a Poppler document is not to be shared between threads); the
+// The pages of a picked PDF document, read by the documents module. Each call opens the
+// document anew on the thread it runs on (a document is not to be shared between threads); the
 // asynchronous calls run on Qt's thread pool and complete on the context's thread, never once
 // the context has gone.
 class PdfPages {

@@ -7,8 +7,9 @@
 
 namespace scanvo {
 
-// A zip container made or changed in memory (libzip); the caller writes the file in one piece.
-// Each part is a name and its bytes. Empty results mean libzip failed.
+// A zip container made or changed in memory by the documents module; the caller writes the file
+// in one piece. Each part is a name and its bytes. Empty results mean it failed (or the module
+// could not be loaded).
 QByteArray zipParts(const QList<std::pair<const char*, QByteArray>>& parts);
 
 // The container with the part `name` put in place of the one it holds; every other part, its
