@@ -39,6 +39,11 @@ QString labelsCut(const QList<ShownWidget>& widgets) {
     return cut.join(u"; "_s);
 }
 
+// Whether the process has a file whose name contains `part` mapped.
+bool maps(const QProcess& process, const QString& part) {
+    return fileBytes(u"/proc/%1/maps"_s.arg(process.processId())).contains(part.toUtf8());
+}
+
 // Pixels of the unread dot's red (#F44336 or near it) inside `area` of `picture`.
 int redPixels(const QImage& picture, const QRect& area) {
     int count = 0;
@@ -63,6 +68,7 @@ private slots:
     void aConversionByKeyboardAlone();
     void maintenanceShowsItsMessageAndRetryWorksOnceTheGatewayIsBack();
     void aSecondStartEndsAtOnce();
+    void aPickedPdfLoadsTheDocumentsModuleOnlyThen();
     void leavingEndsWithZeroAndKeepsTheWrites_data();
     void leavingEndsWithZeroAndKeepsTheWrites();
 
@@ -367,6 +373,32 @@ void TestWholeProgram::aSecondStartEndsAtOnce() {
     // The first one goes on as before.
     QCOMPARE(run.process().state(), QProcess::Running);
     QVERIFY(run.find(u"mainMenu"_s).has_value());
+}
+
+void TestWholeProgram::aPickedPdfLoadsTheDocumentsModuleOnlyThen() {
+    // Up to the main menu neither the documents module nor Poppler is loaded; a picked PDF
+    // loads them from data/: the document's two pages to choose from, the chosen one rendered
+    // and on the crop page.
+    GatewayProcess gateway;
+    QVERIFY2(startGateway(gateway), qPrintable(gateway.errorString()));
+    ProgramRun run;
+    run.setPickedImage(scanvo::test::fixture(u"pdf/two-pages.pdf"_s));
+    QVERIFY2(startAgainst(run, gateway), qPrintable(run.error()));
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"imageSliderDialog"_s).has_value(), kStartupMs);
+    QVERIFY(!maps(run.process(), u"/libdocuments.so"_s));
+    QVERIFY(!maps(run.process(), u"/libpoppler"_s));
+    run.click(u"closeSlider"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!run.find(u"imageSliderDialog"_s).has_value(), 10000);
+
+    run.click(u"pickCard"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"pdfPageList"_s) && run.find(u"pdfPageList"_s)->items.size() == 2,
+                             20000);
+    QVERIFY(maps(run.process(), u"/data/libdocuments.so"_s));
+    const ShownWidget list = *run.find(u"pdfPageList"_s);
+    run.clickAt(list.items.at(1).rect);
+    QTRY_VERIFY_WITH_TIMEOUT(run.find(u"startConversionButton"_s).has_value(), 30000);
+    QVERIFY(!run.find(u"pdfPageList"_s).has_value());
+    QVERIFY(!run.screenshot(u"pdf-crop"_s).isNull());
 }
 
 void TestWholeProgram::leavingEndsWithZeroAndKeepsTheWrites_data() {
