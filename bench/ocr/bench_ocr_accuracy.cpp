@@ -148,6 +148,9 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.latinRule.maxOneDigitWidth = 0;
     step.latinRule.loneLetters = false;
     step.latinRule.overLatinDigits = 101;
+    step.markedHeh = false;
+    step.preparation.minSkewDegrees = 2;
+    step.preparation.minSkewConfidence = 3;
     rows.push_back(gatewayRow("gateway, plain (fas+eng as given)", step));
     auto add = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         change(step);
@@ -179,6 +182,7 @@ void addPipelineRows(std::vector<Row>& rows) {
         o.engineChoices = false;
     });
     add("word list among the engine's readings", [](ReaderOptions& o) { o.engineChoices = true; });
+    add("word list: a final feh as heh with hamza", [](ReaderOptions& o) { o.markedHeh = true; });
     add("unsure lines kept (floor 20, not 50 and 60)", [&](ReaderOptions& o) {
         o.minLineConfidence = full.minLineConfidence;
         o.missedLineConfidence = full.missedLineConfidence;
@@ -191,8 +195,11 @@ void addPipelineRows(std::vector<Row>& rows) {
     add("lone Latin letters unlike the digit read", [](ReaderOptions& o) { o.latinRule.loneLetters = true; });
     add("runs of digits of both kinds read by eng at any confidence",
         [&](ReaderOptions& o) { o.latinRule.overLatinDigits = full.latinRule.overLatinDigits; });
-    add("Persian numbers as written (= the defaults)",
-        [](ReaderOptions& o) { o.cleanup.persianNumberOrder = true; });
+    add("Persian numbers as written", [](ReaderOptions& o) { o.cleanup.persianNumberOrder = true; });
+    add("tilts from 1.5 degrees, sure from 1, not 2 and 3 (= the defaults)", [&](ReaderOptions& o) {
+        o.preparation.minSkewDegrees = full.preparation.minSkewDegrees;
+        o.preparation.minSkewConfidence = full.preparation.minSkewConfidence;
+    });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -203,6 +210,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     variant("without scaling", [](ReaderOptions& o) { o.preparation.scaleToTextSize = false; });
     variant("without deskew", [](ReaderOptions& o) { o.preparation.deskew = false; });
     variant("with deskew of any tilt", [](ReaderOptions& o) { o.preparation.minSkewDegrees = 0.1; });
+    variant("with tilts from 1 degree", [](ReaderOptions& o) { o.preparation.minSkewDegrees = 1; });
+    variant("with tilts sure from 3", [](ReaderOptions& o) { o.preparation.minSkewConfidence = 3; });
     variant("without even light", [](ReaderOptions& o) { o.preparation.evenLight = false; });
     variant("without binarise", [](ReaderOptions& o) { o.preparation.binarise = false; });
     variant("without reading order", [](ReaderOptions& o) { o.logicalLineOrder = false; });
@@ -229,6 +238,7 @@ void addPipelineRows(std::vector<Row>& rows) {
             [](ReaderOptions& o) { o.cleanup.persianNumberOrder = false; });
     variant("without the word list", [](ReaderOptions& o) { o.lexicon = false; });
     variant("without the engine's readings", [](ReaderOptions& o) { o.engineChoices = false; });
+    variant("without a final feh as heh with hamza", [](ReaderOptions& o) { o.markedHeh = false; });
     variant("with ZWNJ after mi/nemi", [](ReaderOptions& o) { o.cleanup.zwnjAfterVerbPrefix = true; });
     variant("with ZWNJ before ha", [](ReaderOptions& o) { o.cleanup.zwnjBeforePluralSuffix = true; });
 }

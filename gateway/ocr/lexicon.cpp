@@ -15,6 +15,9 @@ namespace {
 
 constexpr char32_t kZwnj = 0x200C;
 constexpr char32_t kHamzaAbove = 0x0654;
+constexpr char32_t kHeh = 0x0647;
+constexpr char32_t kKeheh = 0x06A9;
+constexpr char32_t kFeh = 0x0641;
 // Enough to tell one known spelling from several, and to choose among a few.
 constexpr std::size_t kMostSpellings = 8;
 
@@ -39,13 +42,32 @@ std::u32string_view shapeOf(char32_t c) {
     return {};
 }
 
+// The Arabic and Urdu forms the engine's Arabic-script models give, as Persian spells them: the
+// list knows only the Persian ones. One letter for one, so the engine's readings stay in line.
+char32_t persianForm(char32_t c) {
+    switch (c) {
+    case 0x064A: // Arabic yeh
+    case 0x0649: // alef maksura
+        return 0x06CC;
+    case 0x0643: // Arabic kaf
+        return 0x06A9;
+    case 0x06BE: // heh doachashmee
+    case 0x06C1: // heh goal
+    case 0x06D5: // ae
+        return 0x0647;
+    default:
+        return c;
+    }
+}
+
 bool isWordLetter(char32_t c) {
     return isArabicScriptLetter(c) || c == kZwnj;
 }
 
 } // namespace
 
-Lexicon::Lexicon(const std::string& affix, const std::string& dictionary) {
+Lexicon::Lexicon(const std::string& affix, const std::string& dictionary, bool markedHeh)
+    : m_markedHeh(markedHeh) {
     std::error_code error;
     if (std::filesystem::is_regular_file(affix, error) && std::filesystem::is_regular_file(dictionary, error))
         m_hunspell = std::make_unique<Hunspell>(affix.c_str(), dictionary.c_str());
@@ -108,7 +130,8 @@ std::string Lexicon::corrected(std::string_view utf8,
                                const std::vector<std::vector<std::u32string>>& choices) const {
     if (!m_hunspell)
         return std::string(utf8);
-    const std::u32string text = decodeUtf8(utf8);
+    std::u32string text = decodeUtf8(utf8);
+    std::transform(text.begin(), text.end(), text.begin(), persianForm);
     // The word inside its punctuation: «نمایش»: keeps its marks.
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -131,7 +154,7 @@ std::string Lexicon::corrected(std::string_view utf8,
             std::u32string others;
             for (const std::u32string& other : choices[begin + i]) {
                 if (other.size() == 1 && isArabicScriptLetter(other.front()))
-                    others += other.front();
+                    others += persianForm(other.front());
             }
             return others;
         });
@@ -151,6 +174,15 @@ std::string Lexicon::corrected(std::string_view utf8,
         }
         if (weighedToo.size() == 1)
             chosen = weighedToo.front();
+    }
+    if (!chosen && sameShape.empty() && m_markedHeh) {
+        // A final heh with the hamza of the ezafe above it, read as one letter whose shape holds
+        // both: kaf (the hamza as its bar) or feh (as its dot). Where the list knows the word with
+        // a heh and not as read, the heh and its hamza are put back.
+        const char32_t last = word.back();
+        std::u32string withHeh = word.substr(0, word.size() - 1) + kHeh;
+        if (last == kFeh && knows(withHeh))
+            return encodeUtf8(text.substr(0, begin) + withHeh + kHamzaAbove + text.substr(end));
     }
     if (!chosen)
         return std::string(utf8);

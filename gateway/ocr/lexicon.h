@@ -20,8 +20,9 @@ namespace scanvo::ocr {
 // alone.
 class Lexicon {
 public:
-    // `affix` and `dictionary` are hunspell's two files (.aff, .dic).
-    Lexicon(const std::string& affix, const std::string& dictionary);
+    // `affix` and `dictionary` are hunspell's two files (.aff, .dic). `markedHeh`: a word
+    // ending in ک or ف that the list knows only with ه there ends in "هٔ" (corrected()).
+    Lexicon(const std::string& affix, const std::string& dictionary, bool markedHeh = true);
     ~Lexicon();
     Lexicon(const Lexicon&) = delete;
     Lexicon& operator=(const Lexicon&) = delete;
@@ -46,6 +47,7 @@ private:
     knownSpellings(const std::u32string& word,
                    const std::function<std::u32string(std::size_t)>& lettersAt) const;
     std::unique_ptr<Hunspell> m_hunspell;
+    bool m_markedHeh = true;
 };
 
 } // namespace scanvo::ocr

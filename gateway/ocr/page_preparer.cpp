@@ -10,6 +10,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr l_int32 kMinInkContrast = 60;
+// A blurred photograph of small thin letters can keep less contrast than kMinInkContrast once its
+// light is evened: measured anyway, down to this, at the threshold between its ink and background.
+constexpr l_int32 kMinMeasuredContrast = 45;
 
 PixPtr toGrey(Pix* pix) {
     return PixPtr(pixConvertTo8(pix, 0));
@@ -72,6 +75,26 @@ int inkContrast(Pix* grey) {
     if (pixSplitDistributionFgBg(grey, 0.1f, 1, &threshold, &ink, &background, nullptr) != 0)
         return 255;
     return background - ink;
+}
+
+// The x-height of a page with its light evened, and the binary copy it was measured on. Where
+// binarised() finds too little contrast and makes the copy white, the copy is made again at the
+// threshold between the ink and the background: unscaled, a photograph of small letters read at
+// 17 % errors, scaled to its x-height at 14 %.
+double measuredXHeight(Pix* evenGrey, PixPtr& binary) {
+    const double xHeight = PagePreparer::measureXHeight(binary.get());
+    l_int32 threshold = 0;
+    l_int32 ink = 0;
+    l_int32 background = 0;
+    if (xHeight > 0 ||
+        pixSplitDistributionFgBg(evenGrey, 0.1f, 1, &threshold, &ink, &background, nullptr) != 0 ||
+        background - ink < kMinMeasuredContrast)
+        return xHeight;
+    PixPtr again(pixThresholdToBinary(evenGrey, threshold));
+    const double measured = PagePreparer::measureXHeight(again.get());
+    if (measured > 0)
+        binary = std::move(again);
+    return measured;
 }
 
 } // namespace
@@ -143,7 +166,7 @@ PreparedPage PagePreparer::prepare(Pix* original, const PreparationVariant& vari
     // Measured on a binary copy made with evened light, so that the lamp does not decide.
     PixPtr even = evenedLight(grey.get());
     PixPtr measureCopy = binarised(even.get());
-    page.xHeight = measureXHeight(measureCopy.get());
+    page.xHeight = measuredXHeight(even.get(), measureCopy);
 
     page.inkContrast = inkContrast(grey.get());
     page.faintInk = page.inkContrast < m_steps.faintInkContrast;
@@ -170,7 +193,7 @@ PreparedPage PagePreparer::prepare(Pix* original, const PreparationVariant& vari
         l_float32 confidence = 0;
         if (pixFindSkewSweepAndSearch(measureCopy.get(), &angle, &confidence, reduction, 1,
                                       static_cast<l_float32>(m_steps.maxSkewDegrees + 1), 1.0f, 0.01f) == 0 &&
-            confidence > 3.0f && std::abs(angle) >= m_steps.minSkewDegrees &&
+            confidence > m_steps.minSkewConfidence && std::abs(angle) >= m_steps.minSkewDegrees &&
             std::abs(angle) <= m_steps.maxSkewDegrees) {
             PixPtr straight(pixRotate(work.get(), static_cast<l_float32>(angle * kPi / 180.0),
                                       L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));

@@ -52,6 +52,8 @@ struct ReaderOptions {
     bool lexicon = true;
     // The word list also chooses among the engine's own other readings of a word's letters.
     bool engineChoices = true;
+    // A final ک or ف the list knows only as ه: the hamza of "هٔ" read as part of the letter.
+    bool markedHeh = true;
     std::string lexiconAffix = "/usr/share/hunspell/fa_IR.aff";
     std::string lexiconDictionary = "/usr/share/hunspell/fa_IR.dic";
     // Where the engine's mean confidence in a page's reading is under unsurePageConfidence, the

@@ -96,6 +96,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "retryUnsurePages", options.retryUnsurePages);
     take(section, "lexicon", options.lexicon);
     take(section, "engineChoices", options.engineChoices);
+    take(section, "markedHeh", options.markedHeh);
     take(section, "lexiconAffix", options.lexiconAffix);
     take(section, "lexiconDictionary", options.lexiconDictionary);
     take(section, "unsurePageConfidence", options.unsurePageConfidence, 0, 100);
@@ -123,6 +124,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "fixedScalePercent", steps.fixedScalePercent, 0, 800);
     take(section, "minSkewDegrees", steps.minSkewDegrees, 0, 45);
     take(section, "maxSkewDegrees", steps.maxSkewDegrees, 0, 45);
+    take(section, "minSkewConfidence", steps.minSkewConfidence, 0, 100);
     take(section, "maxPreparedPixels", steps.maxPreparedPixels, 1e4, 1e9);
     take(section, "faintInkContrast", steps.faintInkContrast, 0, 256);
 

@@ -14,6 +14,8 @@ constexpr char32_t kZwnj = 0x200C;
 constexpr char32_t kHeh = 0x0647;
 constexpr char32_t kHamzaAbove = 0x0654;
 constexpr char32_t kDammatan = 0x064C;
+constexpr char32_t kDamma = 0x064F;
+constexpr char32_t kSukun = 0x0652;
 
 bool isBidiControl(char32_t c) {
     return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
@@ -73,13 +75,33 @@ void toPersianDigits(std::u32string& line) {
     }
 }
 
-// The hamza of the ezafe read as a dammatan (U+064C) on the heh: Persian never writes that one
-// on a heh.
+// Marks the engine reads for the hamza of the ezafe above a heh: a dammatan anywhere (Persian
+// never writes one on a heh); at the end of a word a damma or a sukun too, and the hamza with
+// a dammatan beside it.
+bool isHehMark(char32_t c) {
+    return c == kHamzaAbove || c == kDammatan || c == kDamma || c == kSukun;
+}
+
 std::u32string withHehHamza(const std::u32string& line) {
-    std::u32string out = mapped(line, kHehWithHamza);
-    for (std::size_t i = 1; i < out.size(); ++i) {
-        if (out[i] == kDammatan && out[i - 1] == kHeh)
-            out[i] = kHamzaAbove;
+    const std::u32string mappedLine = mapped(line, kHehWithHamza);
+    std::u32string out;
+    out.reserve(mappedLine.size());
+    for (std::size_t i = 0; i < mappedLine.size(); ++i) {
+        out += mappedLine[i];
+        if (mappedLine[i] != kHeh)
+            continue;
+        std::size_t end = i + 1;
+        while (end < mappedLine.size() && isHehMark(mappedLine[end]))
+            ++end;
+        const std::u32string_view marks(mappedLine.data() + i + 1, end - i - 1);
+        const bool wordEnds = end == mappedLine.size() || !isArabicScriptLetter(mappedLine[end]);
+        if (marks.empty())
+            continue;
+        if (wordEnds || marks.find(kDammatan) != std::u32string_view::npos)
+            out += kHamzaAbove;
+        else
+            out += marks;
+        i = end - 1;
     }
     return out;
 }

@@ -37,6 +37,15 @@ private slots:
         QTest::newRow("short words stay") << u"تا"_s << u"تا"_s;
         QTest::newRow("Latin word stays") << u"PNG"_s << u"PNG"_s;
         QTest::newRow("number stays") << u"۱۴۰۳"_s << u"۱۴۰۳"_s;
+        // The Arabic model's letters are looked up as Persian writes them.
+        QTest::newRow("noon read as teh, with Arabic yeh")
+            << u"\u062A\u0645\u0627\u064A\u0634"_s << u"نمایش"_s;
+        // The hamza of a final "هٔ" read as the dot of feh: the list knows the word with heh.
+        QTest::newRow("final feh for heh with hamza") << u"شدف"_s << u"شده\u0654"_s;
+        QTest::newRow("final feh for heh with hamza, before a colon") << u"اندازف:"_s << u"اندازه\u0654:"_s;
+        QTest::newRow("final feh of a known word stays") << u"حرف"_s << u"حرف"_s;
+        // Kaf for it too, but the list lacks many real words ending in kaf: never.
+        QTest::newRow("final kaf stays") << u"ترجمک"_s << u"ترجمک"_s;
     }
     void corrects() {
         QFETCH(QString, reading);

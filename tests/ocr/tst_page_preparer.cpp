@@ -1,5 +1,5 @@
 // Page preparation on the committed pages: the scale follows each picture's own text size,
-// only large tilts are straightened, only photographs have their light evened.
+// only tilts of 1.5 degrees or more are straightened, only photographs have their light evened.
 #include "ocr/page_preparer.h"
 #include "support/test_main.h"
 #include "support/test_paths.h"
@@ -71,7 +71,11 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<double>("expectedDegrees");
         QTest::newRow("tilted 3.5 degrees") << u"photo-naskh"_s << 3.5;
-        QTest::newRow("tilted 1.6 degrees, left to the engine") << u"photo-dejavu"_s << 0.0;
+        QTest::newRow("tilted 1.6 degrees") << u"photo-dejavu"_s << 1.6;
+        // The tilt search is less sure of a photograph with perspective (a ratio of 1-3).
+        QTest::newRow("photograph with perspective, tilted 2.9 degrees")
+            << u"photo-tilted-dejavu.jpg"_s << 2.7;
+        QTest::newRow("tilted 1.1 degrees, left to the engine") << u"photo-sans"_s << 0.0;
         QTest::newRow("straight") << u"sans-mixed"_s << 0.0;
     }
     void straightensLargeTiltsOnly() {
@@ -81,6 +85,16 @@ private slots:
         const PreparedPage prepared = PagePreparer(PreparationSteps{}).prepare(original.get());
         QVERIFY2(std::abs(std::abs(prepared.skewDegrees) - expectedDegrees) < 0.5,
                  qPrintable(QString::number(prepared.skewDegrees)));
+    }
+
+    // Blurred 11 px letters with thin strokes: once the light is evened their ink is under 60
+    // grey levels from the background, too faint to be thresholded for reading, yet measured.
+    void measuresFaintBlurredLetters() {
+        PixPtr original = loadPage(u"photo-faint-freefarsi.jpg"_s);
+        const PreparedPage prepared = PagePreparer(PreparationSteps{}).prepare(original.get());
+        QVERIFY2(prepared.xHeight >= 8 && prepared.xHeight <= 14,
+                 qPrintable(QString::number(prepared.xHeight)));
+        QVERIFY2(prepared.scale > 1.3, qPrintable(QString::number(prepared.scale)));
     }
 
     // Faint ink (a dim photograph) is measured, and evened only when asked for (a second try).

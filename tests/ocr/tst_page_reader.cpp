@@ -322,9 +322,28 @@ private slots:
         QVERIFY2(againRate <= 0.05, again.text.c_str());
     }
 
+    // A phone picture of 15 px DejaVu tilted 2.9 degrees, with perspective (from the evaluation
+    // set's learning part): the tilt search is sure of it by a ratio of 1-3, which a bar of 3
+    // took for no tilt, and the engine misread whole lines of it.
+    void straightensPhotographWithPerspective() {
+        const QByteArray photo = readFixture(u"photo-tilted-dejavu.jpg"_s);
+        const std::string truth = readFixture(u"photo-tilted-dejavu.txt"_s).toStdString();
+        ReaderOptions surerTilt;
+        surerTilt.preparation.minSkewConfidence = 3;
+        PageReader surerTiltReader(surerTilt);
+        const PageText unturned = readBytes(surerTiltReader, photo);
+        const PageText straightened = readBytes(*m_reader, photo);
+        const double unturnedRate = scanvo::ocr::eval::charErrorRate(truth, unturned.text);
+        const double rate = scanvo::ocr::eval::charErrorRate(truth, straightened.text);
+        qInfo("left tilted %.3f, straightened %.3f", unturnedRate, rate);
+        QVERIFY2(unturnedRate > 0.06, unturned.text.c_str());
+        QVERIFY2(rate <= 0.03, straightened.text.c_str());
+    }
+
     // A blurred phone picture of 12 px Naskh (from the evaluation set's learning part): the
     // engine reads its lines right but unsure of them, most under a confidence of 50. A floor
-    // of 50 left half the lines out; the reader keeps every line of real text.
+    // of 50 left lines out (half of them; two since its tilt is straightened); the reader keeps
+    // every line of real text.
     void keepsUnsureLinesOfAPhotograph() {
         const QByteArray photo = readFixture(u"photo-unsure-naskh.jpg"_s);
         const std::string truth = readFixture(u"photo-unsure-naskh.txt"_s).toStdString();
@@ -338,7 +357,7 @@ private slots:
         const double keptRate = scanvo::ocr::eval::charErrorRate(truth, kept.text);
         qInfo("floor 50: %zu lines, %.3f; the reader: %zu lines, %.3f", dropped.lines.size(), droppedRate,
               kept.lines.size(), keptRate);
-        QVERIFY2(dropped.lines.size() <= 5, dropped.text.c_str());
+        QVERIFY2(dropped.lines.size() <= 6, dropped.text.c_str());
         QCOMPARE(kept.lines.size(), std::size_t(8));
         QVERIFY2(keptRate <= 0.15, kept.text.c_str());
     }

@@ -118,6 +118,18 @@ private slots:
             << u"hamza"_s << u"\u0646\u0627\u0645\u06C2"_s << u"نامه\u0654"_s;
         QTest::newRow("dammatan on heh")
             << u"hamza"_s << u"\u0646\u0627\u0645\u0647\u064C \u0634\u0645\u0627"_s << u"نامه\u0654 شما"_s;
+        // The engine's other readings of that hamza, seen on the evaluation set.
+        QTest::newRow("damma on a final heh")
+            << u"hamza"_s << u"\u0627\u0646\u062F\u0627\u0632\u0647\u064F \u0635\u0641\u062D\u0647"_s
+            << u"اندازه\u0654 صفحه"_s;
+        QTest::newRow("sukun on a final heh")
+            << u"hamza"_s << u"\u0634\u062F\u0647\u0652"_s << u"شده\u0654"_s;
+        QTest::newRow("hamza and a dammatan on heh")
+            << u"hamza"_s << u"\u067E\u0631\u0648\u0646\u062F\u0647\u0654\u064C:"_s << u"پرونده\u0654:"_s;
+        QTest::newRow("damma on a heh inside a word stays")
+            << u"hamza"_s << u"\u0647\u064F\u0646\u0631"_s << u"\u0647\u064F\u0646\u0631"_s;
+        QTest::newRow("damma on another final letter stays")
+            << u"hamza"_s << u"\u0641\u0631\u0648\u062F\u064F"_s << u"\u0641\u0631\u0648\u062F\u064F"_s;
         QTest::newRow("dammatan elsewhere stays")
             << u"hamza"_s << u"\u0643\u062A\u0627\u0628\u064C"_s << u"\u0643\u062A\u0627\u0628\u064C"_s;
         QTest::newRow("fathatan of a Persian adverb stays") << u"all"_s << u"لطفاً"_s << u"لطفاً"_s;
