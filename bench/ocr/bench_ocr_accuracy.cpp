@@ -196,6 +196,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     add("runs of digits of both kinds read by eng at any confidence",
         [&](ReaderOptions& o) { o.latinRule.overLatinDigits = full.latinRule.overLatinDigits; });
     add("Persian numbers as written", [](ReaderOptions& o) { o.cleanup.persianNumberOrder = true; });
+    add("a period standing as high as a comma read as one",
+        [](ReaderOptions& o) { o.cleanup.persianCommaByHeight = true; });
     add("tilts from 1.5 degrees, sure from 1, not 2 and 3 (= the defaults)", [&](ReaderOptions& o) {
         o.preparation.minSkewDegrees = full.preparation.minSkewDegrees;
         o.preparation.minSkewConfidence = full.preparation.minSkewConfidence;
@@ -234,6 +236,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     variant("with runs of digits of both kinds at the bar of 65",
             [](ReaderOptions& o) { o.latinRule.overLatinDigits = 101; });
     variant("without lone Latin letters", [](ReaderOptions& o) { o.latinRule.loneLetters = false; });
+    variant("without commas told by height",
+            [](ReaderOptions& o) { o.cleanup.persianCommaByHeight = false; });
     variant("without Persian numbers as written",
             [](ReaderOptions& o) { o.cleanup.persianNumberOrder = false; });
     variant("without the word list", [](ReaderOptions& o) { o.lexicon = false; });

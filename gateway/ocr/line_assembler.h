@@ -18,6 +18,9 @@ struct RecognisedWord {
     // The Latin model read letters here (and read the word, or was not sure enough to): the
     // word's digits, if any, are no Persian number.
     bool latinLetters = false;
+    // Where the word ends in ".": the height of that dot's box over its line's (the engine's own
+    // line box); 0 where it does not. The Persian model reads "،", a taller mark, as ".".
+    float finalDotShare = 0;
     // Where the engine was asked for them: for each letter of `text`, in logical order, the
     // other letters the engine weighed there, likeliest first.
     std::vector<std::vector<std::u32string>> choices;

@@ -99,6 +99,24 @@ void measureUnquoted(const tesseract::ResultIterator& word, RecognisedWord& out)
     }
 }
 
+// How high the box of the final "." of the word at `word` is, as a share of its line's height.
+float finalDotShare(const tesseract::ResultIterator& word, const std::string& text, int lineHeight) {
+    if (!text.ends_with('.') || lineHeight <= 0)
+        return 0;
+    float share = 0;
+    tesseract::ResultIterator symbol(word);
+    do {
+        std::unique_ptr<char[]> letter(symbol.GetUTF8Text(tesseract::RIL_SYMBOL));
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (letter && std::string_view(letter.get()) == "." &&
+            symbol.BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom))
+            share = static_cast<float>(bottom - top) / static_cast<float>(lineHeight);
+        if (symbol.IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL))
+            break;
+    } while (symbol.Next(tesseract::RIL_SYMBOL));
+    return share;
+}
+
 } // namespace
 
 void ModelEngine::keepChoices() {
@@ -153,6 +171,7 @@ std::vector<RecognisedLine> ModelEngine::collectLines() {
         word.confidence = it->Confidence(tesseract::RIL_WORD);
         it->BoundingBox(tesseract::RIL_WORD, &word.left, &word.top, &word.right, &word.bottom);
         measureUnquoted(*it, word);
+        word.finalDotShare = finalDotShare(*it, word.text, current.bottom - current.top);
         if (m_keepChoices) {
             if (const auto* symbols = it->GetBestLSTMSymbolChoices())
                 word.choices = letterChoices(*symbols, word.text);

@@ -324,6 +324,25 @@ struct PageReader::Impl {
         }
     }
 
+    // A "." after a Persian word that has more of the line to its left, standing as high as a "،".
+    void commasByHeight(RecognisedLine& line) const {
+        const bool rightToLeft = line.rightToLeft || directionOf(decodeUtf8(wordsAsGiven(line.words))) ==
+                                                         TextDirection::RightToLeft;
+        if (line.model == "eng" || !rightToLeft)
+            return;
+        for (RecognisedWord& word : line.words) {
+            const bool wordsAfter =
+                std::any_of(line.words.begin(), line.words.end(),
+                            [&](const RecognisedWord& other) { return other.right <= word.left; });
+            std::u32string text = decodeUtf8(word.text);
+            if (!word.latinLetters && wordsAfter &&
+                TextCleaner::isCommaReadAsPeriod(text, word.finalDotShare)) {
+                text.back() = 0x060C;
+                word.text = encodeUtf8(text);
+            }
+        }
+    }
+
     // Words of a right-to-left line that a Persian-script model read, spelled as the word list
     // knows them where one letter's dots were misread.
     void correctSpelling(RecognisedLine& line) const {
@@ -423,6 +442,8 @@ struct PageReader::Impl {
             }
             if (options.cleanup.persianDigits || options.cleanup.persianNumberOrder)
                 persianDigits(line);
+            if (options.cleanup.persianCommaByHeight)
+                commasByHeight(line);
             if (lexicon)
                 correctSpelling(line);
         }

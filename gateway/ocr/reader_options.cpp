@@ -71,7 +71,7 @@ ReaderOptions ReaderOptions::plain() {
     options.preparation.deskew = false;
     options.preparation.evenLight = false;
     options.preparation.binarise = false;
-    options.cleanup = CleanupRules{false, false, false, false, false, false, false, false};
+    options.cleanup = CleanupRules{false, false, false, false, false, false, false, false, false};
     return options;
 }
 
@@ -137,6 +137,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "zwnjBeforePluralSuffix", rules.zwnjBeforePluralSuffix);
     take(section, "persianPunctuation", rules.persianPunctuation);
     take(section, "persianNumberOrder", rules.persianNumberOrder);
+    take(section, "persianCommaByHeight", rules.persianCommaByHeight);
     return options;
 }
 

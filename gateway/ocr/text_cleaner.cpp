@@ -210,6 +210,11 @@ std::u32string TextCleaner::withPersianDigits(std::u32string text) {
     return text;
 }
 
+bool TextCleaner::isCommaReadAsPeriod(std::u32string_view word, float dotShare) {
+    return word.size() >= 2 && word.back() == U'.' && isArabicScriptLetter(word[word.size() - 2]) &&
+           dotShare >= kCommaMinDotShare;
+}
+
 std::u32string TextCleaner::withPersianNumbersInOrder(std::u32string word) {
     const auto isDigit = [](char32_t c) { return c >= 0x06F0 && c <= 0x06F9; };
     const std::size_t first =

@@ -30,6 +30,9 @@ struct CleanupRules {
     // In the words a Persian-script model read in a right-to-left line, Persian numbers as they are
     // written (TextCleaner::withPersianNumbersInOrder). The reader applies it word by word.
     bool persianNumberOrder = true;
+    // A "." after a Persian word inside a right-to-left line (TextCleaner::isCommaReadAsPeriod) as
+    // "،". The reader applies it word by word, where it has the mark's box.
+    bool persianCommaByHeight = true;
 };
 
 // Applies the rules that are on to recognised text, line by line ("\n" separated).
@@ -48,6 +51,12 @@ public:
     // the decimal separator "٫" as a Latin comma ("۲,۱"; three digits after it may be thousands, and
     // stay).
     static std::u32string withPersianNumbersInOrder(std::u32string word);
+    // Whether the "." that ends a Persian word is a "،" the Persian model misread: its box at least
+    // `kCommaMinDotShare` of its line's height (`dotShare`). A dot is low; the comma, a turned
+    // comma, stands higher (on the learning part periods 0.07-0.16 of the line, commas 0.16-0.26).
+    // The caller knows the word has more of its line after it: a line's last mark is a period.
+    static bool isCommaReadAsPeriod(std::u32string_view word, float dotShare);
+    static constexpr float kCommaMinDotShare = 0.165f;
 
 private:
     CleanupRules m_rules;

@@ -231,10 +231,10 @@ private slots:
         QVERIFY2(text.contains(expected), qPrintable(text));
     }
 
-    // Pictures where the engine turns a Latin word into one digit, or puts a range's numbers the wrong
-    // way round: without the rule the answer lacks the word as written, with it the answer holds it,
-    // and every digit of it belongs to a number of the line.
-    void numberRulesMendWhatTheEngineGives_data() {
+    // Pictures where the engine turns a Latin word into one digit, puts a range's numbers the wrong
+    // way round or reads "،" as ".": without the rule the answer lacks the words as written, with it
+    // the answer holds them, and every digit of it belongs to a number of the line.
+    void rulesMendWhatTheEngineGives_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("fontFile");
         QTest::addColumn<int>("pixelSize");
@@ -245,7 +245,7 @@ private slots:
         const QString freeFarsi = u"/usr/share/fonts/truetype/freefarsi/FreeFarsi.ttf"_s;
         // The engine's readings without the rules: "۴" for "PCRE", "\"۲" for "PNM", "۲" for "X",
         // "۷" for "Y", "50015۷5" for "SOCKSv5" and "0۲۴8" for "UTF8" (the Latin model unsure of
-        // them), "(۱۵۰۰-۱۱۰۰)".
+        // them), "(۱۵۰۰-۱۱۰۰)", "قلم. مثلا ترافیک. تیتر." (the line's last period stays).
         QTest::newRow("wide-digit-pcre")
             << u"کتابخانه PCRE بدون پشتیبانی کامپایل شده است"_s << naskh << 13 << u"width"_s << u"PCRE"_s;
         QTest::newRow("wide-digit-pnm")
@@ -260,8 +260,13 @@ private slots:
             << u"خطا در خواندن پروندهٔ «بدون»: UTF8"_s << sans << 12 << u"digits"_s << u"UTF8"_s;
         QTest::newRow("range-in-order")
             << u"انگلیسی میانه (۱۱۰۰-۱۵۰۰)"_s << naskh << 13 << u"order"_s << u"(۱۱۰۰-۱۵۰۰)"_s;
+        QTest::newRow("comma-by-height") << u"نام خانواده قلم، مثلا ترافیک، تیتر، نازنین"_s << sans << 14
+                                         << u"comma"_s << u"قلم، مثلا ترافیک، تیتر، نازنین"_s;
+        QTest::newRow("comma-by-height-last-period-stays")
+            << u"شیء نامعتبر، مقدار دهی اولیه نشد."_s << sans << 13 << u"comma"_s
+            << u"نامعتبر، مقدار دهی اولیه نشد."_s;
     }
-    void numberRulesMendWhatTheEngineGives() {
+    void rulesMendWhatTheEngineGives() {
         QFETCH(QString, line);
         QFETCH(QString, fontFile);
         QFETCH(int, pixelSize);
@@ -276,6 +281,8 @@ private slots:
             withoutRule.latinRule.loneLetters = false;
         else if (rule == u"digits")
             withoutRule.latinRule.overLatinDigits = 101;
+        else if (rule == u"comma")
+            withoutRule.cleanup.persianCommaByHeight = false;
         else
             withoutRule.cleanup.persianNumberOrder = false;
         PageReader ruleless(withoutRule);

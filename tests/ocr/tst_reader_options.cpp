@@ -35,7 +35,8 @@ private slots:
             "sureConfidence": 60, "targetXHeight": 24.5, "maxPreparedPixels": 1000000,
             "deskew": false, "zwnjBeforePluralSuffix": true, "persianDigits": false,
             "latinRuns": false, "latinOverPersianNumber": 90, "latinOneDigitWidth": 2, "latinOverLatinDigits": 30,
-            "latinLoneLetters": false, "persianNumberOrder": false })"));
+            "latinLoneLetters": false, "persianNumberOrder": false,
+            "persianCommaByHeight": false })"));
         QCOMPARE(options.tessdataDir, std::string("/opt/models"));
         QCOMPARE(options.primaryModel, std::string("fas+eng"));
         QCOMPARE(options.secondReadingModels, std::vector<std::string>{"eng"});
@@ -54,6 +55,7 @@ private slots:
         QCOMPARE(options.latinRule.overLatinDigits, 30.0f);
         QVERIFY(!options.latinRule.loneLetters);
         QVERIFY(!options.cleanup.persianNumberOrder);
+        QVERIFY(!options.cleanup.persianCommaByHeight);
     }
 
     void refusesMistakes_data() {

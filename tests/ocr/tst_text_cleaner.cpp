@@ -11,7 +11,7 @@ namespace {
 const QString zwnj = QString(QChar(0x200C));
 
 CleanupRules only(const QString& rule) {
-    CleanupRules rules{false, false, false, false, false, false, false, false};
+    CleanupRules rules{false, false, false, false, false, false, false, false, false};
     if (rule == u"bidi")
         rules.removeBidiControls = true;
     else if (rule == u"letters")
@@ -27,7 +27,7 @@ CleanupRules only(const QString& rule) {
     else if (rule == u"punctuation")
         rules.persianPunctuation = true;
     else if (rule == u"all")
-        rules = CleanupRules{true, true, true, true, true, true, true, true};
+        rules = CleanupRules{true, true, true, true, true, true, true, true, true};
     return rules;
 }
 
@@ -183,9 +183,31 @@ private slots:
         QCOMPARE(QString::fromStdU32String(TextCleaner::withPersianNumbersInOrder(word)), expected);
     }
 
+    // A "." after a Persian word is a "،" where its box stands as high as one: shares of the line's
+    // height the engine gave on the set.
+    void tellsCommaFromPeriod_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<float>("dotShare");
+        QTest::addColumn<bool>("comma");
+        QTest::newRow("a period's dot") << u"خانه‌ها."_s << 0.11f << false;
+        QTest::newRow("a period's dot, high") << u"م."_s << 0.16f << false;
+        QTest::newRow("a comma") << u"قلم."_s << 0.19f << true;
+        QTest::newRow("a comma's box the height of the line") << u"درون‌نگری."_s << 1.0f << true;
+        QTest::newRow("after a Latin word") << u"SOCKSv4."_s << 0.2f << false;
+        QTest::newRow("after a number") << u"۱۲."_s << 0.2f << false;
+        QTest::newRow("a dot alone") << u"."_s << 0.2f << false;
+        QTest::newRow("no dot at the end") << u"قلم،"_s << 0.2f << false;
+    }
+    void tellsCommaFromPeriod() {
+        QFETCH(QString, word);
+        QFETCH(float, dotShare);
+        QFETCH(bool, comma);
+        QCOMPARE(TextCleaner::isCommaReadAsPeriod(word.toStdU32String(), dotShare), comma);
+    }
+
     // Lines are cleaned one by one: the direction of one line does not decide another's digits.
     void cleansLineByLine() {
-        const TextCleaner cleaner(CleanupRules{true, true, true, true, true, true, true, true});
+        const TextCleaner cleaner(CleanupRules{true, true, true, true, true, true, true, true, true});
         const QString text = u"Chapter ٣\nفصل ٣\n\nمي"_s;
         QCOMPARE(QString::fromStdString(cleaner.clean(text.toStdString())), u"Chapter ٣\nفصل ۳\n\nمی"_s);
     }
