@@ -61,48 +61,36 @@ bool RouteObserver::isSubscribed(RouteAware* subscriber) const {
     return false;
 }
 
-QList<RouteAware*> RouteObserver::subscribersOf(QWidget* route) const {
-    // A copy: a subscriber may unsubscribe while it is being told.
-    return m_subscribers.value(route);
+void RouteObserver::tell(QWidget* route, void (RouteAware::*event)()) {
+    // Over a copy, and only those still subscribed: a subscriber may unsubscribe itself or
+    // another while it is being told.
+    const QList<RouteAware*> subscribers = m_subscribers.value(route);
+    for (RouteAware* subscriber : subscribers) {
+        if (m_subscribers.value(route).contains(subscriber))
+            (subscriber->*event)();
+    }
 }
 
 void RouteObserver::didPush(QWidget* route, QWidget* previous) {
     Q_UNUSED(route);
-    if (!previous)
-        return;
-    for (RouteAware* subscriber : subscribersOf(previous)) {
-        if (m_subscribers.value(previous).contains(subscriber))
-            subscriber->didPushNext();
-    }
+    if (previous)
+        tell(previous, &RouteAware::didPushNext);
 }
 
 void RouteObserver::didPop(QWidget* route, QWidget* previous) {
-    for (RouteAware* subscriber : subscribersOf(route)) {
-        if (m_subscribers.value(route).contains(subscriber))
-            subscriber->didPop();
-    }
-    if (!previous)
-        return;
-    for (RouteAware* subscriber : subscribersOf(previous)) {
-        if (m_subscribers.value(previous).contains(subscriber))
-            subscriber->didPopNext();
-    }
+    tell(route, &RouteAware::didPop);
+    if (previous)
+        tell(previous, &RouteAware::didPopNext);
 }
 
 void RouteObserver::didRemove(QWidget* route, QWidget* previous) {
     Q_UNUSED(previous);
-    for (RouteAware* subscriber : subscribersOf(route)) {
-        if (m_subscribers.value(route).contains(subscriber))
-            subscriber->didPop();
-    }
+    tell(route, &RouteAware::didPop);
 }
 
 void RouteObserver::didReplace(QWidget* newRoute, QWidget* oldRoute) {
     Q_UNUSED(newRoute);
-    for (RouteAware* subscriber : subscribersOf(oldRoute)) {
-        if (m_subscribers.value(oldRoute).contains(subscriber))
-            subscriber->didPop();
-    }
+    tell(oldRoute, &RouteAware::didPop);
 }
 
 } // namespace scanvo

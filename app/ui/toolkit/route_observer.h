@@ -31,7 +31,8 @@ public:
     void didReplace(QWidget* newRoute, QWidget* oldRoute) override;
 
 private:
-    QList<RouteAware*> subscribersOf(QWidget* route) const;
+    // Calls `event` on each screen subscribed for `route`.
+    void tell(QWidget* route, void (RouteAware::*event)());
 
     QHash<QWidget*, QList<RouteAware*>> m_subscribers;
     QHash<QWidget*, QMetaObject::Connection> m_routeWatches;

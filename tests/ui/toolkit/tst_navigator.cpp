@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <memory>
+
 using namespace scanvo;
 using namespace Qt::StringLiterals;
 
@@ -23,9 +26,14 @@ class Spy : public RouteAware {
 public:
     void didPush() override { told << u"push"_s; }
     void didPopNext() override { told << u"uncovered"_s; }
-    void didPushNext() override { told << u"covered"_s; }
+    void didPushNext() override {
+        told << u"covered"_s;
+        if (whenCovered)
+            whenCovered();
+    }
     void didPop() override { told << u"popped"_s; }
     QStringList told;
+    std::function<void()> whenCovered;
 };
 
 QWidget* named(const QString& name) {
@@ -331,6 +339,23 @@ private slots:
         spy.reset();
         QVERIFY(!observer.isSubscribed(gone));
         m_nav->push(named(u"next"_s)); // would touch the deleted spy if it were still there
+        m_nav->pop();
+        m_nav->removeObserver(&observer);
+    }
+
+    // A screen told that its route is covered may end another screen subscribed for the same
+    // route: that one is not told any more.
+    void aSubscriberEndedWhileOthersAreToldIsNotTold() {
+        RouteObserver observer;
+        m_nav->addObserver(&observer);
+        Spy first;
+        auto second = std::make_unique<Spy>();
+        observer.subscribe(&first, m_nav->top());
+        observer.subscribe(second.get(), m_nav->top());
+        first.whenCovered = [&second] { second.reset(); };
+        m_nav->push(named(u"next"_s)); // would touch the deleted spy if it were still told
+        QVERIFY(!second);
+        QCOMPARE(first.told, (QStringList{u"push"_s, u"covered"_s}));
         m_nav->pop();
         m_nav->removeObserver(&observer);
     }
