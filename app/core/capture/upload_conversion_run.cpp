@@ -96,14 +96,23 @@ void UploadConversionRun::_cancelCurrentOperation() {
         m_convertCancelToken.cancel(texts::convertCancelReason);
 }
 
-void UploadConversionRun::_uploadFileToServer() {
-    const QList<MultipartField> fields = {
-        {u"UploadFileHandle"_s, FilePart{m_fileBytes, m_fileName, "application/octet-stream"}},
-        {u"command"_s, u"UploadFile"_s},
+// What the gateway is sent: what the request is about, the command, and who asks (the
+// installation, the user and the client).
+QList<MultipartField> UploadConversionRun::requestFields(const MultipartField& subject,
+                                                         const QString& command) const {
+    return {
+        subject,
+        {u"command"_s, command},
         {u"UUID"_s, m_context.installationId()},
         {u"UToken"_s, m_context.userToken()},
         {u"token"_s, m_client->config().clientToken},
     };
+}
+
+void UploadConversionRun::_uploadFileToServer() {
+    const QList<MultipartField> fields =
+        requestFields({u"UploadFileHandle"_s, FilePart{m_fileBytes, m_fileName, "application/octet-stream"}},
+                      u"UploadFile"_s);
     const CancelToken token = m_uploadCancelToken;
     m_client->postMultipart(
         fields, token, this, [this](GatewayResult result) { uploadAnswered(result); },
@@ -190,13 +199,7 @@ void UploadConversionRun::uploadAnswered(const GatewayResult& result) {
 
 void UploadConversionRun::_convertFileOnServer(const QString& storedName) {
     setState([](UploadRunState& s) { s.statusMessage = texts::pleaseWait; });
-    const QList<MultipartField> fields = {
-        {u"filename"_s, storedName},
-        {u"command"_s, u"ConvertFile"_s},
-        {u"UUID"_s, m_context.installationId()},
-        {u"UToken"_s, m_context.userToken()},
-        {u"token"_s, m_client->config().clientToken},
-    };
+    const QList<MultipartField> fields = requestFields({u"filename"_s, storedName}, u"ConvertFile"_s);
     const CancelToken token = m_convertCancelToken;
     m_client->postMultipart(fields, token, this, [this](GatewayResult result) { convertAnswered(result); });
 }

@@ -63,6 +63,7 @@ signals:
 
 private:
     void setState(const std::function<void(UploadRunState&)>& change);
+    QList<MultipartField> requestFields(const MultipartField& subject, const QString& command) const;
     void _uploadFileToServer();
     void uploadAnswered(const GatewayResult& result);
     // How long the gateway's "too soon" asks to wait: its Retry-After, else what the stored
