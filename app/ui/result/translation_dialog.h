@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFrame>
+#include "ui/result/translation_card.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,15 +13,13 @@ namespace scanvo {
 // first, a target drop-down without it, "بستن" and "ترجمه". Starts at "auto" and "en" every
 // time it is made. "ترجمه" closes it with the result {source, target} as a QStringList;
 // "بستن" and a tap outside close it with no result.
-class TranslationDialog : public QFrame {
+class TranslationDialog : public TranslationCard {
     Q_OBJECT
 public:
     explicit TranslationDialog(QWidget* parent = nullptr);
 
     QString sourceLanguage() const { return m_sourceLanguage; }
     QString targetLanguage() const { return m_targetLanguage; }
-
-    QSize sizeHint() const override;
 
 private:
     QComboBox* languageBox(bool withAuto, const QString& selected, const QString& objectName);
