@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/gateway/gateway_client.h"
 #include "core/records/ocr_database.h"
 #include "core/settings/settings.h"
 #include "platform/sealed_store.h"
