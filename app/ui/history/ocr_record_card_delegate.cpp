@@ -17,7 +17,6 @@ namespace scanvo {
 
 namespace {
 
-constexpr int kItemHeight = 120;
 constexpr int kOuterMargin = 16; // around the list, and between cards
 constexpr int kGap = 8;
 constexpr int kPadding = 12;
@@ -149,7 +148,7 @@ QRect OcrRecordCardDelegate::partRect(const QRect& itemRect, Part part, Qt::Layo
 }
 
 QSize OcrRecordCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return QSize(option.rect.width(), kItemHeight);
+    return QSize(option.rect.width(), itemHeight);
 }
 
 void OcrRecordCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

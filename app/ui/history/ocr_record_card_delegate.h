@@ -11,6 +11,8 @@ class OcrRecordCardDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     enum class Part { Card, ViewButton, DeleteButton };
+    // Every card's height, margins included.
+    static constexpr int itemHeight = 120;
 
     explicit OcrRecordCardDelegate(QObject* parent = nullptr);
 

@@ -6,7 +6,19 @@
 #include <QByteArray>
 #include <QJsonValue>
 
+#include <algorithm>
+#include <numeric>
+
 namespace scanvo {
+
+namespace {
+
+QImage thumbnailOf(const QJsonObject& record) {
+    return OcrRecordsModel::coveredThumbnail(jsonTextOrEmpty(record, QLatin1StringView("thumbnail")),
+                                             OcrRecordsModel::thumbnailSize);
+}
+
+} // namespace
 
 OcrRecordsModel::OcrRecordsModel(QObject* parent)
     : QAbstractListModel(parent) {
@@ -14,74 +26,96 @@ OcrRecordsModel::OcrRecordsModel(QObject* parent)
     m_thumbnails.setMaxCost(200);
 }
 
-void OcrRecordsModel::setRecords(const QList<QJsonObject>& records, const QDateTime& now) {
+void OcrRecordsModel::setRecords(QList<QJsonObject> records, const QDateTime& now,
+                                 const QList<QImage>& firstThumbnails) {
     beginResetModel();
     m_now = now;
     m_thumbnails.clear();
-    m_rows.clear();
-    m_rows.reserve(records.size());
-    for (const QJsonObject& record : records)
-        m_rows.append(Row{record, m_nextSerial++, std::nullopt, std::nullopt});
+    m_labels.clear();
+    m_serials.clear();
+    m_records = std::move(records);
+    m_firstSerial = m_nextSerial;
+    m_nextSerial += quint64(m_records.size());
+    for (qsizetype row = 0; row < std::min(firstThumbnails.size(), m_records.size()); ++row)
+        m_thumbnails.insert(m_firstSerial + quint64(row), new QImage(firstThumbnails.at(row)), 1);
     endResetModel();
 }
 
 void OcrRecordsModel::clear() {
     beginResetModel();
-    m_rows.clear();
+    m_records.clear();
+    m_serials.clear();
+    m_labels.clear();
     m_thumbnails.clear();
     endResetModel();
 }
 
+quint64 OcrRecordsModel::serialAt(int row) const {
+    return m_serials.isEmpty() ? m_firstSerial + quint64(row) : m_serials.at(row);
+}
+
 int OcrRecordsModel::rowOfSerial(quint64 serial) const {
-    for (int row = 0; row < m_rows.size(); ++row) {
-        if (m_rows.at(row).serial == serial)
-            return row;
+    if (m_serials.isEmpty()) {
+        const bool inRange = serial >= m_firstSerial && serial - m_firstSerial < quint64(m_records.size());
+        return inRange ? int(serial - m_firstSerial) : -1;
     }
-    return -1;
+    const qsizetype row = m_serials.indexOf(serial);
+    return row < 0 ? -1 : int(row);
 }
 
 void OcrRecordsModel::removeRowAt(int row) {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= m_records.size())
         return;
     beginRemoveRows({}, row, row);
-    m_thumbnails.remove(m_rows.at(row).serial);
-    m_rows.removeAt(row);
+    const quint64 serial = serialAt(row);
+    if (m_serials.isEmpty()) {
+        m_serials.resize(m_records.size());
+        std::iota(m_serials.begin(), m_serials.end(), m_firstSerial);
+    }
+    m_thumbnails.remove(serial);
+    m_labels.remove(serial);
+    m_records.removeAt(row);
+    m_serials.removeAt(row);
     endRemoveRows();
 }
 
 int OcrRecordsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_records.size());
 }
 
 QVariant OcrRecordsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_records.size())
         return {};
-    const Row& row = m_rows.at(index.row());
+    const QJsonObject& record = m_records.at(index.row());
+    const quint64 serial = serialAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case PreviewRole:
-        if (!row.preview)
-            row.preview = textPreview(jsonTextOrEmpty(row.record, QLatin1StringView("text")), previewLimit);
-        return *row.preview;
-    case DateLabelRole:
-        if (!row.dateLabel)
-            row.dateLabel = dateLabel(jsonTextOrEmpty(row.record, QLatin1StringView("createdAt")), m_now);
-        return *row.dateLabel;
+    case PreviewRole: {
+        std::optional<QString>& preview = m_labels[serial].preview;
+        if (!preview)
+            preview = textPreview(jsonTextOrEmpty(record, QLatin1StringView("text")), previewLimit);
+        return *preview;
+    }
+    case DateLabelRole: {
+        std::optional<QString>& label = m_labels[serial].dateLabel;
+        if (!label)
+            label = dateLabel(jsonTextOrEmpty(record, QLatin1StringView("createdAt")), m_now);
+        return *label;
+    }
     case ThumbnailRole: {
-        if (QImage* cached = m_thumbnails.object(row.serial))
+        if (QImage* cached = m_thumbnails.object(serial))
             return *cached;
-        auto* image = new QImage(
-            coveredThumbnail(jsonTextOrEmpty(row.record, QLatin1StringView("thumbnail")), thumbnailSize));
+        auto* image = new QImage(thumbnailOf(record));
         const QImage copy = *image;
-        m_thumbnails.insert(row.serial, image, 1);
+        m_thumbnails.insert(serial, image, 1);
         return copy;
     }
     case TextRole:
-        return jsonTextOrEmpty(row.record, QLatin1StringView("text"));
+        return jsonTextOrEmpty(record, QLatin1StringView("text"));
     case IdTextRole:
-        return idText(row.record);
+        return idText(record);
     case SerialRole:
-        return row.serial;
+        return serial;
     default:
         return {};
     }
@@ -99,6 +133,13 @@ QString OcrRecordsModel::idText(const QJsonObject& record) {
 
 QString OcrRecordsModel::dateLabel(const QString& createdAt, const QDateTime& now) {
     return recordDateLabel(createdAt, now);
+}
+
+QList<QImage> OcrRecordsModel::coveredThumbnails(const QList<QJsonObject>& records, qsizetype count) {
+    QList<QImage> thumbnails;
+    for (qsizetype row = 0; row < std::min(count, records.size()); ++row)
+        thumbnails.append(thumbnailOf(records.at(row)));
+    return thumbnails;
 }
 
 QImage OcrRecordsModel::coveredThumbnail(const QString& base64, int size) {

@@ -1,5 +1,6 @@
 #include "ui/history/ocr_records_page.h"
 
+#include "core/common/run_then_deliver.h"
 #include "core/context/app_context.h"
 #include "ui/history/ocr_history_controller.h"
 #include "ui/history/ocr_record_card_delegate.h"
@@ -151,11 +152,22 @@ void OcrRecordsPage::loadRecords() {
             Notices::instance().show(u"سوابق تبدیل خوانده نشد"_s, Notice::errorColour());
             return;
         }
-        setState([&] {
-            m_model->setRecords(records.value(), now());
-            m_isLoading = false;
-        });
+        showRecords(std::move(records.value()));
     });
+}
+
+void OcrRecordsPage::showRecords(QList<QJsonObject> records) {
+    // The pictures of the cards in view are decoded on the thread pool first: the first paint
+    // of the list would otherwise decode them in the same turn as laying out every row.
+    const qsizetype inView = m_body->height() / OcrRecordCardDelegate::itemHeight + 2;
+    runThenDeliver<QList<QImage>>(
+        this, [records, inView] { return OcrRecordsModel::coveredThumbnails(records, inView); },
+        [this, records](const QList<QImage>& thumbnails) mutable {
+            setState([&] {
+                m_model->setRecords(std::move(records), now(), thumbnails);
+                m_isLoading = false;
+            });
+        });
 }
 
 QString OcrRecordsPage::_formatDate(const QString& createdAt) const {

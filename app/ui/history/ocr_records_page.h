@@ -53,6 +53,7 @@ public:
     void updateView();
 
 private:
+    void showRecords(QList<QJsonObject> records);
     void openRecord(int position);
     void _showDeleteConfirmation(int position);
     void _showDeleteAllConfirmation();

@@ -170,6 +170,27 @@ private slots:
             QCOMPARE(image.size(), QSize(60, 60));
     }
 
+    // The cards in view get pictures decoded before the list is shown, the others when they
+    // come into view: each card shows its own record's picture either way.
+    void everyCardShowsItsOwnPicture() {
+        QList<QString> pictures;
+        for (int i = 0; i < 12; ++i) {
+            pictures.append(i == 3 ? QString() : pngBase64(QColor::fromHsv(i * 30, 200, 200)));
+            seed(pageNow.addSecs(-60 * (i + 1)), u"record %1"_s.arg(i), pictures.last());
+        }
+        auto* page = new OcrRecordsPage(m_env->app(), clock()); // the navigator owns it
+        PageWindow window(page);
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->recordCount(), 12);
+        for (int row = 0; row < 12; ++row) {
+            const QImage shown =
+                page->model()->index(row).data(OcrRecordsModel::ThumbnailRole).value<QImage>();
+            QCOMPARE(shown,
+                     OcrRecordsModel::coveredThumbnail(pictures.at(row), OcrRecordsModel::thumbnailSize));
+            QCOMPARE(shown.isNull(), row == 3);
+        }
+    }
+
     void loadsNewestFirstAndShowsTheDeleteAllButton() {
         const QString today =
             u"این متن از روی یک صفحه کتاب تبدیل شده است و بیش از دو خط دارد تا برش آن با سه نقطه در کارت دیده شود؛ ادامه متن اینجاست."_s;
