@@ -20,9 +20,9 @@ struct PreparationSteps {
     int fixedScalePercent = 0;   // other than 0: this scale instead of the measured one
     double minSkewDegrees = 1.5; // smaller tilts the engine follows by itself, better than a rotation
     double maxSkewDegrees = 5.0;
-    // How sure the tilt search must be (Leptonica's ratio of its best score to the unturned
-    // one's). Above 1: the perspective of a photograph of small text keeps it at 1-3, and 3 left
-    // tilts of 2-3 degrees the engine misreads whole lines at.
+    // How sure the tilt search must be (Leptonica's confidence, a ratio of its scores). Over 1:
+    // the perspective of a photograph of small text keeps it at 1-3, and a bar of 3 left tilts
+    // of 2-3 degrees, at which the engine misreads whole lines.
     double minSkewConfidence = 1.0;
     std::int64_t maxPreparedPixels = 60'000'000; // a scale never makes the page larger than this
     // Ink fewer grey levels than this darker than the background is faint (PreparedPage).
