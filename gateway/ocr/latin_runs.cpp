@@ -211,6 +211,20 @@ bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::v
     return lengthWeightedConfidence(latin) >= threshold;
 }
 
+std::vector<RecognisedWord> sureLatinWords(const std::vector<RecognisedWord>& persian,
+                                           const std::vector<RecognisedWord>& latin,
+                                           const LatinRunRule& rule) {
+    if (!rule.sureWordsOnly || persian.size() != 1 || latin.size() < 2 || !isLatinWordAsDigits(persian))
+        return {};
+    std::vector<RecognisedWord> sure;
+    for (const RecognisedWord& word : latin)
+        if (word.confidence >= rule.overLatinLike && readsAsLetters(word.text))
+            sure.push_back(word);
+    if (sure.size() != 1)
+        return {};
+    return sure;
+}
+
 bool holdsGuillemets(const std::vector<RecognisedWord>& persian) {
     return std::any_of(persian.begin(), persian.end(),
                        [](const RecognisedWord& word) { return looksQuoted(word.text); });

@@ -58,6 +58,13 @@ struct LatinRunRule {
     // One Latin letter unlike the one digit the Persian model read there replaces it (bar
     // overLatinLike): "X" and "Y" standing alone come out of the Persian model as digits.
     bool loneLetters = true;
+    // Where the Latin model reads several words over one word of misread-Latin-like digits, the one
+    // word it is sure of (bar overLatinLike) is taken: the engine's box of such a "number" now and
+    // then reaches over the Persian words beside it ("566۱4۸" for "SCHEMA", its box three words
+    // wide), which the Latin model reads as unsure Latin words after the sure one. (Over a run of
+    // several words the unsure ones may be the run's own: "OACTION(85) &(44) fdwrites(32)" for
+    // "«ACTION»: fdwrite()".)
+    bool sureWordsOnly = true;
 };
 
 // The choice for one run of words: the Latin reading replaces the Persian one when it reads
@@ -65,6 +72,13 @@ struct LatinRunRule {
 // `lineHeight`: the height of the run's line on the page (0: unknown).
 bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::vector<RecognisedWord>& latin,
                         const LatinRunRule& rule, int lineHeight = 0);
+
+// The word of a Latin reading of several words that stands in for a run of one word of
+// misread-Latin-like digits (sureWordsOnly): the only one read as letters with a confidence of at
+// least overLatinLike. Empty: no such word.
+std::vector<RecognisedWord> sureLatinWords(const std::vector<RecognisedWord>& persian,
+                                           const std::vector<RecognisedWord>& latin,
+                                           const LatinRunRule& rule);
 
 // Whether every word of a run is a number in Persian digits: where the Latin model reading letters
 // says nothing (it reads Persian digits as letters).

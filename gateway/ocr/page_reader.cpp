@@ -290,7 +290,18 @@ struct PageReader::Impl {
                 if (unquoted && unquoted->confidence > reading.confidence)
                     reading = *unquoted;
             }
-            if (preferLatinReading(persian, reading.words, options.latinRule, line.bottom - line.top)) {
+            const int lineHeight = line.bottom - line.top;
+            bool preferred = preferLatinReading(persian, reading.words, options.latinRule, lineHeight);
+            // The engine's box of a misread word may reach over its Persian neighbours, which the
+            // Latin model reads as unsure words beside the sure one.
+            if (!preferred) {
+                std::vector<RecognisedWord> sure = sureLatinWords(persian, reading.words, options.latinRule);
+                if (!sure.empty() && preferLatinReading(persian, sure, options.latinRule, lineHeight)) {
+                    reading.words = std::move(sure);
+                    preferred = true;
+                }
+            }
+            if (preferred) {
                 for (RecognisedWord& word : reading.words)
                     word.latinLetters = true;
                 if (holdsGuillemets(persian))

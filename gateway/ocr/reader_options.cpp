@@ -109,6 +109,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "latinOverLatinDigits", options.latinRule.overLatinDigits, 0, 101);
     take(section, "latinOneDigitWidth", options.latinRule.maxOneDigitWidth, 0, 100);
     take(section, "latinLoneLetters", options.latinRule.loneLetters);
+    take(section, "latinSureWordsOnly", options.latinRule.sureWordsOnly);
     take(section, "recoverMissedLines", options.recoverMissedLines);
     take(section, "missedLineConfidence", options.missedLineConfidence, 0, 100);
 

@@ -200,6 +200,55 @@ private slots:
         QCOMPARE(scanvo::ocr::preferLatinReading(wordsOf({persian}, 60), latinWords, LatinRunRule{}),
                  preferLatin);
     }
+
+    // A Latin reading of several words over one word of digits of both kinds: the one sure word of
+    // letters stands in for it (the engine's box of the word reached over its Persian neighbours).
+    // Readings the engine gave on the set; "word:confidence".
+    void takesTheSureWordOfAWiderReading_data() {
+        QTest::addColumn<QStringList>("persian");
+        QTest::addColumn<QString>("latin");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one sure word, unsure ones after it")
+            << QStringList{u"566۱4۸"_s} << u"SCHEMA:95 Glut:15 WaS:0 cue:0 ret:0"_s << u"SCHEMA"_s;
+        QTest::newRow("sure word, an unsure number after it")
+            << QStringList{u"568۸1"_s} << u"SERIAL:95 bine:13 »>:1 ime:0 4.2,:38"_s << u"SERIAL"_s;
+        QTest::newRow("no word sure enough") << QStringList{u"568۸1"_s} << u"SERIAL:60 bine:13"_s << u""_s;
+        QTest::newRow("two sure words") << QStringList{u"568۸1"_s} << u"SERIAL:95 PORT:90"_s << u""_s;
+        QTest::newRow("the sure reading is digits")
+            << QStringList{u"568۸1"_s} << u"5681:95 bine:13"_s << u""_s;
+        QTest::newRow("one Latin word: the reading as it is")
+            << QStringList{u"568۸1"_s} << u"SERIAL:95"_s << u""_s;
+        QTest::newRow("a run of two words")
+            << QStringList{u"«806]"_s, u":۸)۳11000()"_s} << u"OACTION:85 &:44 fdwrites:32"_s << u""_s;
+        QTest::newRow("a Persian number") << QStringList{u"۱۴۰۳"_s} << u"MAY:95 bine:13"_s << u""_s;
+        QTest::newRow("a Persian letter among the digits")
+            << QStringList{u"است601۳0۳۲)"_s} << u"GdkFont:90 eus!:10"_s << u""_s;
+    }
+    void takesTheSureWordOfAWiderReading() {
+        QFETCH(QStringList, persian);
+        QFETCH(QString, latin);
+        QFETCH(QString, expected);
+        std::vector<RecognisedWord> latinWords;
+        for (const QString& item : latin.split(u' ')) {
+            const qsizetype colon = item.lastIndexOf(u':');
+            RecognisedWord word;
+            word.text = item.left(colon).toStdString();
+            word.confidence = item.mid(colon + 1).toFloat();
+            latinWords.push_back(word);
+        }
+        const LatinRunRule rule;
+        const std::vector<RecognisedWord> sure =
+            scanvo::ocr::sureLatinWords(wordsOf(persian, 60), latinWords, rule);
+        QStringList texts;
+        for (const RecognisedWord& word : sure)
+            texts << QString::fromStdString(word.text);
+        QCOMPARE(texts.join(u' '), expected);
+        if (!sure.empty())
+            QVERIFY(scanvo::ocr::preferLatinReading(wordsOf(persian, 60), sure, rule));
+        LatinRunRule off;
+        off.sureWordsOnly = false;
+        QVERIFY(scanvo::ocr::sureLatinWords(wordsOf(persian, 60), latinWords, off).empty());
+    }
 };
 
 SCANVO_TEST_MAIN(TestLatinRuns)

@@ -347,6 +347,24 @@ private slots:
         QVERIFY2(rate <= 0.03, straightened.text.c_str());
     }
 
+    // A phone picture of mixed lines in 11 px DejaVu Sans (from the evaluation set's learning
+    // part): the engine's boxes of "SCHEMA", read by the Persian model as digits of both kinds,
+    // reach over the Persian words beside it, which the Latin model reads as unsure Latin words
+    // after a sure "SCHEMA". Without the rule both stay digits; with it, the word.
+    void takesTheSureLatinWordOfAWideBox() {
+        const QByteArray photo = readFixture(u"photo-mixed-dejavu.jpg"_s);
+        ReaderOptions withoutRule;
+        withoutRule.latinRule.sureWordsOnly = false;
+        PageReader ruleless(withoutRule);
+        const QString before = QString::fromStdString(readBytes(ruleless, photo).text);
+        QVERIFY2(before.count(u"SCHEMA"_s) == 0, qPrintable(before));
+        const QString after = QString::fromStdString(readBytes(*m_reader, photo).text);
+        QVERIFY2(after.count(u"SCHEMA"_s) == 2, qPrintable(after));
+        // The Persian words the box reached over stay as read, and no digit is left of the word.
+        QVERIFY2(after.contains(u"فهرست کردن فرزندان SCHEMA\n"_s), qPrintable(after));
+        QVERIFY2(after.contains(u"لیست کلیدها درون SCHEMA\n"_s), qPrintable(after));
+    }
+
     // A blurred phone picture of 12 px Naskh (from the evaluation set's learning part): the
     // engine reads its lines right but unsure of them, most under a confidence of 50. A floor
     // of 50 left lines out (half of them; two since its tilt is straightened); the reader keeps

@@ -35,7 +35,7 @@ private slots:
             "sureConfidence": 60, "targetXHeight": 24.5, "maxPreparedPixels": 1000000,
             "deskew": false, "zwnjBeforePluralSuffix": true, "persianDigits": false,
             "latinRuns": false, "latinOverPersianNumber": 90, "latinOneDigitWidth": 2, "latinOverLatinDigits": 30,
-            "latinLoneLetters": false, "persianNumberOrder": false,
+            "latinLoneLetters": false, "latinSureWordsOnly": false, "persianNumberOrder": false,
             "persianCommaByHeight": false })"));
         QCOMPARE(options.tessdataDir, std::string("/opt/models"));
         QCOMPARE(options.primaryModel, std::string("fas+eng"));
@@ -54,6 +54,7 @@ private slots:
         QCOMPARE(options.latinRule.maxOneDigitWidth, 2.0);
         QCOMPARE(options.latinRule.overLatinDigits, 30.0f);
         QVERIFY(!options.latinRule.loneLetters);
+        QVERIFY(!options.latinRule.sureWordsOnly);
         QVERIFY(!options.cleanup.persianNumberOrder);
         QVERIFY(!options.cleanup.persianCommaByHeight);
     }
