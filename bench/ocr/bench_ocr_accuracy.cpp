@@ -148,6 +148,11 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.latinRule.maxOneDigitWidth = 0;
     step.latinRule.loneLetters = false;
     step.latinRule.overLatinDigits = 101;
+    step.latinRule.withinGaps = false;
+    step.latinRule.rawLineRetry = false;
+    step.latinRule.digitLines = false;
+    step.latinRule.oneShape = false;
+    step.latinRule.gluedDigits = false;
     step.markedHeh = false;
     step.preparation.minSkewDegrees = 2;
     step.preparation.minSkewConfidence = 3;
@@ -198,10 +203,19 @@ void addPipelineRows(std::vector<Row>& rows) {
     add("Persian numbers as written", [](ReaderOptions& o) { o.cleanup.persianNumberOrder = true; });
     add("a period standing as high as a comma read as one",
         [](ReaderOptions& o) { o.cleanup.persianCommaByHeight = true; });
-    add("tilts from 1.5 degrees, sure from 1, not 2 and 3 (= the defaults)", [&](ReaderOptions& o) {
+    add("tilts from 1.5 degrees, sure from 1, not 2 and 3", [&](ReaderOptions& o) {
         o.preparation.minSkewDegrees = full.preparation.minSkewDegrees;
         o.preparation.minSkewConfidence = full.preparation.minSkewConfidence;
     });
+    add("Latin runs read within the gaps to their neighbours",
+        [](ReaderOptions& o) { o.latinRule.withinGaps = true; });
+    add("a run eng finds no letters in read again as a line as it stands",
+        [](ReaderOptions& o) { o.latinRule.rawLineRetry = true; });
+    add("lines of digits of both kinds and no Persian letter read again",
+        [](ReaderOptions& o) { o.latinRule.digitLines = true; });
+    add("one Latin shape over several digits", [](ReaderOptions& o) { o.latinRule.oneShape = true; });
+    add("Persian digits glued to Persian letters read as Latin (= the defaults)",
+        [](ReaderOptions& o) { o.latinRule.gluedDigits = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -236,6 +250,16 @@ void addPipelineRows(std::vector<Row>& rows) {
     variant("with runs of digits of both kinds at the bar of 65",
             [](ReaderOptions& o) { o.latinRule.overLatinDigits = 101; });
     variant("without lone Latin letters", [](ReaderOptions& o) { o.latinRule.loneLetters = false; });
+    variant("without Latin runs kept within their gaps",
+            [](ReaderOptions& o) { o.latinRule.withinGaps = false; });
+    variant("without runs read again as lines as they stand",
+            [](ReaderOptions& o) { o.latinRule.rawLineRetry = false; });
+    variant("without lines of digits of both kinds read again",
+            [](ReaderOptions& o) { o.latinRule.digitLines = false; });
+    variant("without one Latin shape over several digits",
+            [](ReaderOptions& o) { o.latinRule.oneShape = false; });
+    variant("without Persian digits glued to letters read as Latin",
+            [](ReaderOptions& o) { o.latinRule.gluedDigits = false; });
     variant("without commas told by height",
             [](ReaderOptions& o) { o.cleanup.persianCommaByHeight = false; });
     variant("without Persian numbers as written",

@@ -106,7 +106,7 @@ bool looksQuoted(std::string_view utf8) {
            !std::all_of(text.begin(), text.end(), isZero);
 }
 
-PersianReading classifyPersianReading(std::string_view utf8) {
+PersianReading classifyPersianReading(std::string_view utf8, bool gluedDigits) {
     bool latin = false;
     bool bar = false;
     bool ascii = false;
@@ -125,6 +125,7 @@ PersianReading classifyPersianReading(std::string_view utf8) {
             arabicLetter = true;
     }
     if (latin || bar || (ascii && persian) || (ascii && arabicLetter) ||
+        (gluedDigits && persian && arabicLetter) ||
         ((ascii || persian) && !arabicLetter && looksQuoted(utf8)))
         return PersianReading::LatinLike;
     if (arabicLetter || (!ascii && !persian))
@@ -132,8 +133,9 @@ PersianReading classifyPersianReading(std::string_view utf8) {
     return ascii ? PersianReading::AsciiNumber : PersianReading::PersianNumber;
 }
 
-PersianReading judgePersianWord(const RecognisedWord& word, int lineHeight, double maxOneDigitWidth) {
-    const PersianReading reading = classifyPersianReading(word.text);
+PersianReading judgePersianWord(const RecognisedWord& word, int lineHeight, double maxOneDigitWidth,
+                                bool gluedDigits) {
+    const PersianReading reading = classifyPersianReading(word.text, gluedDigits);
     if (reading != PersianReading::PersianNumber || maxOneDigitWidth <= 0 || digitCount(word.text) != 1)
         return reading;
     // A word's box is as high as its ink: a zero is a dot, so the line's height bounds it below.
@@ -158,6 +160,39 @@ bool isLoneLetterUnlikeDigit(std::string_view persian, std::string_view latin) {
     else
         return false;
     return lookAlikes.find(letter.front()) == std::u32string_view::npos;
+}
+
+bool isOneShapeOverDigits(std::string_view persian, std::string_view latin) {
+    if (digitCount(persian) < 2)
+        return false;
+    const std::u32string digits = withoutBidiMarks(persian);
+    std::size_t own = 0;
+    for (char32_t c : withoutBidiMarks(latin)) {
+        if (digits.find(c) != std::u32string::npos)
+            continue;
+        const bool shape =
+            isLatinLetter(c) || std::u32string_view(U"%&#@$").find(c) != std::u32string_view::npos;
+        if (!shape)
+            return false;
+        ++own;
+    }
+    return own == 1;
+}
+
+bool isLatinLineAsDigits(const std::vector<RecognisedWord>& words) {
+    bool mixed = false;
+    for (const RecognisedWord& word : words) {
+        bool persianDigit = false;
+        bool latinMark = false;
+        for (char32_t c : decodeUtf8(word.text)) {
+            if (isArabicScriptLetter(c))
+                return false;
+            persianDigit = persianDigit || isPersianOrArabicDigit(c);
+            latinMark = latinMark || isAsciiDigit(c) || isLatinLetter(c);
+        }
+        mixed = mixed || (persianDigit && latinMark);
+    }
+    return mixed;
 }
 
 bool readsAsLetters(std::string_view utf8) {
@@ -194,11 +229,14 @@ bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::v
         latinText += word.text;
     if (rule.loneLetters && persian.size() == 1 && isLoneLetterUnlikeDigit(persian.front().text, latinText))
         return lengthWeightedConfidence(latin) >= rule.overLatinLike;
+    if (rule.oneShape && persian.size() == 1 && isOneShapeOverDigits(persian.front().text, latinText))
+        return lengthWeightedConfidence(latin) >= rule.overPersianNumber;
     if (!readsAsLetters(latinText))
         return false;
     float threshold = 101;
     for (const RecognisedWord& word : persian) {
-        const PersianReading reading = judgePersianWord(word, lineHeight, rule.maxOneDigitWidth);
+        const PersianReading reading =
+            judgePersianWord(word, lineHeight, rule.maxOneDigitWidth, rule.gluedDigits);
         // One Persian digit looks like a Latin letter ("۸" like "A", "۷" like "V"): the Latin
         // model's letter says nothing about it.
         if (reading == PersianReading::PersianNumber && digitCount(word.text) < 2)
@@ -241,22 +279,42 @@ void restoreGuillemets(std::vector<RecognisedWord>& latin) {
         last += "»";
 }
 
-std::vector<WordRun> findLatinRuns(const std::vector<RecognisedWord>& words) {
+std::vector<WordRun> findLatinRuns(const std::vector<RecognisedWord>& words, bool gluedDigits) {
     std::vector<WordRun> runs;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        const PersianReading reading = classifyPersianReading(words[i].text);
+        const PersianReading reading = classifyPersianReading(words[i].text, gluedDigits);
         if (reading == PersianReading::Letters)
             continue;
         // A Persian number stands alone: the Latin model is no judge of its neighbours.
-        const bool joins = reading != PersianReading::PersianNumber && !runs.empty() &&
-                           runs.back().end == i &&
-                           classifyPersianReading(words[i - 1].text) != PersianReading::PersianNumber;
+        const bool joins =
+            reading != PersianReading::PersianNumber && !runs.empty() && runs.back().end == i &&
+            classifyPersianReading(words[i - 1].text, gluedDigits) != PersianReading::PersianNumber;
         if (joins)
             runs.back().end = i + 1;
         else
             runs.push_back({i, i + 1});
     }
     return runs;
+}
+
+Span gapAround(const std::vector<RecognisedWord>& words, const WordRun& run, int lineLeft, int lineRight) {
+    int runLeft = lineRight;
+    int runRight = lineLeft;
+    for (std::size_t i = run.begin; i < run.end; ++i) {
+        runLeft = std::min(runLeft, words[i].left);
+        runRight = std::max(runRight, words[i].right);
+    }
+    Span gap{lineLeft, lineRight};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i >= run.begin && i < run.end)
+            continue;
+        // A word whose box overlaps the run's lies on neither side of it.
+        if (words[i].right <= runLeft)
+            gap.left = std::max(gap.left, words[i].right + 1);
+        else if (words[i].left >= runRight)
+            gap.right = std::min(gap.right, words[i].left - 1);
+    }
+    return {std::min(gap.left, runLeft), std::max(gap.right, runRight)};
 }
 
 } // namespace scanvo::ocr

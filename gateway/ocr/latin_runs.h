@@ -17,7 +17,9 @@ enum class PersianReading {
     PersianNumber, // Persian or Arabic-Indic digits of one number ("۱۴۰۳", "۵٫۲")
     LatinLike,     // Latin letters, bars, or digits of both kinds: a Latin word misread
 };
-PersianReading classifyPersianReading(std::string_view utf8);
+// `gluedDigits`: Persian digits written together with Persian letters ("۴۳فاتا" for "unmount")
+// are what the Persian model makes of a Latin word too (no Persian word or number is written so).
+PersianReading classifyPersianReading(std::string_view utf8, bool gluedDigits = true);
 
 // Whether a word of a Persian-script model's reading stands between guillemets: it holds one, or
 // its first and last letters are zeros around at least one other (the Persian model reads "«"
@@ -30,7 +32,8 @@ bool isGuillemetLike(std::u32string_view letter);
 // box is wider than `maxOneDigitWidth` times its height (taken as at least half the line's) holds
 // several letters ("PCRE" read as "۳", 76 pixels wide and 21 high; a Persian digit is at most 0.9
 // times as wide as high). `maxOneDigitWidth` 0: the text alone.
-PersianReading judgePersianWord(const RecognisedWord& word, int lineHeight, double maxOneDigitWidth);
+PersianReading judgePersianWord(const RecognisedWord& word, int lineHeight, double maxOneDigitWidth,
+                                bool gluedDigits = true);
 
 // Whether a Latin model's reading is a word of letters (not digits, not stray marks).
 bool readsAsLetters(std::string_view utf8);
@@ -39,6 +42,17 @@ bool readsAsLetters(std::string_view utf8);
 // a letter that digit is never taken for: "x" over "۲", "K" over "4" are the Latin letters, "A"
 // over "۸", "V" over "۷", "I" over "۱" are the digit's own look-alikes.
 bool isLoneLetterUnlikeDigit(std::string_view persian, std::string_view latin);
+
+// Whether a Latin model's reading over a word the Persian model read as two digits or more is one
+// shape of its own, a letter or a sign, beside the marks both read ("Y" over "۷۲", "N/" over "/۱۷",
+// "%" over "9۵"): the Persian model made two digits of one shape.
+bool isOneShapeOverDigits(std::string_view persian, std::string_view latin);
+
+// Whether the words of a line the Persian model read are a Latin line read as digits: no Persian
+// letter, and a word with Persian digits beside ASCII digits or Latin letters ("۵6 1۱۱ 5126 ۴۵۳۴"
+// for "Font size in points"). The engine can be sure of such digits; they are no number of
+// either script.
+bool isLatinLineAsDigits(const std::vector<RecognisedWord>& words);
 
 // How sure the Latin model must be before its reading replaces the Persian one, by what the
 // Persian model read.
@@ -65,6 +79,21 @@ struct LatinRunRule {
     // several words the unsure ones may be the run's own: "OACTION(85) &(44) fdwrites(32)" for
     // "«ACTION»: fdwrite()".)
     bool sureWordsOnly = true;
+    // The run's box, padded by a quarter of its height, reaches no further than the boxes of the
+    // words beside it: the padding took the edge of a neighbour's ink, which the Latin model reads
+    // as a bar or a letter beside an unsure word ("MIME" at 27 and "|" for "۸۸۱۸۸۶").
+    bool withinGaps = true;
+    // Where the Latin model reads no letters in the run's box (it found no line there: "£" for
+    // "MIME"), the box is read again as a line as it stands.
+    bool rawLineRetry = true;
+    // Lines of no Persian letter whose words mix Persian digits with ASCII digits or Latin letters
+    // are read again as unsure lines, with "eng" (isLatinLineAsDigits).
+    bool digitLines = true;
+    // One shape the Latin model reads over two digits or more replaces them (isOneShapeOverDigits),
+    // bar overPersianNumber.
+    bool oneShape = true;
+    // Persian digits glued to Persian letters are a misread Latin word (classifyPersianReading).
+    bool gluedDigits = true;
 };
 
 // The choice for one run of words: the Latin reading replaces the Persian one when it reads
@@ -97,6 +126,15 @@ struct WordRun {
     std::size_t begin = 0;
     std::size_t end = 0;
 };
-std::vector<WordRun> findLatinRuns(const std::vector<RecognisedWord>& words);
+std::vector<WordRun> findLatinRuns(const std::vector<RecognisedWord>& words, bool gluedDigits = true);
+
+// How far across the page a run of `words` may be read by the Latin model: from the right edge of
+// the nearest word to its left to the left edge of the nearest word to its right (the line's
+// edges where there is none), never narrower than the run's own words.
+struct Span {
+    int left = 0;
+    int right = 0;
+};
+Span gapAround(const std::vector<RecognisedWord>& words, const WordRun& run, int lineLeft, int lineRight);
 
 } // namespace scanvo::ocr

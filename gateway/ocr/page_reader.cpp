@@ -238,8 +238,10 @@ struct PageReader::Impl {
 
     // The Latin model's reading of a run of words inside its box, padded; `unquoted`: the box
     // reaches only as far as the letters beside the run's guillemets, with a pixel of padding.
-    std::optional<RecognisedLine> readRun(const std::vector<RecognisedWord>& persian, Pix* page,
-                                          ModelEngine& latin, bool unquoted) {
+    // `gap`: how far across the page the box may reach (gapAround), where withinGaps is on.
+    // `raw`: the box read as a line as it stands.
+    std::optional<RecognisedLine> readRun(const std::vector<RecognisedWord>& persian, Span gap, Pix* page,
+                                          ModelEngine& latin, bool unquoted, bool raw = false) {
         const int pageWidth = static_cast<int>(pixGetWidth(page));
         const int pageHeight = static_cast<int>(pixGetHeight(page));
         int left = pageWidth, top = pageHeight, right = 0, bottom = 0;
@@ -253,6 +255,10 @@ struct PageReader::Impl {
             left = std::min(left, quoted ? word.unquotedLeft - 1 : word.left - height / 4);
             right = std::max(right, quoted ? word.unquotedRight + 1 : word.right + height / 4);
         }
+        if (options.latinRule.withinGaps) {
+            left = std::max(left, gap.left);
+            right = std::min(right, gap.right);
+        }
         left = std::max(0, left);
         top = std::max(0, top - height / 4);
         right = std::min(pageWidth, right);
@@ -260,7 +266,7 @@ struct PageReader::Impl {
         if (right <= left || bottom <= top)
             return std::nullopt;
         giveSecondThePage(page);
-        return latin.readLine(left, top, right - left, bottom - top);
+        return latin.readLine(left, top, right - left, bottom - top, raw);
     }
 
     // Each Latin run of a right-to-left line read again by the Latin model, as one line inside
@@ -272,21 +278,28 @@ struct PageReader::Impl {
             (!line.rightToLeft &&
              directionOf(decodeUtf8(wordsAsGiven(line.words))) != TextDirection::RightToLeft))
             return;
-        const std::vector<WordRun> runs = findLatinRuns(line.words);
+        const std::vector<WordRun> runs = findLatinRuns(line.words, options.latinRule.gluedDigits);
         // From the last run back, so that the indices of the earlier ones stay right.
         for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
             const auto first = line.words.begin() + static_cast<std::ptrdiff_t>(run->begin);
             const auto last = line.words.begin() + static_cast<std::ptrdiff_t>(run->end);
             const std::vector<RecognisedWord> persian(first, last);
-            const std::optional<RecognisedLine> whole = readRun(persian, page, latin, false);
+            const Span gap = gapAround(line.words, *run, line.left, line.right);
+            const std::optional<RecognisedLine> whole = readRun(persian, gap, page, latin, false);
             if (!whole)
                 continue;
             RecognisedLine reading = *whole;
+            // Where the engine finds no line in the box, it may still read the box taken as one.
+            if (options.latinRule.rawLineRetry && !readsAsLetters(wordsAsGiven(reading.words))) {
+                const std::optional<RecognisedLine> raw = readRun(persian, gap, page, latin, false, true);
+                if (raw && readsAsLetters(wordsAsGiven(raw->words)))
+                    reading = *raw;
+            }
             // The Latin model reads a guillemet as "a" and is unsure of the whole word beside it;
             // the engine's boxes of single letters are rough, so the run without its guillemets
             // is read as well and the surer reading kept.
             if (holdsGuillemets(persian)) {
-                const std::optional<RecognisedLine> unquoted = readRun(persian, page, latin, true);
+                const std::optional<RecognisedLine> unquoted = readRun(persian, gap, page, latin, true);
                 if (unquoted && unquoted->confidence > reading.confidence)
                     reading = *unquoted;
             }
@@ -435,7 +448,10 @@ struct PageReader::Impl {
             const bool persianLine = options.latinRuns && directionOf(decodeUtf8(wordsAsGiven(line.words))) ==
                                                               TextDirection::RightToLeft;
             if (options.secondReading && !second.empty()) {
-                if (line.confidence < options.sureConfidence) {
+                // A Latin line the Persian model read as digits, however sure of them, is unsure.
+                const bool digitLine =
+                    options.latinRuns && options.latinRule.digitLines && isLatinLineAsDigits(line.words);
+                if (line.confidence < options.sureConfidence || digitLine) {
                     giveSecondThePage(page);
                     line = reread(line, page);
                 }

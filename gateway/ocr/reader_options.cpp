@@ -110,6 +110,11 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "latinOneDigitWidth", options.latinRule.maxOneDigitWidth, 0, 100);
     take(section, "latinLoneLetters", options.latinRule.loneLetters);
     take(section, "latinSureWordsOnly", options.latinRule.sureWordsOnly);
+    take(section, "latinWithinGaps", options.latinRule.withinGaps);
+    take(section, "latinRawLineRetry", options.latinRule.rawLineRetry);
+    take(section, "latinDigitLines", options.latinRule.digitLines);
+    take(section, "latinOneShape", options.latinRule.oneShape);
+    take(section, "latinGluedDigits", options.latinRule.gluedDigits);
     take(section, "recoverMissedLines", options.recoverMissedLines);
     take(section, "missedLineConfidence", options.missedLineConfidence, 0, 100);
 

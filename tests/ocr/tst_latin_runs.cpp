@@ -55,11 +55,24 @@ private slots:
         QTest::newRow("Persian number ending in zero") << u"۱۴۰۰"_s << PersianReading::PersianNumber;
         QTest::newRow("Persian zeros alone") << u"۰۰۰"_s << PersianReading::PersianNumber;
         QTest::newRow("Persian word in guillemets") << u"«پرونده»"_s << PersianReading::Letters;
+        // What "unmount" and "pid" came out as: no Persian word or number is written so.
+        QTest::newRow("Persian digits glued to Persian letters") << u"۴۳فاتا"_s << PersianReading::LatinLike;
+        QTest::newRow("Arabic-Indic digit after a Persian letter") << u"م٥"_s << PersianReading::LatinLike;
+        QTest::newRow("Persian decimal with its separator") << u"۵٫۲"_s << PersianReading::PersianNumber;
     }
     void classifiesPersianReading() {
         QFETCH(QString, reading);
         QFETCH(PersianReading, expected);
         QCOMPARE(scanvo::ocr::classifyPersianReading(reading.toStdString()), expected);
+    }
+
+    // Off, Persian digits among Persian letters are a Persian word, as they were.
+    void gluedDigitsOff() {
+        QCOMPARE(scanvo::ocr::classifyPersianReading("۴۳فاتا", false), PersianReading::Letters);
+        QCOMPARE(scanvo::ocr::classifyPersianReading("5لاق", false), PersianReading::LatinLike);
+        const std::vector<RecognisedWord> words = wordsOf({u"کردن"_s, u"۴۳فاتا"_s, u"را"_s}, 50);
+        QCOMPARE(scanvo::ocr::findLatinRuns(words).size(), std::size_t(1));
+        QVERIFY(scanvo::ocr::findLatinRuns(words, false).empty());
     }
 
     void restoresGuillemets_data() {
@@ -177,7 +190,13 @@ private slots:
         QTest::newRow("the digit's look-alike V") << u"۷"_s << u"V"_s << 95.0f << false;
         QTest::newRow("the digit's look-alike I") << u"۱"_s << u"I"_s << 95.0f << false;
         QTest::newRow("the digit's look-alike Y") << u"۲"_s << u"Y"_s << 90.0f << false;
-        QTest::newRow("lone letter over two digits") << u"۱۲"_s << u"X"_s << 90.0f << false;
+        // One shape of its own over two digits or more: the Persian model made two digits of a
+        // letter or a sign ("Y" read as "۷۲", "%" as "9۵"), bar 75.
+        QTest::newRow("one letter over two digits") << u"۱۲"_s << u"X"_s << 90.0f << true;
+        QTest::newRow("one letter over two digits, Latin reading unsure")
+            << u"۷۲"_s << u"Y"_s << 70.0f << false;
+        QTest::newRow("a percent sign over digits of both kinds") << u"9۵"_s << u"%"_s << 90.0f << true;
+        QTest::newRow("one letter beside the mark both read") << u"/۱۷"_s << u"N/"_s << 92.0f << true;
         // Digits of both kinds, bars or Latin letters and no Persian letter: no word of either
         // script, and any Latin reading of letters is nearer the word.
         QTest::newRow("digits of both kinds, Latin reading unsure")
@@ -199,6 +218,94 @@ private slots:
             latin.isEmpty() ? std::vector<RecognisedWord>{} : wordsOf(latin.split(u' '), latinConfidence);
         QCOMPARE(scanvo::ocr::preferLatinReading(wordsOf({persian}, 60), latinWords, LatinRunRule{}),
                  preferLatin);
+    }
+
+    void findsOneShapeOverDigits_data() {
+        QTest::addColumn<QString>("persian");
+        QTest::addColumn<QString>("latin");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("a letter over two digits") << u"۷۲"_s << u"Y"_s << true;
+        QTest::newRow("a sign over digits of both kinds") << u"9۵"_s << u"%"_s << true;
+        QTest::newRow("the marks both read do not count") << u"/۱۷"_s << u"N/"_s << true;
+        QTest::newRow("bidi marks do not count") << u"‎۷۲‏"_s << u"Y"_s << true;
+        QTest::newRow("one digit is the lone-letter rule's") << u"۲"_s << u"X"_s << false;
+        QTest::newRow("two letters are a word") << u"۷۲"_s << u"XY"_s << false;
+        QTest::newRow("a digit is no shape of its own") << u"۷۲"_s << u"7"_s << false;
+        QTest::newRow("a mark of its own") << u"۱۷"_s << u"\\V"_s << false;
+        QTest::newRow("nothing read") << u"۷۲"_s << u""_s << false;
+    }
+    void findsOneShapeOverDigits() {
+        QFETCH(QString, persian);
+        QFETCH(QString, latin);
+        QFETCH(bool, expected);
+        QCOMPARE(scanvo::ocr::isOneShapeOverDigits(persian.toStdString(), latin.toStdString()), expected);
+        // Off, the shape does not replace the digits.
+        if (expected) {
+            LatinRunRule off;
+            off.oneShape = false;
+            QVERIFY(!scanvo::ocr::preferLatinReading(wordsOf({persian}, 60), wordsOf({latin}, 95), off));
+        }
+    }
+
+    // Words a Persian model read on one line: a Latin line it read as digits, however sure.
+    void findsLatinLinesReadAsDigits_data() {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("Font size in points") << QStringList{u"۵6"_s, u"1۱۱"_s, u"5126"_s, u"۴۵۳۴"_s} << true;
+        QTest::newRow("a Latin letter beside Persian digits") << QStringList{u"S۵"_s, u"۱۲"_s} << true;
+        QTest::newRow("Persian numbers alone") << QStringList{u"۱۴۰۳"_s, u"۱۲"_s} << false;
+        QTest::newRow("ASCII digits alone") << QStringList{u"2024"_s, u"12"_s} << false;
+        QTest::newRow("an English line read right") << QStringList{u"Font"_s, u"size"_s} << false;
+        QTest::newRow("kinds in separate words") << QStringList{u"۱۲"_s, u"12"_s} << false;
+        QTest::newRow("a Persian letter in the line") << QStringList{u"۵6"_s, u"1۱۱"_s, u"اندازه"_s} << false;
+    }
+    void findsLatinLinesReadAsDigits() {
+        QFETCH(QStringList, words);
+        QFETCH(bool, expected);
+        QCOMPARE(scanvo::ocr::isLatinLineAsDigits(wordsOf(words, 80)), expected);
+    }
+
+    // How far a run is read across the page: to its neighbours' boxes, not into them. Words as
+    // "left-right" on a line from 0 to 600, the run given by its indices.
+    void boundsRunByItsNeighbours_data() {
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<int>("begin");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("right");
+        // A right-to-left line: the first word stands right.
+        QTest::newRow("between two words")
+            << QStringList{u"509-561"_s, u"432-498"_s, u"395-422"_s} << 1 << 2 << 423 << 508;
+        QTest::newRow("at the line's left end")
+            << QStringList{u"442-460"_s, u"380-430"_s} << 1 << 2 << 0 << 441;
+        QTest::newRow("at the line's right end")
+            << QStringList{u"380-430"_s, u"300-360"_s} << 0 << 1 << 361 << 600;
+        QTest::newRow("a run of two words")
+            << QStringList{u"500-560"_s, u"440-490"_s, u"380-430"_s, u"300-360"_s} << 1 << 3 << 361 << 499;
+        QTest::newRow("the nearest of the words on a side")
+            << QStringList{u"540-560"_s, u"500-530"_s, u"432-498"_s, u"395-422"_s, u"300-390"_s} << 2 << 3
+            << 423 << 499;
+        QTest::newRow("a neighbour overlapping the run lies on neither side")
+            << QStringList{u"490-561"_s, u"432-498"_s, u"395-422"_s} << 1 << 2 << 423 << 600;
+        QTest::newRow("neighbours touching it: never narrower than the run")
+            << QStringList{u"498-561"_s, u"432-498"_s, u"380-432"_s} << 1 << 2 << 432 << 498;
+    }
+    void boundsRunByItsNeighbours() {
+        QFETCH(QStringList, boxes);
+        QFETCH(int, begin);
+        QFETCH(int, end);
+        QFETCH(int, left);
+        QFETCH(int, right);
+        std::vector<RecognisedWord> words = wordsOf(boxes, 80);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const QStringList edges = boxes[qsizetype(i)].split(u'-');
+            words[i].left = edges[0].toInt();
+            words[i].right = edges[1].toInt();
+        }
+        const scanvo::ocr::Span gap =
+            scanvo::ocr::gapAround(words, {std::size_t(begin), std::size_t(end)}, 0, 600);
+        QCOMPARE(gap.left, left);
+        QCOMPARE(gap.right, right);
     }
 
     // A Latin reading of several words over one word of digits of both kinds: the one sure word of

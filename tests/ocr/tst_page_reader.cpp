@@ -258,6 +258,13 @@ private slots:
             << naskh << 11 << u"digits"_s << u"SOCKSv5"_s;
         QTest::newRow("digits-of-both-kinds-utf8")
             << u"خطا در خواندن پروندهٔ «بدون»: UTF8"_s << sans << 12 << u"digits"_s << u"UTF8"_s;
+        // "۷۲" for "Y", "96۵" for "%" (the Latin model sure of its one shape), "۵م" for "pid".
+        QTest::newRow("one-shape-y") << u"حداکثر مقدار ممکن برای Y"_s << freeFarsi << 12 << u"shape"_s
+                                     << u"Y"_s;
+        QTest::newRow("one-shape-percent")
+            << u"کدگذاری % نامعتبر در نشانی"_s << sans << 13 << u"shape"_s << u"کدگذاری % نامعتبر"_s;
+        QTest::newRow("glued-digits-pid")
+            << u"خواندن دادهٔ کافی از لولهٔ pid فرزند شکست خورد"_s << sans << 15 << u"glued"_s << u"pid"_s;
         QTest::newRow("range-in-order")
             << u"انگلیسی میانه (۱۱۰۰-۱۵۰۰)"_s << naskh << 13 << u"order"_s << u"(۱۱۰۰-۱۵۰۰)"_s;
         QTest::newRow("comma-by-height") << u"نام خانواده قلم، مثلا ترافیک، تیتر، نازنین"_s << sans << 14
@@ -283,6 +290,10 @@ private slots:
             withoutRule.latinRule.overLatinDigits = 101;
         else if (rule == u"comma")
             withoutRule.cleanup.persianCommaByHeight = false;
+        else if (rule == u"shape")
+            withoutRule.latinRule.oneShape = false;
+        else if (rule == u"glued")
+            withoutRule.latinRule.gluedDigits = false;
         else
             withoutRule.cleanup.persianNumberOrder = false;
         PageReader ruleless(withoutRule);
@@ -363,6 +374,54 @@ private slots:
         // The Persian words the box reached over stay as read, and no digit is left of the word.
         QVERIFY2(after.contains(u"فهرست کردن فرزندان SCHEMA\n"_s), qPrintable(after));
         QVERIFY2(after.contains(u"لیست کلیدها درون SCHEMA\n"_s), qPrintable(after));
+    }
+
+    // Pictures of the evaluation set's learning part where a Latin word comes out as digits without
+    // one rule: "SOCKSv5" on a phone picture of 11 px DejaVu Sans, where the Latin model finds no
+    // line in the run's box ("50۷5۷5"); "MIME" on a phone picture of a screen in 12 px Vazirmatn,
+    // where the padding of the run's box reaches into its neighbour, read as "|" beside an unsure
+    // "MIME" ("۸۸۱۸۸۶"); the English line of a page in 13 px DejaVu Sans, which the Persian model
+    // read surely as digits ("۵6 1۱۱ 5126 ۴۵۳۴"). Without the rule the words are missing and the
+    // answer holds a number the picture does not; with it, the words, and no such number.
+    void readsLatinWordsTheRulesMend_data() {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no line found in the box")
+            << u"photo-mixed-dejavu.jpg"_s << u"raw"_s << u"شیوه\u200Cنامهٔ SOCKSv"_s;
+        QTest::newRow("the box within its gaps")
+            << u"photo-screen-vazirmatn.jpg"_s << u"gaps"_s << u"برای واسط MIME در سمت"_s;
+        QTest::newRow("a Latin line read as digits")
+            << u"page-english-dejavu.png"_s << u"line"_s << u"\nFont size in points\n"_s;
+    }
+    void readsLatinWordsTheRulesMend() {
+        QFETCH(QString, picture);
+        QFETCH(QString, rule);
+        QFETCH(QString, expected);
+        const QByteArray bytes = readFixture(picture);
+        const QString name = picture.left(picture.lastIndexOf(u'.'));
+        const QString truth = QString::fromUtf8(readFixture(name + u".txt"_s));
+        ReaderOptions withoutRule;
+        if (rule == u"raw")
+            withoutRule.latinRule.rawLineRetry = false;
+        else if (rule == u"gaps")
+            withoutRule.latinRule.withinGaps = false;
+        else
+            withoutRule.latinRule.digitLines = false;
+        static const QRegularExpression number(u"[0-9\u0660-\u0669\u06F0-\u06F9]+"_s);
+        auto inventsNumber = [&](const QString& text) {
+            auto found = number.globalMatch(text);
+            while (found.hasNext()) {
+                if (!truth.contains(found.next().captured(0)))
+                    return true;
+            }
+            return false;
+        };
+        PageReader ruleless(withoutRule);
+        const QString before = QString::fromStdString(readBytes(ruleless, bytes).text);
+        QVERIFY2(!before.contains(expected) && inventsNumber(before), qPrintable(before));
+        const QString after = QString::fromStdString(readBytes(*m_reader, bytes).text);
+        QVERIFY2(after.contains(expected) && !inventsNumber(after), qPrintable(after));
     }
 
     // A blurred phone picture of 12 px Naskh (from the evaluation set's learning part): the

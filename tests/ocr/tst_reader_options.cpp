@@ -35,7 +35,9 @@ private slots:
             "sureConfidence": 60, "targetXHeight": 24.5, "maxPreparedPixels": 1000000,
             "deskew": false, "zwnjBeforePluralSuffix": true, "persianDigits": false,
             "latinRuns": false, "latinOverPersianNumber": 90, "latinOneDigitWidth": 2, "latinOverLatinDigits": 30,
-            "latinLoneLetters": false, "latinSureWordsOnly": false, "persianNumberOrder": false,
+            "latinLoneLetters": false, "latinSureWordsOnly": false, "latinWithinGaps": false,
+            "latinRawLineRetry": false, "latinDigitLines": false, "latinOneShape": false,
+            "latinGluedDigits": false, "persianNumberOrder": false,
             "persianCommaByHeight": false })"));
         QCOMPARE(options.tessdataDir, std::string("/opt/models"));
         QCOMPARE(options.primaryModel, std::string("fas+eng"));
@@ -55,6 +57,9 @@ private slots:
         QCOMPARE(options.latinRule.overLatinDigits, 30.0f);
         QVERIFY(!options.latinRule.loneLetters);
         QVERIFY(!options.latinRule.sureWordsOnly);
+        QVERIFY(!options.latinRule.withinGaps && !options.latinRule.rawLineRetry &&
+                !options.latinRule.digitLines);
+        QVERIFY(!options.latinRule.oneShape && !options.latinRule.gluedDigits);
         QVERIFY(!options.cleanup.persianNumberOrder);
         QVERIFY(!options.cleanup.persianCommaByHeight);
     }
