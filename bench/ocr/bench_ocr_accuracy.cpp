@@ -154,6 +154,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.latinRule.oneShape = false;
     step.latinRule.gluedDigits = false;
     step.markedHeh = false;
+    step.otherModelChoices = false;
+    step.otherModelHamza = false;
     step.preparation.minSkewDegrees = 2;
     step.preparation.minSkewConfidence = 3;
     rows.push_back(gatewayRow("gateway, plain (fas+eng as given)", step));
@@ -214,8 +216,12 @@ void addPipelineRows(std::vector<Row>& rows) {
     add("lines of digits of both kinds and no Persian letter read again",
         [](ReaderOptions& o) { o.latinRule.digitLines = true; });
     add("one Latin shape over several digits", [](ReaderOptions& o) { o.latinRule.oneShape = true; });
-    add("Persian digits glued to Persian letters read as Latin (= the defaults)",
+    add("Persian digits glued to Persian letters read as Latin",
         [](ReaderOptions& o) { o.latinRule.gluedDigits = true; });
+    add("word list: the other models' readings of undecided words",
+        [](ReaderOptions& o) { o.otherModelChoices = true; });
+    add("the hamza of a final heh where another model reads it (= the defaults)",
+        [](ReaderOptions& o) { o.otherModelHamza = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -267,6 +273,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     variant("without the word list", [](ReaderOptions& o) { o.lexicon = false; });
     variant("without the engine's readings", [](ReaderOptions& o) { o.engineChoices = false; });
     variant("without a final feh as heh with hamza", [](ReaderOptions& o) { o.markedHeh = false; });
+    variant("without the other models' readings", [](ReaderOptions& o) { o.otherModelChoices = false; });
+    variant("without the other models' hamza", [](ReaderOptions& o) { o.otherModelHamza = false; });
     variant("with ZWNJ after mi/nemi", [](ReaderOptions& o) { o.cleanup.zwnjAfterVerbPrefix = true; });
     variant("with ZWNJ before ha", [](ReaderOptions& o) { o.cleanup.zwnjBeforePluralSuffix = true; });
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace scanvo::ocr {
@@ -64,7 +65,90 @@ bool isWordLetter(char32_t c) {
     return isArabicScriptLetter(c) || c == kZwnj;
 }
 
+// The one spelling of `spellings` (each `word` with one letter changed) whose changed letter another
+// model read or weighed at that place, if just one; null otherwise.
+const std::u32string* chosenByOthers(const std::u32string& word, const std::vector<std::u32string>& spellings,
+                                     const std::vector<Lexicon::OtherReading>& others) {
+    std::vector<const std::u32string*> agreed;
+    for (const Lexicon::OtherReading& other : others) {
+        std::u32string text = decodeUtf8(other.text);
+        std::vector<std::vector<std::u32string>> choices = other.choices;
+        if (choices.size() != text.size())
+            choices.assign(text.size(), {});
+        // The word inside its punctuation, as for the engine's own reading.
+        std::size_t begin = 0;
+        std::size_t end = text.size();
+        while (begin < end && !isWordLetter(text[begin]))
+            ++begin;
+        while (end > begin && !isWordLetter(text[end - 1]))
+            --end;
+        if (end - begin != word.size())
+            continue;
+        for (const std::u32string& spelling : spellings) {
+            std::size_t i = 0;
+            while (i < word.size() && spelling[i] == word[i])
+                ++i;
+            bool read = persianForm(text[begin + i]) == spelling[i];
+            for (const std::u32string& choice : choices[begin + i])
+                read = read || (choice.size() == 1 && persianForm(choice.front()) == spelling[i]);
+            if (read && std::find(agreed.begin(), agreed.end(), &spelling) == agreed.end())
+                agreed.push_back(&spelling);
+        }
+    }
+    return agreed.size() == 1 ? agreed.front() : nullptr;
+}
+
+// The word with the one-letter forms of "هٔ" the Arabic-script models give (ة ۀ ۂ, which the
+// clean-up writes as "هٔ") as ه, as the list spells it.
+std::u32string withPlainHeh(std::u32string word) {
+    for (char32_t& c : word) {
+        if (c == 0x0629 || c == 0x06C0 || c == 0x06C2)
+            c = kHeh;
+    }
+    return word;
+}
+
+// The word inside its punctuation, as the list spells it.
+std::u32string bareWord(std::u32string text) {
+    std::transform(text.begin(), text.end(), text.begin(), persianForm);
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && !isWordLetter(text[begin]))
+        ++begin;
+    while (end > begin && !isWordLetter(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// Whether another model read the word just as the engine did.
+bool readAlike(const std::u32string& word, const std::vector<Lexicon::OtherReading>& others) {
+    return std::any_of(others.begin(), others.end(), [&](const Lexicon::OtherReading& other) {
+        return bareWord(decodeUtf8(other.text)) == word;
+    });
+}
+
 } // namespace
+
+std::u32string Lexicon::knownOtherReading(const std::u32string& word,
+                                          const std::vector<OtherReading>& others) const {
+    constexpr std::size_t kMostChanged = 2;
+    std::u32string agreed;
+    for (const OtherReading& other : others) {
+        const std::u32string reading = bareWord(decodeUtf8(other.text));
+        if (reading.size() != word.size() || !std::all_of(reading.begin(), reading.end(), isWordLetter) ||
+            !knows(reading))
+            continue;
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            changed += reading[i] != word[i] ? 1 : 0;
+        if (changed > kMostChanged)
+            continue;
+        if (!agreed.empty() && agreed != reading)
+            return {};
+        agreed = reading;
+    }
+    return agreed;
+}
 
 Lexicon::Lexicon(const std::string& affix, const std::string& dictionary, bool markedHeh)
     : m_markedHeh(markedHeh) {
@@ -126,8 +210,8 @@ Lexicon::knownSpellings(const std::u32string& word,
     return known;
 }
 
-std::string Lexicon::corrected(std::string_view utf8,
-                               const std::vector<std::vector<std::u32string>>& choices) const {
+std::string Lexicon::corrected(std::string_view utf8, const std::vector<std::vector<std::u32string>>& choices,
+                               const OtherReadings& others) const {
     if (!m_hunspell)
         return std::string(utf8);
     std::u32string text = decodeUtf8(utf8);
@@ -140,23 +224,24 @@ std::string Lexicon::corrected(std::string_view utf8,
     while (end > begin && !isWordLetter(text[end - 1]))
         --end;
     const std::u32string word = text.substr(begin, end - begin);
-    if (word.size() < 3 || !std::all_of(word.begin(), word.end(), isWordLetter) || knows(word))
+    if (word.size() < 3 || !std::all_of(word.begin(), word.end(), isWordLetter) || knows(word) ||
+        knows(withPlainHeh(word)))
         return std::string(utf8);
     const std::vector<std::u32string> sameShape = knownSpellings(word, [&](std::size_t i) {
-        std::u32string others;
+        std::u32string letters;
         for (char32_t c : shapeOf(word[i]))
-            others += c;
-        return others;
+            letters += c;
+        return letters;
     });
     std::vector<std::u32string> weighed;
     if (sameShape.size() > 1 && choices.size() == text.size()) {
         weighed = knownSpellings(word, [&](std::size_t i) {
-            std::u32string others;
+            std::u32string letters;
             for (const std::u32string& other : choices[begin + i]) {
                 if (other.size() == 1 && isArabicScriptLetter(other.front()))
-                    others += persianForm(other.front());
+                    letters += persianForm(other.front());
             }
-            return others;
+            return letters;
         });
     }
     // Where several same-shape spellings are known, the engine's own weighing of the letters
@@ -164,6 +249,12 @@ std::string Lexicon::corrected(std::string_view utf8,
     // the learning part they turned words the list does not know but are right (plurals, names)
     // into words it knows.
     const std::u32string* chosen = nullptr;
+    std::optional<std::vector<OtherReading>> otherReadings;
+    const auto readByOthers = [&]() -> const std::vector<OtherReading>& {
+        if (!otherReadings)
+            otherReadings = others ? others() : std::vector<OtherReading>{};
+        return *otherReadings;
+    };
     if (sameShape.size() == 1) {
         chosen = &sameShape.front();
     } else if (sameShape.size() > 1) {
@@ -174,6 +265,8 @@ std::string Lexicon::corrected(std::string_view utf8,
         }
         if (weighedToo.size() == 1)
             chosen = weighedToo.front();
+        else if (others && !readAlike(word, readByOthers()))
+            chosen = chosenByOthers(word, sameShape, readByOthers());
     }
     if (!chosen && sameShape.empty() && m_markedHeh) {
         // A final heh with the hamza of the ezafe above it, read as one letter whose shape holds
@@ -183,6 +276,16 @@ std::string Lexicon::corrected(std::string_view utf8,
         std::u32string withHeh = word.substr(0, word.size() - 1) + kHeh;
         if (last == kFeh && knows(withHeh))
             return encodeUtf8(text.substr(0, begin) + withHeh + kHamzaAbove + text.substr(end));
+    }
+    // Still undecided: another model's reading of the word that the list knows, a letter or two
+    // from the engine's, is taken; the models misread small letters differently ("تفییر" read by
+    // the other as "تغییر"). Where another model reads the word as the engine did, it stays: the
+    // list lacks real words ("برای").
+    std::u32string fromOthers;
+    if (!chosen && others && !readAlike(word, readByOthers())) {
+        fromOthers = knownOtherReading(word, readByOthers());
+        if (!fromOthers.empty())
+            chosen = &fromOthers;
     }
     if (!chosen)
         return std::string(utf8);

@@ -20,6 +20,14 @@ namespace scanvo::ocr {
 // alone.
 class Lexicon {
 public:
+    // Another model's reading of the same word (UTF-8) and its other readings of each letter.
+    struct OtherReading {
+        std::string text;
+        std::vector<std::vector<std::u32string>> choices;
+    };
+    // Asked for only where a word is left undecided between several same-shape spellings.
+    using OtherReadings = std::function<std::vector<OtherReading>()>;
+
     // `affix` and `dictionary` are hunspell's two files (.aff, .dic). `markedHeh`: a word
     // ending in ک or ف that the list knows only with ه there ends in "هٔ" (corrected()).
     Lexicon(const std::string& affix, const std::string& dictionary, bool markedHeh = true);
@@ -37,11 +45,18 @@ public:
     // given, holds for each letter of `word` the engine's other readings of it (none for a
     // letter: an empty list): where the list knows several same-shape spellings and just one
     // of them takes its changed letter from those readings, the word becomes that one.
-    std::string corrected(std::string_view word,
-                          const std::vector<std::vector<std::u32string>>& choices = {}) const;
+    // `others`, where given, is asked for other models' readings of the word where the engine's
+    // own readings leave several spellings open: a spelling whose changed letter is the one
+    // another model read there (or weighed), if just one, is taken.
+    std::string corrected(std::string_view word, const std::vector<std::vector<std::u32string>>& choices = {},
+                          const OtherReadings& others = {}) const;
 
 private:
     bool knowsPart(std::u32string_view part) const;
+    // The one reading of `others` the list knows that changes at most two letters of `word`;
+    // empty where none or several.
+    std::u32string knownOtherReading(const std::u32string& word,
+                                     const std::vector<OtherReading>& others) const;
     // The spellings the list knows with one letter of `word` changed for one of lettersAt(i).
     std::vector<std::u32string>
     knownSpellings(const std::u32string& word,

@@ -369,15 +369,66 @@ struct PageReader::Impl {
 
     // Words of a right-to-left line that a Persian-script model read, spelled as the word list
     // knows them where one letter's dots were misread.
-    void correctSpelling(RecognisedLine& line) const {
+    void correctSpelling(RecognisedLine& line, Pix* page) {
         const bool rightToLeft = line.rightToLeft || directionOf(decodeUtf8(wordsAsGiven(line.words))) ==
                                                          TextDirection::RightToLeft;
         if (line.model == "eng" || !rightToLeft)
             return;
         for (RecognisedWord& word : line.words) {
-            if (!word.latinLetters)
-                word.text = lexicon->corrected(word.text, word.choices);
+            if (word.latinLetters)
+                continue;
+            // Read again at most once, and only when a rule asks.
+            std::optional<std::vector<Lexicon::OtherReading>> readings;
+            const auto readByOthers = [&] {
+                if (!readings)
+                    readings = otherReadings(word, line, page);
+                return *readings;
+            };
+            Lexicon::OtherReadings others;
+            if (options.otherModelChoices)
+                others = readByOthers;
+            word.text = lexicon->corrected(word.text, word.choices, others);
+            // The hamza of "هٔ", which fas never reads, where another model reads it.
+            const std::u32string text = decodeUtf8(word.text);
+            // A word holds one ezafe at most: where the engine read one already, the heh at its
+            // end is another letter misread ("نامنظرهٔه").
+            const bool markedAlready =
+                text.find_first_of(U"\u0654\u064C\u064F\u0652\u0629\u06C0\u06C2") != std::u32string::npos;
+            if (options.otherModelHamza && TextCleaner::endsInPlainHeh(text) && !markedAlready) {
+                const std::vector<Lexicon::OtherReading>& other = readByOthers();
+                if (std::any_of(other.begin(), other.end(), [](const Lexicon::OtherReading& reading) {
+                        return TextCleaner::endsInHehWithHamza(decodeUtf8(reading.text));
+                    }))
+                    word.text = encodeUtf8(TextCleaner::withFinalHehHamza(text));
+            }
         }
+    }
+
+    // The word read alone by every Persian-script model but the one that read its line.
+    std::vector<Lexicon::OtherReading> otherReadings(const RecognisedWord& word, const RecognisedLine& line,
+                                                     Pix* page) {
+        const int pageWidth = static_cast<int>(pixGetWidth(page));
+        const int pageHeight = static_cast<int>(pixGetHeight(page));
+        const int lineHeight = std::max(1, line.bottom - line.top);
+        const int left = std::max(0, word.left - lineHeight / 8);
+        const int top = std::max(0, std::min(line.top, word.top) - lineHeight / 4);
+        const int right = std::min(pageWidth, word.right + lineHeight / 8);
+        const int bottom = std::min(pageHeight, std::max(line.bottom, word.bottom) + lineHeight / 4);
+        std::vector<Lexicon::OtherReading> readings;
+        if (right <= left || bottom <= top)
+            return readings;
+        std::vector<ModelEngine*> engines = enginesFor(false);
+        engines.insert(engines.begin(), primary.get());
+        for (ModelEngine* engine : engines) {
+            if (engine->model() == line.model)
+                continue;
+            if (engine != primary.get())
+                giveSecondThePage(page);
+            RecognisedWord other = engine->readWord(left, top, right - left, bottom - top);
+            if (!other.text.empty())
+                readings.push_back({std::move(other.text), std::move(other.choices)});
+        }
+        return readings;
     }
 
     bool secondHasPage = false;
@@ -439,7 +490,6 @@ struct PageReader::Impl {
         std::vector<RecognisedLine> lines = primary->readLines();
         if (options.recoverMissedLines)
             recoverMissedLines(lines, page);
-        primary->clear();
         secondHasPage = false;
         ModelEngine* latin = enginesFor(true).empty() ? nullptr : enginesFor(true).front();
         for (RecognisedLine& line : lines) {
@@ -472,8 +522,9 @@ struct PageReader::Impl {
             if (options.cleanup.persianCommaByHeight)
                 commasByHeight(line);
             if (lexicon)
-                correctSpelling(line);
+                correctSpelling(line, page);
         }
+        primary->clear();
         if (secondHasPage) {
             for (auto& engine : second)
                 engine->clear();

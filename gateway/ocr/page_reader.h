@@ -52,6 +52,12 @@ struct ReaderOptions {
     bool lexicon = true;
     // The word list also chooses among the engine's own other readings of a word's letters.
     bool engineChoices = true;
+    // Where those leave several same-shape spellings open, the word read again by the other
+    // Persian-script models decides, if their letter at the changed place is just one of them.
+    bool otherModelChoices = true;
+    // A word ending in ه that another Persian-script model reads with the hamza of "هٔ" (as ة, ۀ,
+    // ۂ or a mark above the heh) gets it: fas never reads that hamza.
+    bool otherModelHamza = true;
     // A final ک or ف the list knows only as ه: the hamza of "هٔ" read as part of the letter.
     bool markedHeh = true;
     std::string lexiconAffix = "/usr/share/hunspell/fa_IR.aff";

@@ -97,6 +97,8 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "lexicon", options.lexicon);
     take(section, "engineChoices", options.engineChoices);
     take(section, "markedHeh", options.markedHeh);
+    take(section, "otherModelChoices", options.otherModelChoices);
+    take(section, "otherModelHamza", options.otherModelHamza);
     take(section, "lexiconAffix", options.lexiconAffix);
     take(section, "lexiconDictionary", options.lexiconDictionary);
     take(section, "unsurePageConfidence", options.unsurePageConfidence, 0, 100);

@@ -215,6 +215,43 @@ bool TextCleaner::isCommaReadAsPeriod(std::u32string_view word, float dotShare) 
            dotShare >= kCommaMinDotShare;
 }
 
+namespace {
+
+// Where the word's letters end: the punctuation after them left out.
+std::size_t lettersEnd(std::u32string_view word) {
+    std::size_t end = word.size();
+    while (end > 0 && !isArabicScriptLetter(word[end - 1]) && !isHehMark(word[end - 1]))
+        --end;
+    return end;
+}
+
+bool isHehForm(char32_t c) {
+    return c == kHeh || c == 0x06BE || c == 0x06C1 || c == 0x06D5;
+}
+
+} // namespace
+
+bool TextCleaner::endsInPlainHeh(std::u32string_view word) {
+    const std::size_t end = lettersEnd(word);
+    return end >= 2 && word[end - 1] == kHeh && isArabicScriptLetter(word[end - 2]);
+}
+
+bool TextCleaner::endsInHehWithHamza(std::u32string_view word) {
+    std::size_t end = lettersEnd(word);
+    if (end > 0 && (word[end - 1] == 0x0629 || word[end - 1] == 0x06C0 || word[end - 1] == 0x06C2))
+        return true;
+    std::size_t marks = end;
+    while (marks > 0 && isHehMark(word[marks - 1]))
+        --marks;
+    return marks < end && marks > 0 && isHehForm(word[marks - 1]);
+}
+
+std::u32string TextCleaner::withFinalHehHamza(std::u32string word) {
+    if (endsInPlainHeh(word))
+        word.insert(lettersEnd(word), 1, kHamzaAbove);
+    return word;
+}
+
 std::u32string TextCleaner::withPersianNumbersInOrder(std::u32string word) {
     const auto isDigit = [](char32_t c) { return c >= 0x06F0 && c <= 0x06F9; };
     const std::size_t first =

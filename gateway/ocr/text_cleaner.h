@@ -56,6 +56,14 @@ public:
     // comma, stands higher (on the learning part periods 0.07-0.16 of the line, commas 0.16-0.26).
     // The caller knows the word has more of its line after it: a line's last mark is a period.
     static bool isCommaReadAsPeriod(std::u32string_view word, float dotShare);
+    // Whether a word (punctuation after it allowed) ends in a heh with no mark on it.
+    static bool endsInPlainHeh(std::u32string_view word);
+    // Whether a word (punctuation after it allowed) ends in a heh with the hamza of the ezafe in
+    // any form the engine's models give: ة, ۀ, ۂ, or ه (ھ ہ ە) with a hamza, a dammatan, a
+    // damma or a sukun on it.
+    static bool endsInHehWithHamza(std::u32string_view word);
+    // The word with U+0654 after its final heh (endsInPlainHeh), its punctuation kept.
+    static std::u32string withFinalHehHamza(std::u32string word);
     static constexpr float kCommaMinDotShare = 0.165f;
 
 private:

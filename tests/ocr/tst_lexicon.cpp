@@ -87,6 +87,87 @@ private slots:
         QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString(), choices)), expected);
     }
 
+    // Where the list knows several same-shape spellings, or none, of a word it does not know, the
+    // word read again by another model decides: "بابد" (the list knows "باید", "یابد", "تابد" and
+    // "باند"), "تفییر" (one letter from "تغییر", but of another shape). `other` is that model's
+    // reading; `weighed` its other readings of the third letter.
+    void choosesByOtherModels_data() {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<QString>("weighed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("several: the other read one")
+            << u"بابد"_s << QStringList{u"باید"_s} << QString() << u"باید"_s;
+        QTest::newRow("several: the other misread elsewhere too")
+            << u"بابد"_s << QStringList{u"پاید"_s} << QString() << u"باید"_s;
+        QTest::newRow("several: the other weighed one")
+            << u"بابد"_s << QStringList{u"باثد"_s} << u"ی"_s << u"باید"_s;
+        QTest::newRow("several: the other read none of them")
+            << u"بابد"_s << QStringList{u"باثد"_s} << QString() << u"بابد"_s;
+        QTest::newRow("several: the other read it as the engine did")
+            << u"برای"_s << QStringList{u"برای"_s} << QString() << u"برای"_s;
+        QTest::newRow("several: two others disagree")
+            << u"بابد"_s << QStringList{u"باید"_s, u"تابد"_s} << QString() << u"بابد"_s;
+        QTest::newRow("several: no other reading") << u"بابد"_s << QStringList{} << QString() << u"بابد"_s;
+        QTest::newRow("none: the other's known reading")
+            << u"تفییر"_s << QStringList{u"تغییر"_s} << QString() << u"تغییر"_s;
+        QTest::newRow("none: two letters changed")
+            << u"نهداد"_s << QStringList{u"تعداد"_s} << QString() << u"تعداد"_s;
+        QTest::newRow("none: more letters changed")
+            << u"نهداد"_s << QStringList{u"تعدیل"_s} << QString() << u"نهداد"_s;
+        QTest::newRow("none: the other's reading unknown too")
+            << u"تفییر"_s << QStringList{u"تفیبر"_s} << QString() << u"تفییر"_s;
+        QTest::newRow("none: another length")
+            << u"تفییر"_s << QStringList{u"تغییرات"_s} << QString() << u"تفییر"_s;
+        QTest::newRow("inside guillemets and a colon")
+            << u"«تفییر»:"_s << QStringList{u"تغییر"_s} << QString() << u"«تغییر»:"_s;
+        // The Arabic model's teh marbuta for the "هٔ" the clean-up writes: known as heh.
+        QTest::newRow("teh marbuta is heh with hamza")
+            << u"شدة"_s << QStringList{u"شده"_s} << QString() << u"شدة"_s;
+    }
+    void choosesByOtherModels() {
+        QFETCH(QString, reading);
+        QFETCH(QStringList, others);
+        QFETCH(QString, weighed);
+        QFETCH(QString, expected);
+        std::vector<Lexicon::OtherReading> readings;
+        for (const QString& other : others) {
+            Lexicon::OtherReading read{other.toStdString(), {}};
+            if (!weighed.isEmpty()) {
+                read.choices.resize(other.toStdU32String().size());
+                read.choices[2].push_back(weighed.toStdU32String());
+            }
+            readings.push_back(std::move(read));
+        }
+        int asked = 0;
+        const auto readByOthers = [&] {
+            ++asked;
+            return readings;
+        };
+        QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString(), {}, readByOthers)),
+                 expected);
+        QVERIFY(asked <= 1);
+        QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString())), reading);
+    }
+
+    // Reading a word again costs a model's time: never for a word the list knows, nor for one it
+    // corrects by itself.
+    void othersAskedOnlyWhenUndecided_data() {
+        QTest::addColumn<QString>("reading");
+        QTest::newRow("known") << u"نمایش"_s;
+        QTest::newRow("one spelling known") << u"تمایش"_s;
+        QTest::newRow("short") << u"تا"_s;
+    }
+    void othersAskedOnlyWhenUndecided() {
+        QFETCH(QString, reading);
+        int asked = 0;
+        m_lexicon->corrected(reading.toStdString(), {}, [&] {
+            ++asked;
+            return std::vector<Lexicon::OtherReading>{};
+        });
+        QCOMPARE(asked, 0);
+    }
+
     void missingListIsNotReady() {
         const Lexicon missing("/no/such.aff", "/no/such.dic");
         QVERIFY(!missing.ready());

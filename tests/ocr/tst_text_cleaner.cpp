@@ -205,6 +205,38 @@ private slots:
         QCOMPARE(TextCleaner::isCommaReadAsPeriod(word.toStdU32String(), dotShare), comma);
     }
 
+    // A final heh with no mark, as fas reads the "هٔ" of the ezafe, and the forms in which the other
+    // models read its hamza: the reader gives the first the hamza where another model read the
+    // second.
+    void tellsHehWithHamza_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("plainHeh");
+        QTest::addColumn<bool>("withHamza");
+        QTest::addColumn<QString>("hamzaAdded");
+        QTest::newRow("plain final heh") << u"صفحه"_s << true << false << u"صفحهٔ"_s;
+        QTest::newRow("plain final heh before a colon") << u"پرونده:"_s << true << false << u"پروندهٔ:"_s;
+        QTest::newRow("heh with hamza") << u"صفحهٔ"_s << false << true << u"صفحهٔ"_s;
+        QTest::newRow("teh marbuta") << u"صفحة"_s << false << true << u"صفحة"_s;
+        QTest::newRow("heh with yeh above, before a guillemet") << u"صفحۀ»"_s << false << true << u"صفحۀ»"_s;
+        QTest::newRow("heh goal with hamza") << u"صفحۂ"_s << false << true << u"صفحۂ"_s;
+        QTest::newRow("dammatan on heh") << u"صفحهٌ"_s << false << true << u"صفحهٌ"_s;
+        QTest::newRow("damma on heh goal") << u"صفحہُ"_s << false << true << u"صفحہُ"_s;
+        QTest::newRow("heh inside the word") << u"مهر"_s << false << false << u"مهر"_s;
+        QTest::newRow("heh alone") << u"ه"_s << false << false << u"ه"_s;
+        QTest::newRow("a mark alone") << u"ٌ"_s << false << false << u"ٌ"_s;
+        QTest::newRow("another final letter") << u"کتاب"_s << false << false << u"کتاب"_s;
+    }
+    void tellsHehWithHamza() {
+        QFETCH(QString, word);
+        QFETCH(bool, plainHeh);
+        QFETCH(bool, withHamza);
+        QFETCH(QString, hamzaAdded);
+        const std::u32string text = word.toStdU32String();
+        QCOMPARE(TextCleaner::endsInPlainHeh(text), plainHeh);
+        QCOMPARE(TextCleaner::endsInHehWithHamza(text), withHamza);
+        QCOMPARE(QString::fromStdU32String(TextCleaner::withFinalHehHamza(text)), hamzaAdded);
+    }
+
     // Lines are cleaned one by one: the direction of one line does not decide another's digits.
     void cleansLineByLine() {
         const TextCleaner cleaner(CleanupRules{true, true, true, true, true, true, true, true, true});
