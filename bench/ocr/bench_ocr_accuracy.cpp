@@ -156,6 +156,7 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.markedHeh = false;
     step.otherModelChoices = false;
     step.otherModelHamza = false;
+    step.lookAlikeLetters = false;
     step.preparation.minSkewDegrees = 2;
     step.preparation.minSkewConfidence = 3;
     rows.push_back(gatewayRow("gateway, plain (fas+eng as given)", step));
@@ -220,8 +221,10 @@ void addPipelineRows(std::vector<Row>& rows) {
         [](ReaderOptions& o) { o.latinRule.gluedDigits = true; });
     add("word list: the other models' readings of undecided words",
         [](ReaderOptions& o) { o.otherModelChoices = true; });
-    add("the hamza of a final heh where another model reads it (= the defaults)",
+    add("the hamza of a final heh where another model reads it",
         [](ReaderOptions& o) { o.otherModelHamza = true; });
+    add("word list: a letter of another shape the engine confuses (= the defaults)",
+        [](ReaderOptions& o) { o.lookAlikeLetters = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -275,6 +278,7 @@ void addPipelineRows(std::vector<Row>& rows) {
     variant("without a final feh as heh with hamza", [](ReaderOptions& o) { o.markedHeh = false; });
     variant("without the other models' readings", [](ReaderOptions& o) { o.otherModelChoices = false; });
     variant("without the other models' hamza", [](ReaderOptions& o) { o.otherModelHamza = false; });
+    variant("without look-alike letters", [](ReaderOptions& o) { o.lookAlikeLetters = false; });
     variant("with ZWNJ after mi/nemi", [](ReaderOptions& o) { o.cleanup.zwnjAfterVerbPrefix = true; });
     variant("with ZWNJ before ha", [](ReaderOptions& o) { o.cleanup.zwnjBeforePluralSuffix = true; });
 }

@@ -35,6 +35,27 @@ constexpr std::array<std::u32string_view, 9> kSameShape = {
     U"\u0641\u0642",                         // ف ق
 };
 
+// Letters of other shapes that the engine confuses on small text: teeth and a loop, the second
+// bar of gaf, the loops of ain and meem inside a word, feh or qaf and ghain. Tried only where no
+// same-shape spelling is known.
+constexpr std::array<std::u32string_view, 6> kLookAlike = {
+    U"\u0633\u0635", // س ص
+    U"\u0634\u0636", // ش ض
+    U"\u06A9\u06AF", // ک گ
+    U"\u0639\u0645", // ع م
+    U"\u0641\u063A", // ف غ
+    U"\u0642\u063A", // ق غ
+};
+
+std::u32string lookAlikesOf(char32_t c) {
+    std::u32string letters;
+    for (std::u32string_view group : kLookAlike) {
+        if (group.find(c) != std::u32string_view::npos)
+            letters += group;
+    }
+    return letters;
+}
+
 std::u32string_view shapeOf(char32_t c) {
     for (std::u32string_view group : kSameShape) {
         if (group.find(c) != std::u32string_view::npos)
@@ -150,8 +171,9 @@ std::u32string Lexicon::knownOtherReading(const std::u32string& word,
     return agreed;
 }
 
-Lexicon::Lexicon(const std::string& affix, const std::string& dictionary, bool markedHeh)
-    : m_markedHeh(markedHeh) {
+Lexicon::Lexicon(const std::string& affix, const std::string& dictionary, bool markedHeh, bool lookAlike)
+    : m_markedHeh(markedHeh)
+    , m_lookAlike(lookAlike) {
     std::error_code error;
     if (std::filesystem::is_regular_file(affix, error) && std::filesystem::is_regular_file(dictionary, error))
         m_hunspell = std::make_unique<Hunspell>(affix.c_str(), dictionary.c_str());
@@ -286,6 +308,15 @@ std::string Lexicon::corrected(std::string_view utf8, const std::vector<std::vec
         fromOthers = knownOtherReading(word, readByOthers());
         if (!fromOthers.empty())
             chosen = &fromOthers;
+    }
+    // Last, one letter changed for a look-alike of another shape ("نعایش" → "نمایش", "شگست" →
+    // "شکست"), where just one such spelling is known and no other model read the word as the
+    // engine did: the list lacks real words ("مصری", which would become "مسری").
+    std::vector<std::u32string> lookAlike;
+    if (!chosen && m_lookAlike) {
+        lookAlike = knownSpellings(word, [&](std::size_t i) { return lookAlikesOf(word[i]); });
+        if (lookAlike.size() == 1 && !(others && readAlike(word, readByOthers())))
+            chosen = &lookAlike.front();
     }
     if (!chosen)
         return std::string(utf8);

@@ -30,7 +30,11 @@ public:
 
     // `affix` and `dictionary` are hunspell's two files (.aff, .dic). `markedHeh`: a word
     // ending in ک or ف that the list knows only with ه there ends in "هٔ" (corrected()).
-    Lexicon(const std::string& affix, const std::string& dictionary, bool markedHeh = true);
+    // `lookAlike`: where no same-shape spelling is known and no other model decides, one letter
+    // changed for a look-alike of another shape (س ص, ش ض, ک گ, ع م, ف غ, ق غ) that gives the one
+    // spelling the list knows.
+    Lexicon(const std::string& affix, const std::string& dictionary, bool markedHeh = true,
+            bool lookAlike = true);
     ~Lexicon();
     Lexicon(const Lexicon&) = delete;
     Lexicon& operator=(const Lexicon&) = delete;
@@ -63,6 +67,7 @@ private:
                    const std::function<std::u32string(std::size_t)>& lettersAt) const;
     std::unique_ptr<Hunspell> m_hunspell;
     bool m_markedHeh = true;
+    bool m_lookAlike = true;
 };
 
 } // namespace scanvo::ocr

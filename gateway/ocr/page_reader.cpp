@@ -147,8 +147,8 @@ struct PageReader::Impl {
         if (options.lexicon && options.engineChoices)
             primary->keepChoices();
         if (options.lexicon) {
-            lexicon =
-                std::make_unique<Lexicon>(options.lexiconAffix, options.lexiconDictionary, options.markedHeh);
+            lexicon = std::make_unique<Lexicon>(options.lexiconAffix, options.lexiconDictionary,
+                                                options.markedHeh, options.lookAlikeLetters);
             if (!lexicon->ready()) {
                 loadError = "the word list " + options.lexiconDictionary + " could not be loaded";
                 return false;

@@ -58,6 +58,9 @@ struct ReaderOptions {
     // A word ending in ه that another Persian-script model reads with the hamza of "هٔ" (as ة, ۀ,
     // ۂ or a mark above the heh) gets it: fas never reads that hamza.
     bool otherModelHamza = true;
+    // A word the list does not know, still undecided, spelled with one letter changed for a
+    // look-alike of another shape (lexicon.h), where that gives the one spelling the list knows.
+    bool lookAlikeLetters = true;
     // A final ک or ف the list knows only as ه: the hamza of "هٔ" read as part of the letter.
     bool markedHeh = true;
     std::string lexiconAffix = "/usr/share/hunspell/fa_IR.aff";

@@ -11,12 +11,16 @@ class TestLexicon : public QObject {
 
 private:
     std::unique_ptr<Lexicon> m_lexicon;
+    // Without look-alike letters of other shapes: what the other models decide alone.
+    std::unique_ptr<Lexicon> m_sameShapeLexicon;
 
 private slots:
     void initTestCase() {
         m_lexicon =
             std::make_unique<Lexicon>("/usr/share/hunspell/fa_IR.aff", "/usr/share/hunspell/fa_IR.dic");
         QVERIFY(m_lexicon->ready());
+        m_sameShapeLexicon = std::make_unique<Lexicon>("/usr/share/hunspell/fa_IR.aff",
+                                                       "/usr/share/hunspell/fa_IR.dic", true, false);
     }
 
     void corrects_data() {
@@ -144,10 +148,11 @@ private slots:
             ++asked;
             return readings;
         };
-        QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString(), {}, readByOthers)),
-                 expected);
+        QCOMPARE(
+            QString::fromStdString(m_sameShapeLexicon->corrected(reading.toStdString(), {}, readByOthers)),
+            expected);
         QVERIFY(asked <= 1);
-        QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString())), reading);
+        QCOMPARE(QString::fromStdString(m_sameShapeLexicon->corrected(reading.toStdString())), reading);
     }
 
     // Reading a word again costs a model's time: never for a word the list knows, nor for one it
@@ -166,6 +171,37 @@ private slots:
             return std::vector<Lexicon::OtherReading>{};
         });
         QCOMPARE(asked, 0);
+    }
+
+    // Where no same-shape spelling is known and no other model decided, a letter of another shape
+    // the engine confuses on small text: taken where it gives the one spelling the list knows,
+    // unless another model read the word just as the engine did.
+    void changesForALookAlike_data() {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("meem read as ain") << u"نعایش"_s << QString() << u"نمایش"_s;
+        QTest::newRow("kaf read as gaf") << u"شگست"_s << QString() << u"شکست"_s;
+        QTest::newRow("sad read as seen") << u"اسلی"_s << QString() << u"اصلی"_s;
+        QTest::newRow("ghain read as qaf, before a colon") << u"پیقام:"_s << QString() << u"پیغام:"_s;
+        QTest::newRow("the other model read it alike") << u"نعایش"_s << u"نعایش"_s << u"نعایش"_s;
+        QTest::newRow("the other model read another unknown word") << u"نعایش"_s << u"تعایش"_s << u"نمایش"_s;
+    }
+    void changesForALookAlike() {
+        QFETCH(QString, reading);
+        QFETCH(QString, other);
+        QFETCH(QString, expected);
+        const auto readByOthers = [&] {
+            std::vector<Lexicon::OtherReading> readings;
+            if (!other.isEmpty())
+                readings.push_back({other.toStdString(), {}});
+            return readings;
+        };
+        QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString(), {}, readByOthers)),
+                 expected);
+        QCOMPARE(
+            QString::fromStdString(m_sameShapeLexicon->corrected(reading.toStdString(), {}, readByOthers)),
+            reading);
     }
 
     void missingListIsNotReady() {

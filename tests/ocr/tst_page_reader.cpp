@@ -232,8 +232,8 @@ private slots:
     }
 
     // Pictures where the engine turns a Latin word into one digit, puts a range's numbers the wrong
-    // way round, reads "،" as ".", misreads a letter the other model reads right or loses the
-    // hamza of "هٔ": without the rule the answer lacks the words as written, with it
+    // way round, reads "،" as ".", misreads a letter the other model reads right or one of another
+    // shape, or loses the hamza of "هٔ": without the rule the answer lacks the words as written, with it
     // the answer holds them, and every digit of it belongs to a number of the line.
     void rulesMendWhatTheEngineGives_data() {
         QTest::addColumn<QString>("line");
@@ -268,16 +268,20 @@ private slots:
             << u"خواندن دادهٔ کافی از لولهٔ pid فرزند شکست خورد"_s << sans << 15 << u"glued"_s << u"pid"_s;
         QTest::newRow("range-in-order")
             << u"انگلیسی میانه (۱۱۰۰-۱۵۰۰)"_s << naskh << 13 << u"order"_s << u"(۱۱۰۰-۱۵۰۰)"_s;
-        // "تاتوان" (the list knows "ناتوان" and "تاتوان"'s other same-shape spellings) and "تفییر"
-        // (a letter of another shape): the Arabic model reads "ناتوان", "تغییر".
+        // "تاتوان" (the list knows "ناتوان" and "تاتوان"'s other same-shape spellings) and "تودرئو"
+        // (a letter of another shape): the Arabic model reads "ناتوان", "تودرتو".
         QTest::newRow("other-model-same-shape")
             << u"ناتوان در دریافت خطای درانتظار:"_s << sans << 13 << u"others"_s << u"ناتوان"_s;
         QTest::newRow("other-model-known-reading")
-            << u"تغییر اندازهٔ پنجره"_s << sans << 14 << u"others"_s << u"تغییر"_s;
+            << u"شکست در گستراندن خط «تودرتو» با نشانی «Od»"_s << naskh << 12 << u"others"_s << u"«تودرتو»"_s;
         // fas reads "شناسه", "صفحه"; the Arabic model "شناسة", "صفحة".
         QTest::newRow("other-model-hamza") << u"شناسهٔ سازنده"_s << sans << 13 << u"hamza"_s << u"شناسهٔ"_s;
         QTest::newRow("other-model-hamza-second-word")
             << u"اندازهٔ صفحهٔ تنظیم"_s << sans << 12 << u"hamza"_s << u"اندازهٔ صفحهٔ"_s;
+        // fas reads "شگست در تگرار": gaf for kaf twice, which no same-shape letter mends.
+        QTest::newRow("look-alike-letter")
+            << u"شکست در تکرار شرح‌دهندهٔ پرونده برای فرایند فرزند (OI)"_s
+            << freeFarsi << 11 << u"alike"_s << u"شکست در تکرار"_s;
         QTest::newRow("comma-by-height") << u"نام خانواده قلم، مثلا ترافیک، تیتر، نازنین"_s << sans << 14
                                          << u"comma"_s << u"قلم، مثلا ترافیک، تیتر، نازنین"_s;
         QTest::newRow("comma-by-height-last-period-stays")
@@ -309,6 +313,8 @@ private slots:
             withoutRule.otherModelChoices = false;
         else if (rule == u"hamza")
             withoutRule.otherModelHamza = false;
+        else if (rule == u"alike")
+            withoutRule.lookAlikeLetters = false;
         else
             withoutRule.cleanup.persianNumberOrder = false;
         PageReader ruleless(withoutRule);
