@@ -153,6 +153,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.latinRule.digitLines = false;
     step.latinRule.oneShape = false;
     step.latinRule.gluedDigits = false;
+    step.latinRule.overWordShaped = 101;
+    step.latinRule.callsAsWritten = false;
     step.markedHeh = false;
     step.otherModelChoices = false;
     step.otherModelHamza = false;
@@ -223,8 +225,12 @@ void addPipelineRows(std::vector<Row>& rows) {
         [](ReaderOptions& o) { o.otherModelChoices = true; });
     add("the hamza of a final heh where another model reads it",
         [](ReaderOptions& o) { o.otherModelHamza = true; });
-    add("word list: a letter of another shape the engine confuses (= the defaults)",
+    add("word list: a letter of another shape the engine confuses",
         [](ReaderOptions& o) { o.lookAlikeLetters = true; });
+    add("names eng reads where no Persian number fits, from 30",
+        [&](ReaderOptions& o) { o.latinRule.overWordShaped = full.latinRule.overWordShaped; });
+    add("calls read as \"()name\" written \"name()\" (= the defaults)",
+        [](ReaderOptions& o) { o.latinRule.callsAsWritten = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -269,6 +275,11 @@ void addPipelineRows(std::vector<Row>& rows) {
             [](ReaderOptions& o) { o.latinRule.oneShape = false; });
     variant("without Persian digits glued to letters read as Latin",
             [](ReaderOptions& o) { o.latinRule.gluedDigits = false; });
+    variant("without names read where no Persian number fits",
+            [](ReaderOptions& o) { o.latinRule.overWordShaped = 101; });
+    variant("with names where no Persian number fits from 60",
+            [](ReaderOptions& o) { o.latinRule.overWordShaped = 60; });
+    variant("without calls written as names", [](ReaderOptions& o) { o.latinRule.callsAsWritten = false; });
     variant("without commas told by height",
             [](ReaderOptions& o) { o.cleanup.persianCommaByHeight = false; });
     variant("without Persian numbers as written",

@@ -92,7 +92,98 @@ bool isLatinWordAsDigits(const std::vector<RecognisedWord>& persian) {
     return digits >= 2;
 }
 
+bool isAsciiLetter(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+bool isAsciiUpper(char32_t c) {
+    return c >= U'A' && c <= U'Z';
+}
+
+bool isAsciiLower(char32_t c) {
+    return c >= U'a' && c <= U'z';
+}
+
+// The marks the Latin model reads around a word: quotes, guillemets, punctuation after it.
+bool isSurroundingMark(char32_t c) {
+    return std::u32string_view(U"«»\"'“”‘’`,.:;!?").find(c) != std::u32string_view::npos;
+}
+
+// The word without its surrounding marks and the "()" of a call; `call`: it had them.
+std::u32string coreOf(std::string_view word, bool* call = nullptr) {
+    std::u32string text = withoutBidiMarks(word);
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && isSurroundingMark(text[begin]))
+        ++begin;
+    while (end > begin && isSurroundingMark(text[end - 1]))
+        --end;
+    text = text.substr(begin, end - begin);
+    const bool called = text.size() > 2 && (text.starts_with(U"()") || text.ends_with(U"()"));
+    if (called)
+        text = text.starts_with(U"()") ? text.substr(2) : text.substr(0, text.size() - 2);
+    if (call)
+        *call = called;
+    return text;
+}
+
 } // namespace
+
+bool hasIdentifierShape(std::string_view word) {
+    bool call = false;
+    const std::u32string core = coreOf(word, &call);
+    if (core.size() < 2 || !isAsciiLetter(core.front()))
+        return false;
+    const bool name = std::all_of(core.begin(), core.end(), [](char32_t c) {
+        return isAsciiLetter(c) || isAsciiDigit(c) || c == U'_';
+    });
+    if (!name)
+        return false;
+    if (call)
+        return true;
+    const auto firstDigit = std::find_if(core.begin(), core.end(), isAsciiDigit);
+    if (firstDigit != core.end()) {
+        // Letters, then digits alone: "uint64", "utf8" (not "a1b2").
+        return std::distance(core.begin(), firstDigit) >= 2 &&
+               std::all_of(firstDigit, core.end(), isAsciiDigit) &&
+               std::all_of(core.begin(), firstDigit, isAsciiLetter);
+    }
+    if (std::find(core.begin(), core.end(), U'_') != core.end())
+        return false;
+    if (std::all_of(core.begin(), core.end(), isAsciiUpper))
+        return true;
+    for (std::size_t i = 1; i < core.size(); ++i) {
+        // camelCase: a capital after a small letter.
+        if (isAsciiLower(core[i - 1]) && isAsciiUpper(core[i]))
+            return true;
+    }
+    // Capitals before a capitalised word: "IOBuffer".
+    return core.size() >= 3 && isAsciiUpper(core[0]) && isAsciiUpper(core[1]) &&
+           std::any_of(core.begin() + 2, core.end(), isAsciiLower);
+}
+
+std::string callAsWritten(std::string_view word) {
+    bool call = false;
+    const std::u32string core = coreOf(word, &call);
+    const std::u32string text = withoutBidiMarks(word);
+    const std::size_t at = text.find(U"()" + core);
+    if (!call || at == std::u32string::npos)
+        return std::string(word);
+    std::u32string written = text;
+    written.replace(at, core.size() + 2, core + U"()");
+    return encodeUtf8(written);
+}
+
+bool isDigitsWhereNoNumberFits(const std::vector<RecognisedWord>& persian) {
+    if (persian.empty())
+        return false;
+    return std::all_of(persian.begin(), persian.end(), [](const RecognisedWord& word) {
+        const std::u32string text = withoutBidiMarks(word.text);
+        if (std::any_of(text.begin(), text.end(), isArabicScriptLetter) || digitCount(word.text) == 0)
+            return false;
+        return std::any_of(text.begin(), text.end(), isAsciiDigit) ||
+               text.find(U"()") != std::u32string::npos;
+    });
+}
 
 bool isGuillemetLike(std::u32string_view letter) {
     return letter == U"«" || letter == U"»" || (letter.size() == 1 && isZero(letter.front()));
@@ -246,6 +337,13 @@ bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::v
     // Its words split or joined otherwise, the Latin model may have read more than the run.
     if (latin.size() <= persian.size() && isLatinWordAsDigits(persian))
         threshold = std::min(threshold, rule.overLatinDigits);
+    if (rule.overWordShaped < threshold && isDigitsWhereNoNumberFits(persian)) {
+        const bool shaped = std::all_of(latin.begin(), latin.end(), [](const RecognisedWord& word) {
+            return hasIdentifierShape(word.text);
+        });
+        if (shaped)
+            threshold = rule.overWordShaped;
+    }
     return lengthWeightedConfidence(latin) >= threshold;
 }
 

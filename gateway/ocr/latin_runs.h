@@ -54,6 +54,21 @@ bool isOneShapeOverDigits(std::string_view persian, std::string_view latin);
 // either script.
 bool isLatinLineAsDigits(const std::vector<RecognisedWord>& words);
 
+// Whether a Latin model's reading of one word has the shape of a name in a Latin text (marks
+// around it aside): camelCase ("GdkFont"), capitals before a capitalised word ("IOBuffer",
+// "GFileIcon"), two capitals or more ("TCP"), letters and then digits ("uint64"), a name with "()"
+// ("mmap()"; "()mmap" as it stands in a right-to-left line, the parentheses to its left).
+bool hasIdentifierShape(std::string_view word);
+
+// A name read with its "()" to its left, as a right-to-left line places them ("()mmap"), written
+// as the name is ("mmap()"); any other word as it is.
+std::string callAsWritten(std::string_view word);
+
+// Whether the Persian reading of a run is digits where no Persian number stands: every word holds
+// a digit and no Persian letter, and each holds an ASCII digit (the Persian model writes Persian
+// numbers in Persian digits), or "()" ("۲۳۲۲۲۵۳()" for "mmap()").
+bool isDigitsWhereNoNumberFits(const std::vector<RecognisedWord>& persian);
+
 // How sure the Latin model must be before its reading replaces the Persian one, by what the
 // Persian model read.
 // Set on the evaluation set's learning part: lower bars let the Latin model's guesses at Persian
@@ -94,6 +109,15 @@ struct LatinRunRule {
     bool oneShape = true;
     // Persian digits glued to Persian letters are a misread Latin word (classifyPersianReading).
     bool gluedDigits = true;
+    // Where the Persian reading is digits where no Persian number stands
+    // (isDigitsWhereNoNumberFits) and each word of the Latin reading has the shape of a name
+    // (hasIdentifierShape), the Latin reading is taken from this bar (101: never): eng reads such
+    // words right or nearly right, only unsure of them ("GFilelcon" at 48 over "061600", "()mmap"
+    // at 60 over "۲۳۲۲۲۵۳()").
+    float overWordShaped = 30;
+    // A name the Latin model reads with its "()" to its left is written with them after it
+    // (callAsWritten).
+    bool callsAsWritten = true;
 };
 
 // The choice for one run of words: the Latin reading replaces the Persian one when it reads

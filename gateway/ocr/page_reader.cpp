@@ -315,8 +315,12 @@ struct PageReader::Impl {
                 }
             }
             if (preferred) {
-                for (RecognisedWord& word : reading.words)
+                for (RecognisedWord& word : reading.words) {
                     word.latinLetters = true;
+                    // eng reads the line as it shows: a right-to-left line puts a call's "()" to its left.
+                    if (options.latinRule.callsAsWritten)
+                        word.text = callAsWritten(word.text);
+                }
                 if (holdsGuillemets(persian))
                     restoreGuillemets(reading.words);
                 line.words.erase(first, last);

@@ -118,6 +118,8 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "latinDigitLines", options.latinRule.digitLines);
     take(section, "latinOneShape", options.latinRule.oneShape);
     take(section, "latinGluedDigits", options.latinRule.gluedDigits);
+    take(section, "latinOverWordShaped", options.latinRule.overWordShaped, 0, 101);
+    take(section, "latinCallsAsWritten", options.latinRule.callsAsWritten);
     take(section, "recoverMissedLines", options.recoverMissedLines);
     take(section, "missedLineConfidence", options.missedLineConfidence, 0, 100);
 

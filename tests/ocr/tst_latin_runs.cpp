@@ -265,6 +265,102 @@ private slots:
         QCOMPARE(scanvo::ocr::isLatinLineAsDigits(wordsOf(words, 80)), expected);
     }
 
+    // The shapes of names in Latin text, which eng reads right or nearly right but unsure of
+    // them; plain words and misread digits have none.
+    void findsIdentifierShapes_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("camelCase") << u"GdkFont"_s << true;
+        QTest::newRow("capitals before a capitalised word") << u"IOBuffer"_s << true;
+        QTest::newRow("the same with I read as l") << u"GFilelcon"_s << true;
+        QTest::newRow("capitals") << u"TCP"_s << true;
+        QTest::newRow("capitals between guillemets, a colon after") << u"«TCP»:"_s << true;
+        QTest::newRow("letters then digits") << u"uint64"_s << true;
+        QTest::newRow("a call") << u"mmap()"_s << true;
+        QTest::newRow("a call as a right-to-left line shows it") << u"()mmap"_s << true;
+        QTest::newRow("a capitalised word") << u"Glcon"_s << false;
+        QTest::newRow("a small word") << u"rare"_s << false;
+        QTest::newRow("one capital") << u"X"_s << false;
+        QTest::newRow("a capital and a small letter") << u"Xx"_s << false;
+        QTest::newRow("digits among letters") << u"a1b2"_s << false;
+        QTest::newRow("a digit first") << u"1t64"_s << false;
+        QTest::newRow("one letter before digits") << u"A10"_s << false;
+        QTest::newRow("parentheses around letters") << u"(rai)"_s << false;
+        QTest::newRow("marks inside") << u"PO-d"_s << false;
+        QTest::newRow("parentheses alone") << u"()"_s << false;
+    }
+    void findsIdentifierShapes() {
+        QFETCH(QString, word);
+        QFETCH(bool, expected);
+        QCOMPARE(scanvo::ocr::hasIdentifierShape(word.toStdString()), expected);
+    }
+
+    // Where the Persian reading is digits that no Persian number is written as.
+    void findsDigitsWhereNoNumberFits_data() {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("ASCII digits") << QStringList{u"1008"_s} << true;
+        QTest::newRow("ASCII digits and a parenthesis") << QStringList{u"21161008)"_s} << true;
+        QTest::newRow("digits of both kinds") << QStringList{u"5015۷5"_s} << true;
+        QTest::newRow("Persian digits before ()") << QStringList{u"۲۳۲۲۲۵۳()"_s} << true;
+        QTest::newRow("a Persian number") << QStringList{u"۲۳۲"_s} << false;
+        QTest::newRow("a range in parentheses") << QStringList{u"(۱۹۲۸-۱۵۰۰)"_s} << false;
+        QTest::newRow("Persian digits between guillemets") << QStringList{u"«۲۳»:"_s} << false;
+        QTest::newRow("a Persian letter among the digits") << QStringList{u"است601۳0۳۲)"_s} << false;
+        QTest::newRow("no digit") << QStringList{u"|/"_s} << false;
+        QTest::newRow("one word a Persian number") << QStringList{u"1008"_s, u"۲۳۲"_s} << false;
+    }
+    void findsDigitsWhereNoNumberFits() {
+        QFETCH(QStringList, words);
+        QFETCH(bool, expected);
+        QCOMPARE(scanvo::ocr::isDigitsWhereNoNumberFits(wordsOf(words, 60)), expected);
+    }
+
+    // A name eng reads unsure of where no Persian number fits is taken from the bar of 30; over
+    // a Persian number, or where eng reads no name, the bars by the Persian reading hold.
+    void takesNamesWhereNoNumberFits_data() {
+        QTest::addColumn<QString>("persian");
+        QTest::addColumn<QString>("latin");
+        QTest::addColumn<float>("latinConfidence");
+        QTest::addColumn<bool>("preferLatin");
+        QTest::newRow("a name over ASCII digits") << u"061600"_s << u"GFilelcon"_s << 48.0f << true;
+        QTest::newRow("a call over Persian digits and ()") << u"۲۳۲۲۲۵۳()"_s << u"()mmap"_s << 60.0f << true;
+        QTest::newRow("a name under the bar") << u"061600"_s << u"GFilelcon"_s << 25.0f << false;
+        QTest::newRow("no name over ASCII digits") << u"1008"_s << u"Glcon"_s << 37.0f << false;
+        QTest::newRow("capitals over a Persian number") << u"۲۳۲"_s << u"TCP"_s << 73.0f << false;
+        QTest::newRow("a word over a Persian number") << u"۲۹۴۵"_s << u"rare"_s << 52.0f << false;
+        QTest::newRow("a name beside a word that is none")
+            << u"061600"_s << u"GFilelcon ab"_s << 48.0f << false;
+    }
+    void takesNamesWhereNoNumberFits() {
+        QFETCH(QString, persian);
+        QFETCH(QString, latin);
+        QFETCH(float, latinConfidence);
+        QFETCH(bool, preferLatin);
+        const std::vector<RecognisedWord> persianWords = wordsOf({persian}, 40);
+        const std::vector<RecognisedWord> latinWords = wordsOf(latin.split(u' '), latinConfidence);
+        QCOMPARE(scanvo::ocr::preferLatinReading(persianWords, latinWords, LatinRunRule{}), preferLatin);
+        LatinRunRule off;
+        off.overWordShaped = 101;
+        QVERIFY(!scanvo::ocr::preferLatinReading(persianWords, latinWords, off));
+    }
+
+    void writesCallsAsWritten_data() {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("parentheses to the left") << u"()mmap"_s << u"mmap()"_s;
+        QTest::newRow("as written already") << u"dup()"_s << u"dup()"_s;
+        QTest::newRow("between guillemets") << u"«()dup»"_s << u"«dup()»"_s;
+        QTest::newRow("a word") << u"TCP"_s << u"TCP"_s;
+        QTest::newRow("parentheses alone") << u"()"_s << u"()"_s;
+        QTest::newRow("marks inside the parentheses") << u"(-)mmap"_s << u"(-)mmap"_s;
+    }
+    void writesCallsAsWritten() {
+        QFETCH(QString, reading);
+        QFETCH(QString, expected);
+        QCOMPARE(QString::fromStdString(scanvo::ocr::callAsWritten(reading.toStdString())), expected);
+    }
+
     // How far a run is read across the page: to its neighbours' boxes, not into them. Words as
     // "left-right" on a line from 0 to 600, the run given by its indices.
     void boundsRunByItsNeighbours_data() {

@@ -445,6 +445,38 @@ private slots:
         QVERIFY2(after.contains(expected) && !inventsNumber(after), qPrintable(after));
     }
 
+    // Names in Latin text where the Persian model read digits that no Persian number is written
+    // as (pictures of the evaluation set's larger learning part): "mmap()" read as "۲۳۲۲۲۵۳()",
+    // which eng reads as "()mmap" at 60, under the bar over Persian digits; and a call eng reads
+    // with its parentheses to its left, as the right-to-left line shows them.
+    void readsNamesTheRulesMend_data() {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("misread");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a name where no Persian number fits")
+            << u"mixed-call-naskh.png"_s << u"names"_s << u"۲۳۲۲۲۵۳()"_s << u"mmap() شکست خورد"_s;
+        QTest::newRow("a call written as a call")
+            << u"screen-call-naskh.png"_s << u"calls"_s << u"()dup"_s << u"شکست در dup() در"_s;
+    }
+    void readsNamesTheRulesMend() {
+        QFETCH(QString, picture);
+        QFETCH(QString, rule);
+        QFETCH(QString, misread);
+        QFETCH(QString, expected);
+        const QByteArray bytes = readFixture(picture);
+        ReaderOptions withoutRule;
+        if (rule == u"names")
+            withoutRule.latinRule.overWordShaped = 101;
+        else
+            withoutRule.latinRule.callsAsWritten = false;
+        PageReader ruleless(withoutRule);
+        const QString before = QString::fromStdString(readBytes(ruleless, bytes).text);
+        QVERIFY2(before.contains(misread) && !before.contains(expected), qPrintable(before));
+        const QString after = QString::fromStdString(readBytes(*m_reader, bytes).text);
+        QVERIFY2(after.contains(expected) && !after.contains(misread), qPrintable(after));
+    }
+
     // A blurred phone picture of 12 px Naskh (from the evaluation set's learning part): the
     // engine reads its lines right but unsure of them, most under a confidence of 50. A floor
     // of 50 left lines out (half of them; two since its tilt is straightened); the reader keeps

@@ -37,7 +37,8 @@ private slots:
             "latinRuns": false, "latinOverPersianNumber": 90, "latinOneDigitWidth": 2, "latinOverLatinDigits": 30,
             "latinLoneLetters": false, "latinSureWordsOnly": false, "latinWithinGaps": false,
             "latinRawLineRetry": false, "latinDigitLines": false, "latinOneShape": false,
-            "latinGluedDigits": false, "persianNumberOrder": false,
+            "latinGluedDigits": false, "latinOverWordShaped": 45, "latinCallsAsWritten": false,
+            "persianNumberOrder": false,
             "persianCommaByHeight": false })"));
         QCOMPARE(options.tessdataDir, std::string("/opt/models"));
         QCOMPARE(options.primaryModel, std::string("fas+eng"));
@@ -60,6 +61,8 @@ private slots:
         QVERIFY(!options.latinRule.withinGaps && !options.latinRule.rawLineRetry &&
                 !options.latinRule.digitLines);
         QVERIFY(!options.latinRule.oneShape && !options.latinRule.gluedDigits);
+        QCOMPARE(options.latinRule.overWordShaped, 45.0f);
+        QVERIFY(!options.latinRule.callsAsWritten);
         QVERIFY(!options.cleanup.persianNumberOrder);
         QVERIFY(!options.cleanup.persianCommaByHeight);
     }
