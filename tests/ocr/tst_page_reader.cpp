@@ -301,9 +301,11 @@ private slots:
             withoutRule.latinRule.maxOneDigitWidth = 0;
         else if (rule == u"lone")
             withoutRule.latinRule.loneLetters = false;
-        else if (rule == u"digits")
+        else if (rule == u"digits") {
             withoutRule.latinRule.overLatinDigits = 101;
-        else if (rule == u"comma")
+            // "SOCKSv5" and "UTF8" have a name's shape over ASCII digits: the names' bar takes them too.
+            withoutRule.latinRule.overWordShaped = 101;
+        } else if (rule == u"comma")
             withoutRule.cleanup.persianCommaByHeight = false;
         else if (rule == u"shape")
             withoutRule.latinRule.oneShape = false;
