@@ -161,6 +161,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.lookAlikeLetters = false;
     step.preparation.minSkewDegrees = 2;
     step.preparation.minSkewConfidence = 3;
+    step.preparation.fillTurnedCorners = false;
+    step.voteLines = false;
     rows.push_back(gatewayRow("gateway, plain (fas+eng as given)", step));
     auto add = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         change(step);
@@ -229,8 +231,12 @@ void addPipelineRows(std::vector<Row>& rows) {
         [](ReaderOptions& o) { o.lookAlikeLetters = true; });
     add("names eng reads where no Persian number fits, from 30",
         [&](ReaderOptions& o) { o.latinRule.overWordShaped = full.latinRule.overWordShaped; });
-    add("calls read as \"()name\" written \"name()\" (= the defaults)",
+    add("calls read as \"()name\" written \"name()\"",
         [](ReaderOptions& o) { o.latinRule.callsAsWritten = true; });
+    add("corners of a turn painted as the background",
+        [](ReaderOptions& o) { o.preparation.fillTurnedCorners = true; });
+    add("photographs read in grey at three scales, each line voted on (= the defaults)",
+        [](ReaderOptions& o) { o.voteLines = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -243,6 +249,12 @@ void addPipelineRows(std::vector<Row>& rows) {
     variant("with deskew of any tilt", [](ReaderOptions& o) { o.preparation.minSkewDegrees = 0.1; });
     variant("with tilts from 1 degree", [](ReaderOptions& o) { o.preparation.minSkewDegrees = 1; });
     variant("with tilts sure from 3", [](ReaderOptions& o) { o.preparation.minSkewConfidence = 3; });
+    variant("with white corners of a turn",
+            [](ReaderOptions& o) { o.preparation.fillTurnedCorners = false; });
+    variant("without lines voted on", [](ReaderOptions& o) { o.voteLines = false; });
+    variant("with lines voted on at five scales", [](ReaderOptions& o) {
+        o.voteScales = {1.0, 1.12, 1.25, 0.8, 0.9};
+    });
     variant("without even light", [](ReaderOptions& o) { o.preparation.evenLight = false; });
     variant("without binarise", [](ReaderOptions& o) { o.preparation.binarise = false; });
     variant("without reading order", [](ReaderOptions& o) { o.logicalLineOrder = false; });
@@ -294,17 +306,31 @@ void addPipelineRows(std::vector<Row>& rows) {
     variant("with ZWNJ before ha", [](ReaderOptions& o) { o.cleanup.zwnjBeforePluralSuffix = true; });
 }
 
+// Every row reads the pages in parts where there are fewer rows than jobs (one row of
+// --options), each part with a reader of its own, so that every job has pages to read.
 void runRows(std::vector<Row>& rows, const std::vector<TestPage>& pages, unsigned jobs) {
+    const std::size_t parts =
+        rows.empty() ? 1
+                     : std::clamp<std::size_t>(jobs / rows.size(), 1, std::max<std::size_t>(1, pages.size()));
+    std::vector<std::vector<TestPage>> partPages(parts);
+    for (std::size_t p = 0; p < pages.size(); ++p)
+        partPages[p * parts / pages.size()].push_back(pages[p]);
+    std::vector<std::vector<std::vector<std::string>>> read(rows.size(),
+                                                            std::vector<std::vector<std::string>>(parts));
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < jobs; ++t) {
         threads.emplace_back([&] {
-            for (std::size_t i = next++; i < rows.size(); i = next++)
-                rows[i].texts = rows[i].readAll(pages);
+            for (std::size_t i = next++; i < rows.size() * parts; i = next++)
+                read[i / parts][i % parts] = rows[i / parts].readAll(partPages[i % parts]);
         });
     }
     for (std::thread& thread : threads)
         thread.join();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::vector<std::string>& texts : read[r])
+            rows[r].texts.insert(rows[r].texts.end(), texts.begin(), texts.end());
+    }
 }
 
 std::vector<std::string> kindsOf(const std::vector<TestPage>& pages) {

@@ -42,6 +42,30 @@ PixPtr binarised(Pix* evenGrey) {
     return PixPtr(binary);
 }
 
+// The page turned by `degrees`, the corners the turn brings in painted as the page's common grey.
+// White corners beside the grey of a page whose light was evened (its background comes out at
+// 200) are the brightest part of the page: a threshold between them and the background makes the
+// whole page ink, or the whole page white, and the engine finds no line in it.
+PixPtr turned(Pix* page, double degrees, bool fillCorners) {
+    const l_float32 radians = static_cast<l_float32>(degrees * kPi / 180.0);
+    PixPtr straight(pixRotate(page, radians, L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
+    l_uint32 background = 255;
+    if (!straight || !fillCorners || pixGetDepth(page) != 8 ||
+        pixGetRankValue(page, 2, 0.5f, &background) != 0 || background >= 250)
+        return straight;
+    // The page's own area, white, turned the same way: what comes out black was brought in.
+    PixPtr inside(pixCreate(pixGetWidth(page), pixGetHeight(page), 8));
+    if (!inside)
+        return straight;
+    pixSetAll(inside.get());
+    PixPtr turnedInside(pixRotate(inside.get(), radians, L_ROTATE_AREA_MAP, L_BRING_IN_BLACK, 0, 0));
+    PixPtr broughtIn(turnedInside ? pixThresholdToBinary(turnedInside.get(), 128) : nullptr);
+    if (broughtIn && pixGetWidth(broughtIn.get()) == pixGetWidth(straight.get()) &&
+        pixGetHeight(broughtIn.get()) == pixGetHeight(straight.get()))
+        pixSetMasked(straight.get(), broughtIn.get(), background);
+    return straight;
+}
+
 // How much the background brightness changes across the page: the spread of the brightest
 // pixel of each tile. A scan or a screenshot has almost none.
 double backgroundSpread(Pix* grey) {
@@ -195,8 +219,7 @@ PreparedPage PagePreparer::prepare(Pix* original, const PreparationVariant& vari
                                       static_cast<l_float32>(m_steps.maxSkewDegrees + 1), 1.0f, 0.01f) == 0 &&
             confidence > m_steps.minSkewConfidence && std::abs(angle) >= m_steps.minSkewDegrees &&
             std::abs(angle) <= m_steps.maxSkewDegrees) {
-            PixPtr straight(pixRotate(work.get(), static_cast<l_float32>(angle * kPi / 180.0),
-                                      L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
+            PixPtr straight = turned(work.get(), angle, m_steps.fillTurnedCorners);
             if (straight) {
                 work = std::move(straight);
                 page.skewDegrees = angle;

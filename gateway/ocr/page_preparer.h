@@ -20,6 +20,8 @@ struct PreparationSteps {
     int fixedScalePercent = 0;   // other than 0: this scale instead of the measured one
     double minSkewDegrees = 1.5; // smaller tilts the engine follows by itself, better than a rotation
     double maxSkewDegrees = 5.0;
+    // The corners a turn brings in painted as the page's common grey, not white (page_preparer.cpp).
+    bool fillTurnedCorners = true;
     // How sure the tilt search must be (Leptonica's confidence, a ratio of its scores). Over 1:
     // the perspective of a photograph of small text keeps it at 1-3, and a bar of 3 left tilts
     // of 2-3 degrees, at which the engine misreads whole lines.

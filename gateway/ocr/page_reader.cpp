@@ -2,6 +2,7 @@
 
 #include "ocr/lexicon.h"
 #include "ocr/line_assembler.h"
+#include "ocr/line_vote.h"
 #include "ocr/missed_lines.h"
 #include "ocr/model_engine.h"
 #include "ocr/utf8.h"
@@ -477,18 +478,19 @@ struct PageReader::Impl {
     // A page's lines, cleaned, and how much of it the engine is sure of: the evidence that
     // chooses among preparations.
     struct Reading {
-        std::vector<PageLine> lines;
+        std::vector<PlacedLine> lines;
         double sureCharacters = 0; // characters weighted by their words' confidence
         double confidence = 100;   // the same per character; 100 where unknown
     };
 
-    Reading recognise(Pix* page) {
+    // `scale`: the preparation's, which the lines' places are divided by.
+    Reading recognise(Pix* page, double scale = 1.0) {
         primary->setPage(page);
         if (!readsWords()) {
-            std::vector<PageLine> plain = splitLines(primary->readPlainText());
+            std::vector<PlacedLine> plain;
+            for (PageLine& line : splitLines(primary->readPlainText()))
+                plain.push_back({cleaner.clean(line.text), line.confidence});
             primary->clear();
-            for (PageLine& line : plain)
-                line.text = cleaner.clean(line.text);
             return {std::move(plain)};
         }
         std::vector<RecognisedLine> lines = primary->readLines();
@@ -533,7 +535,7 @@ struct PageReader::Impl {
             for (auto& engine : second)
                 engine->clear();
         }
-        std::vector<PageLine> read;
+        std::vector<PlacedLine> read;
         double characters = 0;
         double sure = 0;
         for (RecognisedLine& line : lines) {
@@ -544,34 +546,65 @@ struct PageReader::Impl {
                     ? assembleLine(line.words, line.engineLeftToRight,
                                    line.rightToLeft ? TextDirection::RightToLeft : TextDirection::Neutral)
                     : wordsAsGiven(line.words);
-            read.push_back({wordsCleaner.clean(text), line.confidence});
+            PlacedLine placed{wordsCleaner.clean(text), line.confidence,    line.left / scale,
+                              line.top / scale,         line.right / scale, line.bottom / scale};
             for (const RecognisedWord& word : line.words) {
                 const double length = static_cast<double>(decodeUtf8(word.text).size());
                 characters += length;
-                sure += length * word.confidence / 100.0;
+                placed.sureCharacters += length * word.confidence / 100.0;
             }
+            sure += placed.sureCharacters;
+            read.push_back(std::move(placed));
         }
         return {std::move(read), sure, characters > 0 ? 100.0 * sure / characters : 0.0};
     }
 
     // The page read as prepared; where the engine is unsure of that reading, read again with the
     // other preparations (finer and coarser scales, grey instead of black and white), and the
-    // reading the engine is sure of most characters of kept.
+    // reading the engine is sure of most characters of kept. A photograph (its light evened),
+    // sure or not, is read in grey at every scale of voteScales as well, and each of its lines
+    // voted on (voteLines).
     Reading readPrepared(Pix* original, const PreparedPage& prepared) {
-        Reading best = recognise(prepared.pix.get());
-        if (!original || !options.retryUnsurePages || !readsWords() ||
-            best.confidence >= options.unsurePageConfidence)
+        Reading best = recognise(prepared.pix.get(), prepared.scale);
+        const bool sure = best.confidence >= options.unsurePageConfidence;
+        const bool retry = options.retryUnsurePages && !sure;
+        const bool vote = options.voteLines && prepared.lightEvened;
+        if (!original || !readsWords() || (!retry && !vote))
             return best;
-        for (const PreparationVariant& variant : retryVariants(prepared)) {
+        struct Tried {
+            double scaleFactor = 1.0;
+            bool grey = true;
+            Reading reading;
+        };
+        std::vector<Tried> tried;
+        tried.push_back({1.0, !prepared.binarised, best});
+        auto readAgain = [&](const PreparationVariant& variant) {
             const PreparedPage again = preparer.prepare(original, variant);
             if (!again.pix)
-                continue;
-            Reading reading = recognise(again.pix.get());
-            if (reading.sureCharacters > best.sureCharacters)
-                best = std::move(reading);
-            if (best.confidence >= options.unsurePageConfidence)
+                return;
+            tried.push_back({variant.scaleFactor, !again.binarised, recognise(again.pix.get(), again.scale)});
+            if (tried.back().reading.sureCharacters > best.sureCharacters)
+                best = tried.back().reading;
+        };
+        for (const PreparationVariant& variant : retryVariants(prepared)) {
+            if (!retry || best.confidence >= options.unsurePageConfidence)
                 break;
+            readAgain(variant);
         }
+        if (!vote)
+            return best;
+        for (double factor : options.voteScales) {
+            const bool read = std::any_of(tried.begin(), tried.end(),
+                                          [&](const Tried& t) { return t.grey && t.scaleFactor == factor; });
+            if (!read)
+                readAgain({factor, false, prepared.lightEvened});
+        }
+        std::vector<const std::vector<PlacedLine>*> voters;
+        for (const Tried& t : tried) {
+            if (t.grey)
+                voters.push_back(&t.reading.lines);
+        }
+        voteLines(best.lines, voters);
         return best;
     }
 
@@ -638,21 +671,21 @@ PageText PageReader::read(PixPtr picture) {
     // What a second preparation starts from, should the page be unsure: one grey byte a pixel
     // in place of the picture's four.
     PixPtr grey;
-    if (prepared.pix && m_impl->options.retryUnsurePages)
+    if (prepared.pix && (m_impl->options.retryUnsurePages || m_impl->options.voteLines))
         grey = PagePreparer::opaqueGrey(picture.get());
     picture.reset();
     if (!prepared.pix) {
         result.error = "the picture could not be prepared for recognition";
         return result;
     }
-    for (PageLine& line : m_impl->readPrepared(grey.get(), prepared).lines) {
+    for (PlacedLine& line : m_impl->readPrepared(grey.get(), prepared).lines) {
         line.text = std::string(trimmed(line.text));
         if (line.text.empty())
             continue;
         if (!result.text.empty())
             result.text += '\n';
         result.text += line.text;
-        result.lines.push_back(std::move(line));
+        result.lines.push_back({std::move(line.text), line.confidence});
     }
     if (result.text.empty()) {
         result.blank = true;

@@ -79,6 +79,15 @@ struct ReaderOptions {
     // An unsure page whose ink is faint (preparation.faintInkContrast) and whose light was not
     // evened is first read again with the light evened.
     bool evenFaintPages = true;
+    // A photograph (its light evened), sure or not, is read in grey at each of voteScales times
+    // the measured scale too; the reading with the most characters the engine is sure of is kept,
+    // and each of its lines becomes the grey readings' reading of it that has the fewest edits
+    // from the others (line_vote.h): the engine misreads a blurred photograph's small letters
+    // differently at every scale, and what most scales read is mostly right.
+    bool voteLines = true;
+    // Three scales, not five: five read the learning part's photographs better still (2.65
+    // against 2.84 %) but took the time per page past three times the plain reader's.
+    std::vector<double> voteScales = {1.0, 1.25, 0.8};
 
     PreparationSteps preparation;
     CleanupRules cleanup;

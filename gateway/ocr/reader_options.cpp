@@ -40,6 +40,24 @@ void take(const nlohmann::json& section, const std::string& key, Number& value, 
     value = static_cast<Number>(number);
 }
 
+void take(const nlohmann::json& section, const std::string& key, std::vector<double>& value, double min,
+          double max) {
+    if (!section.contains(key))
+        return;
+    const nlohmann::json& list = section[key];
+    if (!list.is_array())
+        wrong(key, "a list of numbers");
+    std::vector<double> numbers;
+    for (const nlohmann::json& item : list) {
+        if (!item.is_number() || !(item.get<double>() >= min && item.get<double>() <= max))
+            wrong(
+                key,
+                ("a list of numbers between " + std::to_string(min) + " and " + std::to_string(max)).c_str());
+        numbers.push_back(item.get<double>());
+    }
+    value = std::move(numbers);
+}
+
 void take(const nlohmann::json& section, const std::string& key, std::vector<std::string>& value) {
     if (!section.contains(key))
         return;
@@ -65,6 +83,7 @@ ReaderOptions ReaderOptions::plain() {
     options.recoverMissedLines = false;
     options.latinRuns = false;
     options.retryUnsurePages = false;
+    options.voteLines = false;
     options.lexicon = false;
     options.preparation.grey = false;
     options.preparation.scaleToTextSize = false;
@@ -106,6 +125,8 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "retryScaleUp", options.retryScaleUp, 1, 4);
     take(section, "retryScaleDown", options.retryScaleDown, 0.25, 1);
     take(section, "evenFaintPages", options.evenFaintPages);
+    take(section, "voteLines", options.voteLines);
+    take(section, "voteScales", options.voteScales, 0.25, 4);
     take(section, "latinOverLatinLike", options.latinRule.overLatinLike, 0, 101);
     take(section, "latinOverAsciiNumber", options.latinRule.overAsciiNumber, 0, 101);
     take(section, "latinOverPersianNumber", options.latinRule.overPersianNumber, 0, 101);
@@ -127,6 +148,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "grey", steps.grey);
     take(section, "scaleToTextSize", steps.scaleToTextSize);
     take(section, "deskew", steps.deskew);
+    take(section, "fillTurnedCorners", steps.fillTurnedCorners);
     take(section, "evenLight", steps.evenLight);
     take(section, "binarise", steps.binarise);
     take(section, "targetXHeight", steps.targetXHeight, 4, 200);

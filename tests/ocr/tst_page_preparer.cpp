@@ -157,6 +157,41 @@ private slots:
         QVERIFY(std::abs(double(pixGetWidth(again.pix.get())) - width) < width * 0.1);
     }
 
+    // A straightened page's corners, brought in by the turn, are painted as its background: white
+    // beside the grey of a page whose light was evened, they would be its brightest part.
+    void paintsTurnedCornersAsTheBackground_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("fill");
+        QTest::newRow("photograph, light evened") << u"photo-turned-nazli.jpg"_s << true;
+        QTest::newRow("photograph, white corners") << u"photo-turned-nazli.jpg"_s << false;
+        QTest::newRow("photographed page on white") << u"photo-naskh"_s << true;
+    }
+    void paintsTurnedCornersAsTheBackground() {
+        QFETCH(QString, page);
+        QFETCH(bool, fill);
+        PixPtr original = loadPage(page);
+        PreparationSteps steps;
+        steps.fillTurnedCorners = fill;
+        // Grey, so that the corners' grey is what the engine is given.
+        const PreparedPage prepared = PagePreparer(steps).prepare(original.get(), {1.0, false, false});
+        QVERIFY(std::abs(prepared.skewDegrees) >= steps.minSkewDegrees);
+        QCOMPARE(pixGetDepth(prepared.pix.get()), 8);
+        l_uint32 median = 0;
+        QVERIFY(pixGetRankValue(prepared.pix.get(), 2, 0.5f, &median) == 0);
+        const int width = static_cast<int>(pixGetWidth(prepared.pix.get()));
+        const int height = static_cast<int>(pixGetHeight(prepared.pix.get()));
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, {width - 1, 0}, {0, height - 1}, {width - 1, height - 1}}) {
+            l_uint32 corner = 0;
+            pixGetPixel(prepared.pix.get(), x, y, &corner);
+            if (fill)
+                QVERIFY2(std::abs(int(corner) - int(median)) <= 8,
+                         qPrintable(u"corner %1, background %2"_s.arg(corner).arg(median)));
+            else
+                QCOMPARE(corner, l_uint32(255));
+        }
+    }
+
     void neverGrowsPastThePixelLimit() {
         PixPtr original = loadPage(u"clean-naskh"_s);
         PreparationSteps steps;

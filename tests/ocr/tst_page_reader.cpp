@@ -81,6 +81,10 @@ private:
 
     std::unique_ptr<PageReader> m_reader;
     std::unique_ptr<PageReader> m_plainReader;
+    // The defaults without the vote among scales and the painted corners of a turn, which change
+    // much of what the rules before them do on photographs: what those rules do is seen with
+    // them off.
+    std::unique_ptr<PageReader> m_unvotedReader;
 
 private slots:
     void initTestCase() {
@@ -88,6 +92,11 @@ private slots:
         QVERIFY2(m_reader->ready(), m_reader->loadError().c_str());
         m_plainReader = std::make_unique<PageReader>(ReaderOptions::plain());
         QVERIFY2(m_plainReader->ready(), m_plainReader->loadError().c_str());
+        ReaderOptions unvoted;
+        unvoted.voteLines = false;
+        unvoted.preparation.fillTurnedCorners = false;
+        m_unvotedReader = std::make_unique<PageReader>(unvoted);
+        QVERIFY2(m_unvotedReader->ready(), m_unvotedReader->loadError().c_str());
     }
 
     // Bounds are the error rates measured on these pages with room to spare (the full reader
@@ -353,10 +362,12 @@ private slots:
         const std::string truth = readFixture(u"photo-blurred-dejavu.txt"_s).toStdString();
         ReaderOptions once;
         once.retryUnsurePages = false;
+        once.voteLines = false;
+        once.preparation.fillTurnedCorners = false;
         PageReader onceReader(once);
         const PageText first = readBytes(onceReader, photo);
         const double firstRate = scanvo::ocr::eval::charErrorRate(truth, first.text);
-        const PageText again = readBytes(*m_reader, photo);
+        const PageText again = readBytes(*m_unvotedReader, photo);
         const double againRate = scanvo::ocr::eval::charErrorRate(truth, again.text);
         qInfo("read once %.3f, read again %.3f", firstRate, againRate);
         QVERIFY2(firstRate > 0.08, first.text.c_str());
@@ -371,9 +382,11 @@ private slots:
         const std::string truth = readFixture(u"photo-tilted-dejavu.txt"_s).toStdString();
         ReaderOptions surerTilt;
         surerTilt.preparation.minSkewConfidence = 3;
+        surerTilt.voteLines = false;
+        surerTilt.preparation.fillTurnedCorners = false;
         PageReader surerTiltReader(surerTilt);
         const PageText unturned = readBytes(surerTiltReader, photo);
-        const PageText straightened = readBytes(*m_reader, photo);
+        const PageText straightened = readBytes(*m_unvotedReader, photo);
         const double unturnedRate = scanvo::ocr::eval::charErrorRate(truth, unturned.text);
         const double rate = scanvo::ocr::eval::charErrorRate(truth, straightened.text);
         qInfo("left tilted %.3f, straightened %.3f", unturnedRate, rate);
@@ -425,6 +438,8 @@ private slots:
         const QString name = picture.left(picture.lastIndexOf(u'.'));
         const QString truth = QString::fromUtf8(readFixture(name + u".txt"_s));
         ReaderOptions withoutRule;
+        withoutRule.voteLines = false;
+        withoutRule.preparation.fillTurnedCorners = false;
         if (rule == u"raw")
             withoutRule.latinRule.rawLineRetry = false;
         else if (rule == u"gaps")
@@ -443,7 +458,7 @@ private slots:
         PageReader ruleless(withoutRule);
         const QString before = QString::fromStdString(readBytes(ruleless, bytes).text);
         QVERIFY2(!before.contains(expected) && inventsNumber(before), qPrintable(before));
-        const QString after = QString::fromStdString(readBytes(*m_reader, bytes).text);
+        const QString after = QString::fromStdString(readBytes(*m_unvotedReader, bytes).text);
         QVERIFY2(after.contains(expected) && !inventsNumber(after), qPrintable(after));
     }
 
@@ -489,9 +504,11 @@ private slots:
         ReaderOptions highFloor;
         highFloor.minLineConfidence = 50;
         highFloor.missedLineConfidence = 60;
+        highFloor.voteLines = false;
+        highFloor.preparation.fillTurnedCorners = false;
         PageReader highFloorReader(highFloor);
         const PageText dropped = readBytes(highFloorReader, photo);
-        const PageText kept = readBytes(*m_reader, photo);
+        const PageText kept = readBytes(*m_unvotedReader, photo);
         const double droppedRate = scanvo::ocr::eval::charErrorRate(truth, dropped.text);
         const double keptRate = scanvo::ocr::eval::charErrorRate(truth, kept.text);
         qInfo("floor 50: %zu lines, %.3f; the reader: %zu lines, %.3f", dropped.lines.size(), droppedRate,
@@ -516,6 +533,43 @@ private slots:
         const double rate = scanvo::ocr::eval::charErrorRate(truth, evened.text);
         qInfo("light evened: %zu lines, %.3f", evened.lines.size(), rate);
         QVERIFY2(evened.ok && rate <= 0.15, evened.text.c_str());
+    }
+
+    // A phone picture of a screen capture in 11 px Nazli, turned 2.3 degrees (a capture of the
+    // evaluation set's learning part, photographed again): its light evened leaves its background
+    // at 200. Straightened with white corners, the corners are the brightest part of the page,
+    // the threshold falls between them and the background, and the engine finds no line at any
+    // scale; with the corners painted as the background it reads the page.
+    void readsTurnedPhotographWithCornersAsBackground() {
+        const QByteArray photo = readFixture(u"photo-turned-nazli.jpg"_s);
+        const std::string truth = readFixture(u"photo-turned-nazli.txt"_s).toStdString();
+        ReaderOptions whiteCorners;
+        whiteCorners.preparation.fillTurnedCorners = false;
+        PageReader whiteCornersReader(whiteCorners);
+        const PageText white = readBytes(whiteCornersReader, photo);
+        QVERIFY2(white.blank, white.text.c_str());
+        const PageText filled = readBytes(*m_reader, photo);
+        const double rate = scanvo::ocr::eval::charErrorRate(truth, filled.text);
+        qInfo("corners painted: %zu lines, %.3f", filled.lines.size(), rate);
+        QCOMPARE(filled.lines.size(), std::size_t(8));
+        QVERIFY2(rate <= 0.05, filled.text.c_str());
+    }
+
+    // A blurred phone picture of 11 px Noto Sans Arabic (from the evaluation set's learning
+    // part): each scale misreads other letters of it ("ایں", "حانه", "نایر" at one, "خائه" at
+    // another), and the surest reading keeps a tenth of its letters wrong. Read in grey at five
+    // scales, each line becomes the reading the others differ from least.
+    void votesOnTheLinesOfAPhotograph() {
+        const QByteArray photo = readFixture(u"photo-voted-notosans.jpg"_s);
+        const std::string truth = readFixture(u"photo-voted-notosans.txt"_s).toStdString();
+        const PageText surest = readBytes(*m_unvotedReader, photo);
+        const PageText voted = readBytes(*m_reader, photo);
+        const double surestRate = scanvo::ocr::eval::charErrorRate(truth, surest.text);
+        const double votedRate = scanvo::ocr::eval::charErrorRate(truth, voted.text);
+        qInfo("surest reading %.3f, lines voted on %.3f", surestRate, votedRate);
+        QVERIFY2(surestRate > 0.08, surest.text.c_str());
+        QVERIFY2(votedRate <= 0.05, voted.text.c_str());
+        QCOMPARE(voted.lines.size(), std::size_t(8));
     }
 
     // The picture's own spaces stay; only the U+200C the picture shows is in the text.

@@ -39,7 +39,8 @@ private slots:
             "latinRawLineRetry": false, "latinDigitLines": false, "latinOneShape": false,
             "latinGluedDigits": false, "latinOverWordShaped": 45, "latinCallsAsWritten": false,
             "persianNumberOrder": false,
-            "persianCommaByHeight": false })"));
+            "persianCommaByHeight": false, "voteLines": false, "voteScales": [1, 1.5],
+            "fillTurnedCorners": false })"));
         QCOMPARE(options.tessdataDir, std::string("/opt/models"));
         QCOMPARE(options.primaryModel, std::string("fas+eng"));
         QCOMPARE(options.secondReadingModels, std::vector<std::string>{"eng"});
@@ -65,6 +66,9 @@ private slots:
         QVERIFY(!options.latinRule.callsAsWritten);
         QVERIFY(!options.cleanup.persianNumberOrder);
         QVERIFY(!options.cleanup.persianCommaByHeight);
+        QVERIFY(!options.voteLines);
+        QCOMPARE(options.voteScales, (std::vector<double>{1, 1.5}));
+        QVERIFY(!options.preparation.fillTurnedCorners);
     }
 
     void refusesMistakes_data() {
@@ -84,6 +88,10 @@ private slots:
                                              << "primaryModel";
         QTest::newRow("Latin bar past 101") << R"({"latinOverLatinLike": 150})"
                                             << "latinOverLatinLike";
+        QTest::newRow("scales not a list") << R"({"voteScales": 1.25})"
+                                           << "voteScales";
+        QTest::newRow("scale out of range") << R"({"voteScales": [1, 0]})"
+                                            << "voteScales";
         QTest::newRow("section not an object") << R"([1, 2])"
                                                << "ocr";
     }
