@@ -235,7 +235,7 @@ void addPipelineRows(std::vector<Row>& rows) {
         [](ReaderOptions& o) { o.latinRule.callsAsWritten = true; });
     add("corners of a turn painted as the background",
         [](ReaderOptions& o) { o.preparation.fillTurnedCorners = true; });
-    add("photographs read in grey at three scales, each line voted on (= the defaults)",
+    add("photographs under 90 read in grey at three scales, each line voted on (= the defaults)",
         [](ReaderOptions& o) { o.voteLines = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {

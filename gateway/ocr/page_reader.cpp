@@ -561,14 +561,15 @@ struct PageReader::Impl {
 
     // The page read as prepared; where the engine is unsure of that reading, read again with the
     // other preparations (finer and coarser scales, grey instead of black and white), and the
-    // reading the engine is sure of most characters of kept. A photograph (its light evened),
-    // sure or not, is read in grey at every scale of voteScales as well, and each of its lines
-    // voted on (voteLines).
+    // reading the engine is sure of most characters of kept. A photograph (its light evened)
+    // read with a confidence under voteUnderConfidence is read in grey at every scale of
+    // voteScales as well, and each of its lines voted on (voteLines).
     Reading readPrepared(Pix* original, const PreparedPage& prepared) {
         Reading best = recognise(prepared.pix.get(), prepared.scale);
         const bool sure = best.confidence >= options.unsurePageConfidence;
         const bool retry = options.retryUnsurePages && !sure;
-        const bool vote = options.voteLines && prepared.lightEvened;
+        const bool vote =
+            options.voteLines && prepared.lightEvened && best.confidence < options.voteUnderConfidence;
         if (!original || !readsWords() || (!retry && !vote))
             return best;
         struct Tried {

@@ -79,12 +79,16 @@ struct ReaderOptions {
     // An unsure page whose ink is faint (preparation.faintInkContrast) and whose light was not
     // evened is first read again with the light evened.
     bool evenFaintPages = true;
-    // A photograph (its light evened), sure or not, is read in grey at each of voteScales times
-    // the measured scale too; the reading with the most characters the engine is sure of is kept,
-    // and each of its lines becomes the grey readings' reading of it that has the fewest edits
-    // from the others (line_vote.h): the engine misreads a blurred photograph's small letters
-    // differently at every scale, and what most scales read is mostly right.
+    // A photograph (its light evened) whose first reading has a confidence under
+    // voteUnderConfidence is read in grey at each of voteScales times the measured scale too; the
+    // reading with the most characters the engine is sure of is kept, and each of its lines
+    // becomes the grey readings' reading of it that has the fewest edits from the others
+    // (line_vote.h): the engine misreads a blurred photograph's small letters differently at
+    // every scale, and what most scales read is mostly right. Photographs read at 90 or more
+    // gained nothing from the vote on the learning part, and voting on them as well took the time
+    // per page from 2.6 to 2.95 times the plain reader's.
     bool voteLines = true;
+    float voteUnderConfidence = 90.0f;
     // Three scales, not five: five read the learning part's photographs better still (2.65
     // against 2.84 %) but took the time per page past three times the plain reader's.
     std::vector<double> voteScales = {1.0, 1.25, 0.8};

@@ -127,6 +127,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "evenFaintPages", options.evenFaintPages);
     take(section, "voteLines", options.voteLines);
     take(section, "voteScales", options.voteScales, 0.25, 4);
+    take(section, "voteUnderConfidence", options.voteUnderConfidence, 0, 101);
     take(section, "latinOverLatinLike", options.latinRule.overLatinLike, 0, 101);
     take(section, "latinOverAsciiNumber", options.latinRule.overAsciiNumber, 0, 101);
     take(section, "latinOverPersianNumber", options.latinRule.overPersianNumber, 0, 101);

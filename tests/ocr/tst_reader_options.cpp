@@ -39,7 +39,7 @@ private slots:
             "latinRawLineRetry": false, "latinDigitLines": false, "latinOneShape": false,
             "latinGluedDigits": false, "latinOverWordShaped": 45, "latinCallsAsWritten": false,
             "persianNumberOrder": false,
-            "persianCommaByHeight": false, "voteLines": false, "voteScales": [1, 1.5],
+            "persianCommaByHeight": false, "voteLines": false, "voteScales": [1, 1.5], "voteUnderConfidence": 101,
             "fillTurnedCorners": false })"));
         QCOMPARE(options.tessdataDir, std::string("/opt/models"));
         QCOMPARE(options.primaryModel, std::string("fas+eng"));
@@ -68,6 +68,7 @@ private slots:
         QVERIFY(!options.cleanup.persianCommaByHeight);
         QVERIFY(!options.voteLines);
         QCOMPARE(options.voteScales, (std::vector<double>{1, 1.5}));
+        QCOMPARE(options.voteUnderConfidence, 101.0f);
         QVERIFY(!options.preparation.fillTurnedCorners);
     }
 
