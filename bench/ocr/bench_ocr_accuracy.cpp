@@ -155,6 +155,7 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.latinRule.gluedDigits = false;
     step.latinRule.overWordShaped = 101;
     step.latinRule.callsAsWritten = false;
+    step.latinRule.overGluedName = 101;
     step.markedHeh = false;
     step.otherModelChoices = false;
     step.otherModelHamza = false;
@@ -235,8 +236,10 @@ void addPipelineRows(std::vector<Row>& rows) {
         [](ReaderOptions& o) { o.latinRule.callsAsWritten = true; });
     add("corners of a turn painted as the background",
         [](ReaderOptions& o) { o.preparation.fillTurnedCorners = true; });
-    add("photographs under 90 read in grey at three scales, each line voted on (= the defaults)",
+    add("photographs under 90 read in grey at three scales, each line voted on",
         [](ReaderOptions& o) { o.voteLines = true; });
+    add("names glued to Persian letters read alone, from 30 (= the defaults)",
+        [&](ReaderOptions& o) { o.latinRule.overGluedName = full.latinRule.overGluedName; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -291,6 +294,8 @@ void addPipelineRows(std::vector<Row>& rows) {
             [](ReaderOptions& o) { o.latinRule.overWordShaped = 101; });
     variant("with names where no Persian number fits from 60",
             [](ReaderOptions& o) { o.latinRule.overWordShaped = 60; });
+    variant("without names glued to Persian letters read alone",
+            [](ReaderOptions& o) { o.latinRule.overGluedName = 101; });
     variant("without calls written as names", [](ReaderOptions& o) { o.latinRule.callsAsWritten = false; });
     variant("without commas told by height",
             [](ReaderOptions& o) { o.cleanup.persianCommaByHeight = false; });

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace scanvo::ocr {
 
@@ -393,6 +394,80 @@ std::vector<WordRun> findLatinRuns(const std::vector<RecognisedWord>& words, boo
             runs.push_back({i, i + 1});
     }
     return runs;
+}
+
+std::optional<GluedParts> splitGluedWord(std::string_view text, const std::vector<LetterBox>& letters) {
+    const auto persianLetter = [](const LetterBox& letter) {
+        const std::u32string shape = withoutBidiMarks(letter.text);
+        return !shape.empty() && std::all_of(shape.begin(), shape.end(), [](char32_t c) {
+            return isArabicScriptLetter(c) || c == 0x200C || (c >= 0x064B && c <= 0x0655);
+        });
+    };
+    if (letters.size() < 3)
+        return std::nullopt;
+    // The Persian letters at the front or at the back of the engine's order, the rest none.
+    const bool front = persianLetter(letters.front());
+    std::size_t persianCount = 0;
+    if (front)
+        while (persianCount < letters.size() && persianLetter(letters[persianCount]))
+            ++persianCount;
+    else
+        while (persianCount < letters.size() && persianLetter(letters[letters.size() - 1 - persianCount]))
+            ++persianCount;
+    const std::size_t otherCount = letters.size() - persianCount;
+    if (persianCount == 0 || otherCount < 2)
+        return std::nullopt;
+    const std::size_t otherBegin = front ? persianCount : 0;
+    GluedParts parts;
+    std::string other;
+    bool digitOrLatin = false;
+    parts.persianLeft = parts.otherLeft = std::numeric_limits<int>::max();
+    parts.persianRight = parts.otherRight = std::numeric_limits<int>::min();
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        const LetterBox& letter = letters[i];
+        if (i >= otherBegin && i < otherBegin + otherCount) {
+            for (char32_t c : decodeUtf8(letter.text)) {
+                if (isArabicScriptLetter(c))
+                    return std::nullopt;
+                digitOrLatin =
+                    digitOrLatin || isAsciiDigit(c) || isPersianOrArabicDigit(c) || isLatinLetter(c);
+            }
+            other += letter.text;
+            parts.otherLeft = std::min(parts.otherLeft, letter.left);
+            parts.otherRight = std::max(parts.otherRight, letter.right);
+        } else {
+            parts.persian += letter.text;
+            parts.persianLeft = std::min(parts.persianLeft, letter.left);
+            parts.persianRight = std::max(parts.persianRight, letter.right);
+        }
+    }
+    if (!digitOrLatin || parts.otherLeft >= parts.otherRight)
+        return std::nullopt;
+    // The engine's letters in either order; the word's text says which part comes first.
+    const std::string word(text);
+    if (word == parts.persian + other)
+        parts.persianFirst = true;
+    else if (word == other + parts.persian)
+        parts.persianFirst = false;
+    else
+        return std::nullopt;
+    return parts;
+}
+
+bool takeGluedReading(const std::vector<RecognisedWord>& latin, const LatinRunRule& rule) {
+    if (latin.empty() || rule.overGluedName > 100)
+        return false;
+    std::string latinText;
+    for (const RecognisedWord& word : latin)
+        latinText += word.text;
+    const bool shaped = std::all_of(latin.begin(), latin.end(),
+                                    [](const RecognisedWord& word) { return hasIdentifierShape(word.text); });
+    return shaped && readsAsLetters(latinText) && lengthWeightedConfidence(latin) >= rule.overGluedName;
+}
+
+bool gluedPartsApart(const GluedParts& parts, int lineHeight) {
+    const int gap = std::max(parts.otherLeft - parts.persianRight, parts.persianLeft - parts.otherRight);
+    return lineHeight > 0 && gap * 4 > lineHeight;
 }
 
 Span gapAround(const std::vector<RecognisedWord>& words, const WordRun& run, int lineLeft, int lineRight) {

@@ -2,6 +2,7 @@
 
 #include "ocr/line_assembler.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,7 +119,32 @@ struct LatinRunRule {
     // A name the Latin model reads with its "()" to its left is written with them after it
     // (callAsWritten).
     bool callsAsWritten = true;
+    // Where the Latin model's reading of a run is not taken and its one word is a Latin word glued
+    // to Persian letters (splitGluedWord), the word's other part alone is read by the Latin model
+    // and taken where every word of that reading has the shape of a name (hasIdentifierShape)
+    // from this bar (101: never); the Persian part stays as read.
+    float overGluedName = 30;
 };
+
+// One letter of a word as the engine gives it: its text and how far its box reaches across the page.
+struct LetterBox {
+    std::string text; // UTF-8
+    int left = 0;
+    int right = 0;
+};
+
+// A word of `text` whose `letters` (in the engine's order) are Persian letters at one end and, in
+// the rest, no Persian letter but a digit or a Latin letter among at least two shapes: the Persian
+// model read a Latin word glued to a Persian one (":۷]1(11ای" for "MIMEای", "است601۳0۳۲)"). Empty
+// otherwise, or where the letters do not spell the text.
+std::optional<GluedParts> splitGluedWord(std::string_view text, const std::vector<LetterBox>& letters);
+
+// Whether the Latin model's reading of the other part of a glued word is taken (overGluedName).
+bool takeGluedReading(const std::vector<RecognisedWord>& latin, const LatinRunRule& rule);
+
+// Whether the two parts of a glued word stand apart on the page (a space between them): their
+// letters further apart than a quarter of the line's height.
+bool gluedPartsApart(const GluedParts& parts, int lineHeight);
 
 // The choice for one run of words: the Latin reading replaces the Persian one when it reads
 // letters and is sure enough for what the Persian model made of the run.

@@ -2,10 +2,21 @@
 
 #include "ocr/utf8.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace scanvo::ocr {
+
+// Where a word holds Persian letters at one end and digits or Latin letters in the rest (the
+// engine read a Latin word glued to a Persian one: ":۷]1(11ای" for "MIMEای"): the Persian part's
+// text and how far each part's letters reach across the page (from the engine's letter boxes).
+struct GluedParts {
+    std::string persian;       // UTF-8, as read
+    bool persianFirst = false; // the Persian part comes first in the word's text
+    int persianLeft = 0, persianRight = 0;
+    int otherLeft = 0, otherRight = 0;
+};
 
 // One word as the engine read it, its letters in logical order.
 struct RecognisedWord {
@@ -21,6 +32,8 @@ struct RecognisedWord {
     // Where the word ends in ".": the height of that dot's box over its line's (the engine's own
     // line box); 0 where it does not. The Persian model reads "،", a taller mark, as ".".
     float finalDotShare = 0;
+    // Set where the word splits so (splitGluedWord).
+    std::optional<GluedParts> glued;
     // Where the engine was asked for them: for each letter of `text`, in logical order, the
     // other letters the engine weighed there, likeliest first.
     std::vector<std::vector<std::u32string>> choices;

@@ -99,6 +99,29 @@ void measureUnquoted(const tesseract::ResultIterator& word, RecognisedWord& out)
     }
 }
 
+// The parts of the word at `word` where it is a Latin word glued to a Persian one (splitGluedWord).
+void measureGlued(const tesseract::ResultIterator& word, RecognisedWord& out) {
+    const std::u32string text = decodeUtf8(out.text);
+    const bool persian = std::any_of(text.begin(), text.end(), isArabicScriptLetter);
+    const bool other = std::any_of(text.begin(), text.end(), [](char32_t c) {
+        return (c >= U'0' && c <= U'9') || isLatinLetter(c) || (c >= 0x06F0 && c <= 0x06F9) ||
+               (c >= 0x0660 && c <= 0x0669);
+    });
+    if (!persian || !other)
+        return;
+    std::vector<LetterBox> letters;
+    tesseract::ResultIterator symbol(word);
+    do {
+        std::unique_ptr<char[]> letter(symbol.GetUTF8Text(tesseract::RIL_SYMBOL));
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (letter && symbol.BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom))
+            letters.push_back({letter.get(), left, right});
+        if (symbol.IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL))
+            break;
+    } while (symbol.Next(tesseract::RIL_SYMBOL));
+    out.glued = splitGluedWord(out.text, letters);
+}
+
 // How high the box of the final "." of the word at `word` is, as a share of its line's height.
 float finalDotShare(const tesseract::ResultIterator& word, const std::string& text, int lineHeight) {
     if (!text.ends_with('.') || lineHeight <= 0)
@@ -171,6 +194,7 @@ std::vector<RecognisedLine> ModelEngine::collectLines() {
         word.confidence = it->Confidence(tesseract::RIL_WORD);
         it->BoundingBox(tesseract::RIL_WORD, &word.left, &word.top, &word.right, &word.bottom);
         measureUnquoted(*it, word);
+        measureGlued(*it, word);
         word.finalDotShare = finalDotShare(*it, word.text, current.bottom - current.top);
         if (m_keepChoices) {
             if (const auto* symbols = it->GetBestLSTMSymbolChoices())

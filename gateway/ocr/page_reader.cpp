@@ -327,11 +327,74 @@ struct PageReader::Impl {
                 line.words.erase(first, last);
                 line.words.insert(line.words.begin() + static_cast<std::ptrdiff_t>(run->begin),
                                   reading.words.begin(), reading.words.end());
+            } else if (persian.size() == 1 && persian.front().glued &&
+                       readGluedWord(line, run->begin, gap, page, latin)) {
+                // Its Latin part read alone replaced the word.
             } else if (!isPersianNumberRun(persian) && readsAsLetters(wordsAsGiven(reading.words))) {
                 for (auto word = first; word != last; ++word)
                     word->latinLetters = true;
             }
         }
+    }
+
+    // A Latin word glued to a Persian one (splitGluedWord), its other part read alone by the Latin
+    // model inside the box of that part's letters; where the reading is taken (takeGluedReading),
+    // it and the Persian part as read replace the word, apart or joined as they stand on the page.
+    bool readGluedWord(RecognisedLine& line, std::size_t index, Span gap, Pix* page, ModelEngine& latin) {
+        const RecognisedWord glued = line.words[index];
+        const GluedParts& parts = *glued.glued;
+        const int pageWidth = static_cast<int>(pixGetWidth(page));
+        const int pageHeight = static_cast<int>(pixGetHeight(page));
+        const int height = std::max(1, glued.bottom - glued.top);
+        int left = parts.otherLeft - height / 4;
+        int right = parts.otherRight + height / 4;
+        // Not into the Persian part's letters.
+        if (parts.persianLeft >= parts.otherRight)
+            right = std::min(right, parts.persianLeft - 1);
+        else
+            left = std::max(left, parts.persianRight + 1);
+        left = std::max({0, left, gap.left});
+        right = std::min({pageWidth, right, gap.right});
+        const int top = std::max(0, glued.top - height / 4);
+        const int bottom = std::min(pageHeight, glued.bottom + height / 4);
+        if (right <= left || bottom <= top)
+            return false;
+        giveSecondThePage(page);
+        RecognisedLine reading = latin.readLine(left, top, right - left, bottom - top);
+        if (options.latinRule.rawLineRetry && !readsAsLetters(wordsAsGiven(reading.words)))
+            reading = latin.readLine(left, top, right - left, bottom - top, true);
+        if (!takeGluedReading(reading.words, options.latinRule))
+            return false;
+        std::vector<RecognisedWord> latinWords = reading.words;
+        for (RecognisedWord& word : latinWords) {
+            word.latinLetters = true;
+            if (options.latinRule.callsAsWritten)
+                word.text = callAsWritten(word.text);
+        }
+        RecognisedWord persianPart = glued;
+        persianPart.text = parts.persian;
+        persianPart.left = parts.persianLeft;
+        persianPart.right = parts.persianRight;
+        persianPart.glued.reset();
+        std::vector<RecognisedWord> words;
+        if (gluedPartsApart(parts, line.bottom - line.top)) {
+            words = latinWords;
+            words.insert(parts.persianFirst ? words.begin() : words.end(), persianPart);
+        } else {
+            // One word, as written: the Latin word and its Persian suffix ("MIMEای").
+            RecognisedWord joined = glued;
+            joined.glued.reset();
+            joined.latinLetters = true;
+            std::string latinText;
+            for (const RecognisedWord& word : latinWords)
+                latinText += (latinText.empty() ? "" : " ") + word.text;
+            joined.text = parts.persianFirst ? parts.persian + latinText : latinText + parts.persian;
+            words.push_back(std::move(joined));
+        }
+        line.words.erase(line.words.begin() + static_cast<std::ptrdiff_t>(index));
+        line.words.insert(line.words.begin() + static_cast<std::ptrdiff_t>(index), words.begin(),
+                          words.end());
+        return true;
     }
 
     // Arabic-Indic digits a Persian-script model read inside a right-to-left line, as Persian

@@ -141,6 +141,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "latinOneShape", options.latinRule.oneShape);
     take(section, "latinGluedDigits", options.latinRule.gluedDigits);
     take(section, "latinOverWordShaped", options.latinRule.overWordShaped, 0, 101);
+    take(section, "latinOverGluedName", options.latinRule.overGluedName, 0, 101);
     take(section, "latinCallsAsWritten", options.latinRule.callsAsWritten);
     take(section, "recoverMissedLines", options.recoverMissedLines);
     take(section, "missedLineConfidence", options.missedLineConfidence, 0, 100);

@@ -6,6 +6,7 @@
 
 using namespace Qt::StringLiterals;
 using scanvo::ocr::LatinRunRule;
+using scanvo::ocr::LetterBox;
 using scanvo::ocr::PersianReading;
 using scanvo::ocr::RecognisedWord;
 
@@ -343,6 +344,110 @@ private slots:
         LatinRunRule off;
         off.overWordShaped = 101;
         QVERIFY(!scanvo::ocr::preferLatinReading(persianWords, latinWords, off));
+    }
+
+    // Letters in the engine's order, each 10 px wide from `start` on, one step of 10 to the right
+    // (the engine's boxes of a right-to-left word run leftwards; the order does not matter here).
+    void splitsGluedWords_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("letters");
+        QTest::addColumn<QString>("persian"); // empty: no split
+        QTest::addColumn<bool>("persianFirst");
+        QTest::newRow("a Persian suffix after digits and bars")
+            << u":۷]1(11ای"_s
+            << QStringList{u":"_s, u"۷"_s, u"]"_s, u"1"_s, u"("_s, u"1"_s, u"1"_s, u"ا"_s, u"ی"_s} << u"ای"_s
+            << false;
+        QTest::newRow("a Persian word before digits")
+            << u"است601۳0۳۲)"_s << QStringList{u"ا"_s, u"س"_s, u"ت"_s, u"6"_s, u"0"_s, u"1"_s,
+                                               u"۳"_s, u"0"_s, u"۳"_s, u"۲"_s, u")"_s}
+            << u"است"_s << true;
+        QTest::newRow("a Persian word and a period")
+            << u"است."_s << QStringList{u"ا"_s, u"س"_s, u"ت"_s, u"."_s} << QString() << false;
+        QTest::newRow("one digit beside the letters")
+            << u"است۵"_s << QStringList{u"ا"_s, u"س"_s, u"ت"_s, u"۵"_s} << QString() << false;
+        QTest::newRow("Persian letters inside")
+            << u"1ای2"_s << QStringList{u"1"_s, u"ا"_s, u"ی"_s, u"2"_s} << QString() << false;
+        QTest::newRow("Persian letters at both ends")
+            << u"ب12ای"_s << QStringList{u"ب"_s, u"1"_s, u"2"_s, u"ا"_s, u"ی"_s} << QString() << false;
+        QTest::newRow("a Persian word alone")
+            << u"کتاب"_s << QStringList{u"ک"_s, u"ت"_s, u"ا"_s, u"ب"_s} << QString() << false;
+        QTest::newRow("letters that do not spell the word")
+            << u"ای12"_s << QStringList{u"ای"_s, u"1"_s, u"3"_s} << QString() << false;
+    }
+    void splitsGluedWords() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, letters);
+        QFETCH(QString, persian);
+        QFETCH(bool, persianFirst);
+        std::vector<LetterBox> boxes;
+        for (const QString& letter : letters)
+            boxes.push_back({letter.toStdString(), 100 + 10 * static_cast<int>(boxes.size()),
+                             109 + 10 * static_cast<int>(boxes.size())});
+        const auto parts = scanvo::ocr::splitGluedWord(text.toStdString(), boxes);
+        QCOMPARE(parts.has_value(), !persian.isEmpty());
+        if (!parts)
+            return;
+        QCOMPARE(QString::fromStdString(parts->persian), persian);
+        QCOMPARE(parts->persianFirst, persianFirst);
+        // Each part's box from its own letters' boxes.
+        const int persianLetters = static_cast<int>(persian.size());
+        const int otherLetters = static_cast<int>(letters.size()) - persianLetters;
+        const int persianStart = persianFirst ? 100 : 100 + 10 * otherLetters;
+        const int otherStart = persianFirst ? 100 + 10 * persianLetters : 100;
+        QCOMPARE(parts->persianLeft, persianStart);
+        QCOMPARE(parts->persianRight, persianStart + 10 * persianLetters - 1);
+        QCOMPARE(parts->otherLeft, otherStart);
+        QCOMPARE(parts->otherRight, otherStart + 10 * otherLetters - 1);
+    }
+
+    // What eng reads in the other part's box, taken only where it has a name's shape.
+    void takesGluedNames_data() {
+        QTest::addColumn<QString>("latin");
+        QTest::addColumn<float>("confidence");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("capitals") << u"MIME"_s << 60.0f << true;
+        QTest::newRow("camelCase, unsure") << u"GdkFont"_s << 35.0f << true;
+        QTest::newRow("camelCase under the bar") << u"GdkFont"_s << 25.0f << false;
+        QTest::newRow("a true number's misreading") << u"or,"_s << 80.0f << false;
+        QTest::newRow("a small word") << u"word"_s << 90.0f << false;
+        QTest::newRow("a name beside a bar") << u"MIME |"_s << 60.0f << false;
+        QTest::newRow("digits") << u"1011"_s << 90.0f << false;
+        QTest::newRow("nothing read") << QString() << 0.0f << false;
+    }
+    void takesGluedNames() {
+        QFETCH(QString, latin);
+        QFETCH(float, confidence);
+        QFETCH(bool, taken);
+        const std::vector<RecognisedWord> words =
+            latin.isEmpty() ? std::vector<RecognisedWord>{} : wordsOf(latin.split(u' '), confidence);
+        QCOMPARE(scanvo::ocr::takeGluedReading(words, LatinRunRule{}), taken);
+        LatinRunRule off;
+        off.overGluedName = 101;
+        QVERIFY(!scanvo::ocr::takeGluedReading(words, off));
+    }
+
+    void tellsGluedPartsApart_data() {
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<bool>("apart");
+        QTest::newRow("touching") << 0 << false;
+        QTest::newRow("a fifth of the line") << 4 << false;
+        QTest::newRow("a space") << 8 << true;
+    }
+    void tellsGluedPartsApart() {
+        QFETCH(int, gap);
+        QFETCH(bool, apart);
+        scanvo::ocr::GluedParts parts;
+        parts.otherLeft = 100;
+        parts.otherRight = 150;
+        parts.persianLeft = 150 + gap;
+        parts.persianRight = 180;
+        QCOMPARE(scanvo::ocr::gluedPartsApart(parts, 20), apart);
+        // The Persian part to the left of the other.
+        parts.persianLeft = 100;
+        parts.persianRight = 170;
+        parts.otherLeft = 170 + gap;
+        parts.otherRight = 220;
+        QCOMPARE(scanvo::ocr::gluedPartsApart(parts, 20), apart);
     }
 
     void writesCallsAsWritten_data() {

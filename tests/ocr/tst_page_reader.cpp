@@ -465,7 +465,8 @@ private slots:
     // Names in Latin text where the Persian model read digits that no Persian number is written
     // as (pictures of the evaluation set's larger learning part): "mmap()" read as "۲۳۲۲۲۵۳()",
     // which eng reads as "()mmap" at 60, under the bar over Persian digits; and a call eng reads
-    // with its parentheses to its left, as the right-to-left line shows them.
+    // with its parentheses to its left, as the right-to-left line shows them; and "MIME" glued to
+    // the suffix "ای", read as ":۷]1(11ای", whose part before the Persian letters eng reads alone.
     void readsNamesTheRulesMend_data() {
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("rule");
@@ -475,6 +476,8 @@ private slots:
             << u"mixed-call-naskh.png"_s << u"names"_s << u"۲۳۲۲۲۵۳()"_s << u"mmap() شکست خورد"_s;
         QTest::newRow("a call written as a call")
             << u"screen-call-naskh.png"_s << u"calls"_s << u"()dup"_s << u"شکست در dup() در"_s;
+        QTest::newRow("a name glued to Persian letters")
+            << u"screen-glued-nazli.png"_s << u"glued"_s << u":۷]1(11ای"_s << u"گونهٔ MIMEای در"_s;
     }
     void readsNamesTheRulesMend() {
         QFETCH(QString, picture);
@@ -485,6 +488,8 @@ private slots:
         ReaderOptions withoutRule;
         if (rule == u"names")
             withoutRule.latinRule.overWordShaped = 101;
+        else if (rule == u"glued")
+            withoutRule.latinRule.overGluedName = 101;
         else
             withoutRule.latinRule.callsAsWritten = false;
         PageReader ruleless(withoutRule);

@@ -38,6 +38,7 @@ private slots:
             "latinLoneLetters": false, "latinSureWordsOnly": false, "latinWithinGaps": false,
             "latinRawLineRetry": false, "latinDigitLines": false, "latinOneShape": false,
             "latinGluedDigits": false, "latinOverWordShaped": 45, "latinCallsAsWritten": false,
+            "latinOverGluedName": 55,
             "persianNumberOrder": false,
             "persianCommaByHeight": false, "voteLines": false, "voteScales": [1, 1.5], "voteUnderConfidence": 101,
             "fillTurnedCorners": false })"));
@@ -63,6 +64,7 @@ private slots:
                 !options.latinRule.digitLines);
         QVERIFY(!options.latinRule.oneShape && !options.latinRule.gluedDigits);
         QCOMPARE(options.latinRule.overWordShaped, 45.0f);
+        QCOMPARE(options.latinRule.overGluedName, 55.0f);
         QVERIFY(!options.latinRule.callsAsWritten);
         QVERIFY(!options.cleanup.persianNumberOrder);
         QVERIFY(!options.cleanup.persianCommaByHeight);
