@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace scanvo::ocr {
@@ -86,6 +87,17 @@ bool isWordLetter(char32_t c) {
     return isArabicScriptLetter(c) || c == kZwnj;
 }
 
+// Where the word inside its punctuation begins and ends: «نمایش»: keeps its marks.
+std::pair<std::size_t, std::size_t> wordBounds(const std::u32string& text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && !isWordLetter(text[begin]))
+        ++begin;
+    while (end > begin && !isWordLetter(text[end - 1]))
+        --end;
+    return {begin, end};
+}
+
 // The one spelling of `spellings` (each `word` with one letter changed) whose changed letter another
 // model read or weighed at that place, if just one; null otherwise.
 const std::u32string* chosenByOthers(const std::u32string& word, const std::vector<std::u32string>& spellings,
@@ -97,12 +109,9 @@ const std::u32string* chosenByOthers(const std::u32string& word, const std::vect
         if (choices.size() != text.size())
             choices.assign(text.size(), {});
         // The word inside its punctuation, as for the engine's own reading.
-        std::size_t begin = 0;
-        std::size_t end = text.size();
-        while (begin < end && !isWordLetter(text[begin]))
-            ++begin;
-        while (end > begin && !isWordLetter(text[end - 1]))
-            --end;
+        const auto bounds = wordBounds(text);
+        const std::size_t begin = bounds.first;
+        const std::size_t end = bounds.second;
         if (end - begin != word.size())
             continue;
         for (const std::u32string& spelling : spellings) {
@@ -132,13 +141,8 @@ std::u32string withPlainHeh(std::u32string word) {
 // The word inside its punctuation, as the list spells it.
 std::u32string bareWord(std::u32string text) {
     std::transform(text.begin(), text.end(), text.begin(), persianForm);
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && !isWordLetter(text[begin]))
-        ++begin;
-    while (end > begin && !isWordLetter(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
+    const auto bounds = wordBounds(text);
+    return text.substr(bounds.first, bounds.second - bounds.first);
 }
 
 // Whether another model read the word just as the engine did.
@@ -238,13 +242,9 @@ std::string Lexicon::corrected(std::string_view utf8, const std::vector<std::vec
         return std::string(utf8);
     std::u32string text = decodeUtf8(utf8);
     std::transform(text.begin(), text.end(), text.begin(), persianForm);
-    // The word inside its punctuation: «نمایش»: keeps its marks.
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && !isWordLetter(text[begin]))
-        ++begin;
-    while (end > begin && !isWordLetter(text[end - 1]))
-        --end;
+    const auto bounds = wordBounds(text);
+    const std::size_t begin = bounds.first;
+    const std::size_t end = bounds.second;
     const std::u32string word = text.substr(begin, end - begin);
     if (word.size() < 3 || !std::all_of(word.begin(), word.end(), isWordLetter) || knows(word) ||
         knows(withPlainHeh(word)))
