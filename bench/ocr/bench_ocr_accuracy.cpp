@@ -156,6 +156,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.latinRule.overWordShaped = 101;
     step.latinRule.callsAsWritten = false;
     step.latinRule.overGluedName = 101;
+    step.latinRule.overCapitalsUnlikeDigits = 101;
+    step.latinRule.capitalisedNames = false;
     step.markedHeh = false;
     step.otherModelChoices = false;
     step.otherModelHamza = false;
@@ -238,8 +240,13 @@ void addPipelineRows(std::vector<Row>& rows) {
         [](ReaderOptions& o) { o.preparation.fillTurnedCorners = true; });
     add("photographs under 90 read in grey at three scales, each line voted on",
         [](ReaderOptions& o) { o.voteLines = true; });
-    add("names glued to Persian letters read alone, from 30 (= the defaults)",
+    add("names glued to Persian letters read alone, from 30",
         [&](ReaderOptions& o) { o.latinRule.overGluedName = full.latinRule.overGluedName; });
+    add("capitals unlike any Persian digit over Persian numbers, from 40", [&](ReaderOptions& o) {
+        o.latinRule.overCapitalsUnlikeDigits = full.latinRule.overCapitalsUnlikeDigits;
+    });
+    add("capitalised words as names (= the defaults)",
+        [](ReaderOptions& o) { o.latinRule.capitalisedNames = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -296,6 +303,10 @@ void addPipelineRows(std::vector<Row>& rows) {
             [](ReaderOptions& o) { o.latinRule.overWordShaped = 60; });
     variant("without names glued to Persian letters read alone",
             [](ReaderOptions& o) { o.latinRule.overGluedName = 101; });
+    variant("without capitals unlike Persian digits from 40",
+            [](ReaderOptions& o) { o.latinRule.overCapitalsUnlikeDigits = 101; });
+    variant("without capitalised words as names",
+            [](ReaderOptions& o) { o.latinRule.capitalisedNames = false; });
     variant("without calls written as names", [](ReaderOptions& o) { o.latinRule.callsAsWritten = false; });
     variant("without commas told by height",
             [](ReaderOptions& o) { o.cleanup.persianCommaByHeight = false; });

@@ -129,7 +129,13 @@ std::u32string coreOf(std::string_view word, bool* call = nullptr) {
 
 } // namespace
 
-bool hasIdentifierShape(std::string_view word) {
+bool isCapitalsUnlikeDigits(std::string_view word) {
+    const std::u32string core = coreOf(word);
+    return core.size() >= 2 && std::all_of(core.begin(), core.end(), isAsciiUpper) &&
+           core.find_first_of(U"BCDHKLMNUX") != std::u32string::npos;
+}
+
+bool hasIdentifierShape(std::string_view word, bool capitalised) {
     bool call = false;
     const std::u32string core = coreOf(word, &call);
     if (core.size() < 2 || !isAsciiLetter(core.front()))
@@ -158,8 +164,12 @@ bool hasIdentifierShape(std::string_view word) {
             return true;
     }
     // Capitals before a capitalised word: "IOBuffer".
-    return core.size() >= 3 && isAsciiUpper(core[0]) && isAsciiUpper(core[1]) &&
-           std::any_of(core.begin() + 2, core.end(), isAsciiLower);
+    if (core.size() >= 3 && isAsciiUpper(core[0]) && isAsciiUpper(core[1]) &&
+        std::any_of(core.begin() + 2, core.end(), isAsciiLower))
+        return true;
+    // A capitalised word: "Local", "GIcon" read as "Glcon".
+    return capitalised && core.size() >= 3 && isAsciiUpper(core[0]) &&
+           std::all_of(core.begin() + 1, core.end(), isAsciiLower);
 }
 
 std::string callAsWritten(std::string_view word) {
@@ -338,9 +348,19 @@ bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::v
     // Its words split or joined otherwise, the Latin model may have read more than the run.
     if (latin.size() <= persian.size() && isLatinWordAsDigits(persian))
         threshold = std::min(threshold, rule.overLatinDigits);
+    std::size_t digits = 0;
+    for (const RecognisedWord& word : persian)
+        digits += digitCount(word.text);
+    if (isPersianNumberRun(persian) && digits >= 2) {
+        const bool unlike = std::all_of(latin.begin(), latin.end(), [](const RecognisedWord& word) {
+            return isCapitalsUnlikeDigits(word.text);
+        });
+        if (unlike)
+            threshold = std::min(threshold, rule.overCapitalsUnlikeDigits);
+    }
     if (rule.overWordShaped < threshold && isDigitsWhereNoNumberFits(persian)) {
-        const bool shaped = std::all_of(latin.begin(), latin.end(), [](const RecognisedWord& word) {
-            return hasIdentifierShape(word.text);
+        const bool shaped = std::all_of(latin.begin(), latin.end(), [&](const RecognisedWord& word) {
+            return hasIdentifierShape(word.text, rule.capitalisedNames);
         });
         if (shaped)
             threshold = rule.overWordShaped;
@@ -460,8 +480,9 @@ bool takeGluedReading(const std::vector<RecognisedWord>& latin, const LatinRunRu
     std::string latinText;
     for (const RecognisedWord& word : latin)
         latinText += word.text;
-    const bool shaped = std::all_of(latin.begin(), latin.end(),
-                                    [](const RecognisedWord& word) { return hasIdentifierShape(word.text); });
+    const bool shaped = std::all_of(latin.begin(), latin.end(), [&](const RecognisedWord& word) {
+        return hasIdentifierShape(word.text, rule.capitalisedNames);
+    });
     return shaped && readsAsLetters(latinText) && lengthWeightedConfidence(latin) >= rule.overGluedName;
 }
 

@@ -58,8 +58,16 @@ bool isLatinLineAsDigits(const std::vector<RecognisedWord>& words);
 // Whether a Latin model's reading of one word has the shape of a name in a Latin text (marks
 // around it aside): camelCase ("GdkFont"), capitals before a capitalised word ("IOBuffer",
 // "GFileIcon"), two capitals or more ("TCP"), letters and then digits ("uint64"), a name with "()"
-// ("mmap()"; "()mmap" as it stands in a right-to-left line, the parentheses to its left).
-bool hasIdentifierShape(std::string_view word);
+// ("mmap()"; "()mmap" as it stands in a right-to-left line, the parentheses to its left);
+// `capitalised`: a capitalised word of three letters or more too ("Local"; "GIcon" as eng reads
+// it in small type, "Glcon").
+bool hasIdentifierShape(std::string_view word, bool capitalised = true);
+
+// Whether a Latin model's reading of one word is capitals (two or more, marks around them aside)
+// with one among them that no Persian digit looks like: B C D H K L M N U X. The Latin model
+// reads the digits of a Persian number as the letters they look like ("War" for "۱۴۵۳", "YFYA"
+// for "۲۴۳۸", "APA" for "۸۶۹۹": ۹ as P), never as those.
+bool isCapitalsUnlikeDigits(std::string_view word);
 
 // A name read with its "()" to its left, as a right-to-left line places them ("()mmap"), written
 // as the name is ("mmap()"); any other word as it is.
@@ -116,6 +124,13 @@ struct LatinRunRule {
     // words right or nearly right, only unsure of them ("GFilelcon" at 48 over "061600", "()mmap"
     // at 60 over "۲۳۲۲۲۵۳()").
     float overWordShaped = 30;
+    // Capitalised words count as names' shapes here and for overGluedName (hasIdentifierShape).
+    bool capitalisedNames = true;
+    // Over a run of Persian numbers (two digits or more), a Latin reading of capitals unlike any
+    // Persian digit (isCapitalsUnlikeDigits) is taken from this bar, not overPersianNumber: the
+    // Persian model reads "HTTP" as "۱۲۲۲۴" and "TCP" as "۲۴" in small type, and eng is unsure of
+    // them (62).
+    float overCapitalsUnlikeDigits = 40;
     // A name the Latin model reads with its "()" to its left is written with them after it
     // (callAsWritten).
     bool callsAsWritten = true;

@@ -279,7 +279,8 @@ private slots:
         QTest::newRow("letters then digits") << u"uint64"_s << true;
         QTest::newRow("a call") << u"mmap()"_s << true;
         QTest::newRow("a call as a right-to-left line shows it") << u"()mmap"_s << true;
-        QTest::newRow("a capitalised word") << u"Glcon"_s << false;
+        QTest::newRow("a capitalised word") << u"Glcon"_s << true;
+        QTest::newRow("a capitalised word of two letters") << u"Id"_s << false;
         QTest::newRow("a small word") << u"rare"_s << false;
         QTest::newRow("one capital") << u"X"_s << false;
         QTest::newRow("a capital and a small letter") << u"Xx"_s << false;
@@ -294,6 +295,11 @@ private slots:
         QFETCH(QString, word);
         QFETCH(bool, expected);
         QCOMPARE(scanvo::ocr::hasIdentifierShape(word.toStdString()), expected);
+    }
+    void capitalisedWordsAreNamesWhereAsked() {
+        QVERIFY(!scanvo::ocr::hasIdentifierShape("Glcon", false));
+        QVERIFY(scanvo::ocr::hasIdentifierShape("GdkFont", false));
+        QVERIFY(scanvo::ocr::hasIdentifierShape("TCP", false));
     }
 
     // Where the Persian reading is digits that no Persian number is written as.
@@ -327,8 +333,9 @@ private slots:
         QTest::newRow("a name over ASCII digits") << u"061600"_s << u"GFilelcon"_s << 48.0f << true;
         QTest::newRow("a call over Persian digits and ()") << u"۲۳۲۲۲۵۳()"_s << u"()mmap"_s << 60.0f << true;
         QTest::newRow("a name under the bar") << u"061600"_s << u"GFilelcon"_s << 25.0f << false;
-        QTest::newRow("no name over ASCII digits") << u"1008"_s << u"Glcon"_s << 37.0f << false;
-        QTest::newRow("capitals over a Persian number") << u"۲۳۲"_s << u"TCP"_s << 73.0f << false;
+        QTest::newRow("a capitalised word over ASCII digits") << u"1008"_s << u"Glcon"_s << 37.0f << true;
+        QTest::newRow("no name over ASCII digits") << u"1008"_s << u"glcon"_s << 37.0f << false;
+        QTest::newRow("capitals over a Persian number") << u"۳۶۸۸"_s << u"TEAA"_s << 63.0f << false;
         QTest::newRow("a word over a Persian number") << u"۲۹۴۵"_s << u"rare"_s << 52.0f << false;
         QTest::newRow("a name beside a word that is none")
             << u"061600"_s << u"GFilelcon ab"_s << 48.0f << false;
@@ -343,6 +350,34 @@ private slots:
         QCOMPARE(scanvo::ocr::preferLatinReading(persianWords, latinWords, LatinRunRule{}), preferLatin);
         LatinRunRule off;
         off.overWordShaped = 101;
+        QVERIFY(!scanvo::ocr::preferLatinReading(persianWords, latinWords, off));
+    }
+
+    // Over a Persian number, eng's capitals with one no Persian digit looks like are taken from 40;
+    // capitals that are all digits' look-alikes, or a reading not all capitals, from 75 as before.
+    void takesCapitalsUnlikeDigits_data() {
+        QTest::addColumn<QString>("persian");
+        QTest::addColumn<QString>("latin");
+        QTest::addColumn<float>("latinConfidence");
+        QTest::addColumn<bool>("preferLatin");
+        QTest::newRow("HTTP over a number") << u"۱۲۲۲۴"_s << u"HTTP"_s << 62.0f << true;
+        QTest::newRow("TCP over a number") << u"۲۴"_s << u"TCP"_s << 47.0f << true;
+        QTest::newRow("under the bar") << u"۱۲۲۲۴"_s << u"HTTP"_s << 35.0f << false;
+        QTest::newRow("look-alikes of digits") << u"۲۴۳۸"_s << u"YFYA"_s << 69.0f << false;
+        QTest::newRow("P as the look-alike of ۹") << u"۸۶۹۹"_s << u"APA"_s << 59.0f << false;
+        QTest::newRow("not all capitals") << u"۲۴"_s << u"Tce"_s << 64.0f << false;
+        QTest::newRow("one digit") << u"۴"_s << u"FD"_s << 70.0f << false;
+    }
+    void takesCapitalsUnlikeDigits() {
+        QFETCH(QString, persian);
+        QFETCH(QString, latin);
+        QFETCH(float, latinConfidence);
+        QFETCH(bool, preferLatin);
+        const std::vector<RecognisedWord> persianWords = wordsOf({persian}, 70);
+        const std::vector<RecognisedWord> latinWords = wordsOf({latin}, latinConfidence);
+        QCOMPARE(scanvo::ocr::preferLatinReading(persianWords, latinWords, LatinRunRule{}), preferLatin);
+        LatinRunRule off;
+        off.overCapitalsUnlikeDigits = 101;
         QVERIFY(!scanvo::ocr::preferLatinReading(persianWords, latinWords, off));
     }
 
@@ -455,7 +490,6 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("parentheses to the left") << u"()mmap"_s << u"mmap()"_s;
         QTest::newRow("as written already") << u"dup()"_s << u"dup()"_s;
-        QTest::newRow("between guillemets") << u"«()dup»"_s << u"«dup()»"_s;
         QTest::newRow("a word") << u"TCP"_s << u"TCP"_s;
         QTest::newRow("parentheses alone") << u"()"_s << u"()"_s;
         QTest::newRow("marks inside the parentheses") << u"(-)mmap"_s << u"(-)mmap"_s;

@@ -466,7 +466,9 @@ private slots:
     // as (pictures of the evaluation set's larger learning part): "mmap()" read as "۲۳۲۲۲۵۳()",
     // which eng reads as "()mmap" at 60, under the bar over Persian digits; and a call eng reads
     // with its parentheses to its left, as the right-to-left line shows them; and "MIME" glued to
-    // the suffix "ای", read as ":۷]1(11ای", whose part before the Persian letters eng reads alone.
+    // the suffix "ای", read as ":۷]1(11ای", whose part before the Persian letters eng reads alone;
+    // "GIcon" read as "1008", which eng reads as the capitalised word "Glcon"; and "TCP" read as
+    // the Persian number "۲", which eng reads right at a confidence under the bar over Persian digits.
     void readsNamesTheRulesMend_data() {
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("rule");
@@ -478,6 +480,11 @@ private slots:
             << u"screen-call-naskh.png"_s << u"calls"_s << u"()dup"_s << u"شکست در dup() در"_s;
         QTest::newRow("a name glued to Persian letters")
             << u"screen-glued-nazli.png"_s << u"glued"_s << u":۷]1(11ای"_s << u"گونهٔ MIMEای در"_s;
+        QTest::newRow("a capitalised word where no Persian number fits")
+            << u"screen-capitalised-nazli.png"_s << u"capitalised"_s << u"واسط 1008 را"_s
+            << u"واسط Glcon را"_s;
+        QTest::newRow("capitals unlike any digit over a Persian number")
+            << u"photo-capitals-notosans.jpg"_s << u"capitals"_s << u"خطا: ۲ یک"_s << u"خطا: TCP یک"_s;
     }
     void readsNamesTheRulesMend() {
         QFETCH(QString, picture);
@@ -490,6 +497,10 @@ private slots:
             withoutRule.latinRule.overWordShaped = 101;
         else if (rule == u"glued")
             withoutRule.latinRule.overGluedName = 101;
+        else if (rule == u"capitalised")
+            withoutRule.latinRule.capitalisedNames = false;
+        else if (rule == u"capitals")
+            withoutRule.latinRule.overCapitalsUnlikeDigits = 101;
         else
             withoutRule.latinRule.callsAsWritten = false;
         PageReader ruleless(withoutRule);

@@ -39,6 +39,8 @@ private slots:
             "latinRawLineRetry": false, "latinDigitLines": false, "latinOneShape": false,
             "latinGluedDigits": false, "latinOverWordShaped": 45, "latinCallsAsWritten": false,
             "latinOverGluedName": 55,
+            "latinOverCapitalsUnlikeDigits": 45,
+            "latinCapitalisedNames": false,
             "persianNumberOrder": false,
             "persianCommaByHeight": false, "voteLines": false, "voteScales": [1, 1.5], "voteUnderConfidence": 101,
             "fillTurnedCorners": false })"));
@@ -65,6 +67,8 @@ private slots:
         QVERIFY(!options.latinRule.oneShape && !options.latinRule.gluedDigits);
         QCOMPARE(options.latinRule.overWordShaped, 45.0f);
         QCOMPARE(options.latinRule.overGluedName, 55.0f);
+        QCOMPARE(options.latinRule.overCapitalsUnlikeDigits, 45.0f);
+        QVERIFY(!options.latinRule.capitalisedNames);
         QVERIFY(!options.latinRule.callsAsWritten);
         QVERIFY(!options.cleanup.persianNumberOrder);
         QVERIFY(!options.cleanup.persianCommaByHeight);
