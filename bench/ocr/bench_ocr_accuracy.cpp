@@ -158,6 +158,7 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.latinRule.overGluedName = 101;
     step.latinRule.overCapitalsUnlikeDigits = 101;
     step.latinRule.capitalisedNames = false;
+    step.persianLinesStayPersian = false;
     step.markedHeh = false;
     step.otherModelChoices = false;
     step.otherModelHamza = false;
@@ -245,8 +246,9 @@ void addPipelineRows(std::vector<Row>& rows) {
     add("capitals unlike any Persian digit over Persian numbers, from 40", [&](ReaderOptions& o) {
         o.latinRule.overCapitalsUnlikeDigits = full.latinRule.overCapitalsUnlikeDigits;
     });
-    add("capitalised words as names (= the defaults)",
-        [](ReaderOptions& o) { o.latinRule.capitalisedNames = true; });
+    add("capitalised words as names", [](ReaderOptions& o) { o.latinRule.capitalisedNames = true; });
+    add("lines of Persian letters read again by Persian-script models only (= the defaults)",
+        [](ReaderOptions& o) { o.persianLinesStayPersian = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -307,6 +309,8 @@ void addPipelineRows(std::vector<Row>& rows) {
             [](ReaderOptions& o) { o.latinRule.overCapitalsUnlikeDigits = 101; });
     variant("without capitalised words as names",
             [](ReaderOptions& o) { o.latinRule.capitalisedNames = false; });
+    variant("with lines of Persian letters that look Latin read again by eng",
+            [](ReaderOptions& o) { o.persianLinesStayPersian = false; });
     variant("without calls written as names", [](ReaderOptions& o) { o.latinRule.callsAsWritten = false; });
     variant("without commas told by height",
             [](ReaderOptions& o) { o.cleanup.persianCommaByHeight = false; });

@@ -188,7 +188,8 @@ struct PageReader::Impl {
     }
 
     // The line read again inside its box with some room around it, by one second model after
-    // the other until one is sure; the most confident reading wins.
+    // the other until one is sure; the most confident reading wins. A line of more Persian
+    // letters than Latin ones is read again in Persian (persianLinesStayPersian).
     RecognisedLine reread(const RecognisedLine& first, Pix* page) {
         RecognisedLine best = first;
         const int pageWidth = static_cast<int>(pixGetWidth(page));
@@ -198,7 +199,10 @@ struct PageReader::Impl {
         const int top = std::max(0, first.top - lineHeight / 4);
         const int right = std::min(pageWidth, first.right + lineHeight / 2);
         const int bottom = std::min(pageHeight, first.bottom + lineHeight / 4);
-        for (ModelEngine* engine : enginesFor(looksLatin(wordsAsGiven(first.words)))) {
+        const std::string given = wordsAsGiven(first.words);
+        const bool persianLetters =
+            options.persianLinesStayPersian && directionOf(decodeUtf8(given)) == TextDirection::RightToLeft;
+        for (ModelEngine* engine : enginesFor(looksLatin(given) && !persianLetters)) {
             RecognisedLine candidate = engine->readLine(left, top, right - left, bottom - top);
             if (!candidate.words.empty() && candidate.confidence > best.confidence)
                 best = std::move(candidate);

@@ -26,6 +26,12 @@ struct ReaderOptions {
     bool secondReading = true;
     std::vector<std::string> secondReadingModels = {"Arabic", "eng"};
     float sureConfidence = 75.0f;
+    // A line whose first reading holds more Persian letters than Latin ones is read again by the
+    // other Persian-script models only, however Latin its digits make it look: "eng" reads its
+    // Persian words as Latin letters and digits ("INVALID 4238 42320 2 Was" for a Persian line
+    // with "INVALID" at its end, more confident than the first reading), and its Latin words
+    // are the Latin runs' to read.
+    bool persianLinesStayPersian = true;
     // Words below this confidence, even on a sure line, are read alone again the same way.
     float sureWordConfidence = 70.0f;
     // Lines still below this confidence after every reading are left out: on a photograph of a

@@ -108,6 +108,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "secondReading", options.secondReading);
     take(section, "secondReadingModels", options.secondReadingModels);
     take(section, "sureConfidence", options.sureConfidence, 0, 100);
+    take(section, "persianLinesStayPersian", options.persianLinesStayPersian);
     take(section, "sureWordConfidence", options.sureWordConfidence, 0, 100);
     take(section, "minLineConfidence", options.minLineConfidence, 0, 100);
     take(section, "logicalLineOrder", options.logicalLineOrder);

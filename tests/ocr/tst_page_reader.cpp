@@ -468,7 +468,9 @@ private slots:
     // with its parentheses to its left, as the right-to-left line shows them; and "MIME" glued to
     // the suffix "ای", read as ":۷]1(11ای", whose part before the Persian letters eng reads alone;
     // "GIcon" read as "1008", which eng reads as the capitalised word "Glcon"; and "TCP" read as
-    // the Persian number "۲", which eng reads right at a confidence under the bar over Persian digits.
+    // the Persian number "۲", which eng reads right at a confidence under the bar over Persian digits;
+    // and a Persian line ending in "INVALID" that eng, reading it again whole, made Latin words and
+    // digits of.
     void readsNamesTheRulesMend_data() {
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("rule");
@@ -485,6 +487,9 @@ private slots:
             << u"واسط Glcon را"_s;
         QTest::newRow("capitals unlike any digit over a Persian number")
             << u"photo-capitals-notosans.jpg"_s << u"capitals"_s << u"خطا: ۲ یک"_s << u"خطا: TCP یک"_s;
+        QTest::newRow("a Persian line that looks Latin read again in Persian")
+            << u"screen-persian-line-freefarsi.png"_s << u"persian"_s << u"INVALID 4238"_s
+            << u"گزین INVALID"_s;
     }
     void readsNamesTheRulesMend() {
         QFETCH(QString, picture);
@@ -501,6 +506,8 @@ private slots:
             withoutRule.latinRule.capitalisedNames = false;
         else if (rule == u"capitals")
             withoutRule.latinRule.overCapitalsUnlikeDigits = 101;
+        else if (rule == u"persian")
+            withoutRule.persianLinesStayPersian = false;
         else
             withoutRule.latinRule.callsAsWritten = false;
         PageReader ruleless(withoutRule);

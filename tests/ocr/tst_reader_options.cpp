@@ -40,7 +40,7 @@ private slots:
             "latinGluedDigits": false, "latinOverWordShaped": 45, "latinCallsAsWritten": false,
             "latinOverGluedName": 55,
             "latinOverCapitalsUnlikeDigits": 45,
-            "latinCapitalisedNames": false,
+            "latinCapitalisedNames": false, "persianLinesStayPersian": false,
             "persianNumberOrder": false,
             "persianCommaByHeight": false, "voteLines": false, "voteScales": [1, 1.5], "voteUnderConfidence": 101,
             "fillTurnedCorners": false })"));
@@ -69,6 +69,7 @@ private slots:
         QCOMPARE(options.latinRule.overGluedName, 55.0f);
         QCOMPARE(options.latinRule.overCapitalsUnlikeDigits, 45.0f);
         QVERIFY(!options.latinRule.capitalisedNames);
+        QVERIFY(!options.persianLinesStayPersian);
         QVERIFY(!options.latinRule.callsAsWritten);
         QVERIFY(!options.cleanup.persianNumberOrder);
         QVERIFY(!options.cleanup.persianCommaByHeight);
