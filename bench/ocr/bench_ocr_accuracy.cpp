@@ -233,7 +233,7 @@ void addPipelineRows(std::vector<Row>& rows) {
         [](ReaderOptions& o) { o.otherModelHamza = true; });
     add("word list: a letter of another shape the engine confuses",
         [](ReaderOptions& o) { o.lookAlikeLetters = true; });
-    add("names eng reads where no Persian number fits, from 30",
+    add("names eng reads where no Persian number fits, from 0",
         [&](ReaderOptions& o) { o.latinRule.overWordShaped = full.latinRule.overWordShaped; });
     add("calls read as \"()name\" written \"name()\"",
         [](ReaderOptions& o) { o.latinRule.callsAsWritten = true; });
@@ -301,6 +301,8 @@ void addPipelineRows(std::vector<Row>& rows) {
             [](ReaderOptions& o) { o.latinRule.gluedDigits = false; });
     variant("without names read where no Persian number fits",
             [](ReaderOptions& o) { o.latinRule.overWordShaped = 101; });
+    variant("with names where no Persian number fits from 30",
+            [](ReaderOptions& o) { o.latinRule.overWordShaped = 30; });
     variant("with names where no Persian number fits from 60",
             [](ReaderOptions& o) { o.latinRule.overWordShaped = 60; });
     variant("without names glued to Persian letters read alone",

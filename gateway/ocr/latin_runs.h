@@ -122,8 +122,10 @@ struct LatinRunRule {
     // (isDigitsWhereNoNumberFits) and each word of the Latin reading has the shape of a name
     // (hasIdentifierShape), the Latin reading is taken from this bar (101: never): eng reads such
     // words right or nearly right, only unsure of them ("GFilelcon" at 48 over "061600", "()mmap"
-    // at 60 over "۲۳۲۲۲۵۳()").
-    float overWordShaped = 30;
+    // at 60 over "۲۳۲۲۲۵۳()", "SOCKS" at 13 over "50015."), and reads a true number of ASCII
+    // digits as digits. 0 read the learning part drawn in the other typefaces best (30 and 20
+    // left names as digits).
+    float overWordShaped = 0;
     // Capitalised words count as names' shapes here and for overGluedName (hasIdentifierShape).
     bool capitalisedNames = true;
     // Over a run of Persian numbers (two digits or more), a Latin reading of capitals unlike any

@@ -323,7 +323,7 @@ private slots:
         QCOMPARE(scanvo::ocr::isDigitsWhereNoNumberFits(wordsOf(words, 60)), expected);
     }
 
-    // A name eng reads unsure of where no Persian number fits is taken from the bar of 30; over
+    // A name eng reads where no Persian number fits is taken however unsure eng is; over
     // a Persian number, or where eng reads no name, the bars by the Persian reading hold.
     void takesNamesWhereNoNumberFits_data() {
         QTest::addColumn<QString>("persian");
@@ -332,7 +332,7 @@ private slots:
         QTest::addColumn<bool>("preferLatin");
         QTest::newRow("a name over ASCII digits") << u"061600"_s << u"GFilelcon"_s << 48.0f << true;
         QTest::newRow("a call over Persian digits and ()") << u"۲۳۲۲۲۵۳()"_s << u"()mmap"_s << 60.0f << true;
-        QTest::newRow("a name under the bar") << u"061600"_s << u"GFilelcon"_s << 25.0f << false;
+        QTest::newRow("a name eng is all but unsure of") << u"50015."_s << u"SOCKS"_s << 13.0f << true;
         QTest::newRow("a capitalised word over ASCII digits") << u"1008"_s << u"Glcon"_s << 37.0f << true;
         QTest::newRow("no name over ASCII digits") << u"1008"_s << u"glcon"_s << 37.0f << false;
         QTest::newRow("capitals over a Persian number") << u"۳۶۸۸"_s << u"TEAA"_s << 63.0f << false;
