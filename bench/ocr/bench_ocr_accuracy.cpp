@@ -159,6 +159,7 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.latinRule.overCapitalsUnlikeDigits = 101;
     step.latinRule.capitalisedNames = false;
     step.persianLinesStayPersian = false;
+    step.latinRule.namesAmongWords = false;
     step.markedHeh = false;
     step.otherModelChoices = false;
     step.otherModelHamza = false;
@@ -247,8 +248,10 @@ void addPipelineRows(std::vector<Row>& rows) {
         o.latinRule.overCapitalsUnlikeDigits = full.latinRule.overCapitalsUnlikeDigits;
     });
     add("capitalised words as names", [](ReaderOptions& o) { o.latinRule.capitalisedNames = true; });
-    add("lines of Persian letters read again by Persian-script models only (= the defaults)",
+    add("lines of Persian letters read again by Persian-script models only",
         [](ReaderOptions& o) { o.persianLinesStayPersian = true; });
+    add("the one name among eng's words over digits where no number fits (= the defaults)",
+        [](ReaderOptions& o) { o.latinRule.namesAmongWords = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -311,6 +314,8 @@ void addPipelineRows(std::vector<Row>& rows) {
             [](ReaderOptions& o) { o.latinRule.overCapitalsUnlikeDigits = 101; });
     variant("without capitalised words as names",
             [](ReaderOptions& o) { o.latinRule.capitalisedNames = false; });
+    variant("without the one name among eng's words",
+            [](ReaderOptions& o) { o.latinRule.namesAmongWords = false; });
     variant("with lines of Persian letters that look Latin read again by eng",
             [](ReaderOptions& o) { o.persianLinesStayPersian = false; });
     variant("without calls written as names", [](ReaderOptions& o) { o.latinRule.callsAsWritten = false; });

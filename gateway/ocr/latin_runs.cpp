@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 
 namespace scanvo::ocr {
@@ -371,14 +372,30 @@ bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::v
 std::vector<RecognisedWord> sureLatinWords(const std::vector<RecognisedWord>& persian,
                                            const std::vector<RecognisedWord>& latin,
                                            const LatinRunRule& rule) {
-    if (!rule.sureWordsOnly || persian.size() != 1 || latin.size() < 2 || !isLatinWordAsDigits(persian))
+    if (!rule.sureWordsOnly || persian.size() != 1 || latin.size() < 2)
         return {};
+    const auto onlyOne = [&](const auto& taken) {
+        std::vector<RecognisedWord> words;
+        std::copy_if(latin.begin(), latin.end(), std::back_inserter(words), taken);
+        return words.size() == 1 ? words : std::vector<RecognisedWord>{};
+    };
     std::vector<RecognisedWord> sure;
-    for (const RecognisedWord& word : latin)
-        if (word.confidence >= rule.overLatinLike && readsAsLetters(word.text))
-            sure.push_back(word);
-    if (sure.size() != 1)
-        return {};
+    if (isLatinWordAsDigits(persian)) {
+        sure = onlyOne([&](const RecognisedWord& word) {
+            return word.confidence >= rule.overLatinLike && readsAsLetters(word.text);
+        });
+    }
+    if (sure.empty() && rule.namesAmongWords && isDigitsWhereNoNumberFits(persian)) {
+        // A capitalised word is the weaker sign: the neighbours eng reads may be some ("Senta").
+        for (const bool capitalised : {false, rule.capitalisedNames}) {
+            if (sure.empty()) {
+                sure = onlyOne([&](const RecognisedWord& word) {
+                    return word.confidence >= rule.overWordShaped &&
+                           hasIdentifierShape(word.text, capitalised);
+                });
+            }
+        }
+    }
     return sure;
 }
 

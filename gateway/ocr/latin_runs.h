@@ -103,6 +103,11 @@ struct LatinRunRule {
     // several words the unsure ones may be the run's own: "OACTION(85) &(44) fdwrites(32)" for
     // "«ACTION»: fdwrite()".)
     bool sureWordsOnly = true;
+    // The same over one word of digits where no Persian number stands (isDigitsWhereNoNumberFits):
+    // the one word with a name's shape (hasIdentifierShape, bar overWordShaped) is taken, a
+    // capitalised word only where no word has another name's shape ("POSIX" at 70 among "& Senta
+    // plan pas" over "1*061", "SELinux" at 43 over "5611۷").
+    bool namesAmongWords = true;
     // The run's box, padded by a quarter of its height, reaches no further than the boxes of the
     // words beside it: the padding took the edge of a neighbour's ink, which the Latin model reads
     // as a bar or a letter beside an unsure word ("MIME" at 27 and "|" for "۸۸۱۸۸۶").
@@ -171,7 +176,8 @@ bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::v
 
 // The word of a Latin reading of several words that stands in for a run of one word of
 // misread-Latin-like digits (sureWordsOnly): the only one read as letters with a confidence of at
-// least overLatinLike. Empty: no such word.
+// least overLatinLike; over digits where no Persian number stands (namesAmongWords), the only one
+// that has a name's shape too. Empty: no such word.
 std::vector<RecognisedWord> sureLatinWords(const std::vector<RecognisedWord>& persian,
                                            const std::vector<RecognisedWord>& latin,
                                            const LatinRunRule& rule);

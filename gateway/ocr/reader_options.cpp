@@ -145,6 +145,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "latinOverGluedName", options.latinRule.overGluedName, 0, 101);
     take(section, "latinOverCapitalsUnlikeDigits", options.latinRule.overCapitalsUnlikeDigits, 0, 101);
     take(section, "latinCapitalisedNames", options.latinRule.capitalisedNames);
+    take(section, "latinNamesAmongWords", options.latinRule.namesAmongWords);
     take(section, "latinCallsAsWritten", options.latinRule.callsAsWritten);
     take(section, "recoverMissedLines", options.recoverMissedLines);
     take(section, "missedLineConfidence", options.missedLineConfidence, 0, 100);

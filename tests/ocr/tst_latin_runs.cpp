@@ -550,26 +550,39 @@ private slots:
         QTest::addColumn<QStringList>("persian");
         QTest::addColumn<QString>("latin");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("byName"); // taken as the one name among the words
         QTest::newRow("one sure word, unsure ones after it")
-            << QStringList{u"566۱4۸"_s} << u"SCHEMA:95 Glut:15 WaS:0 cue:0 ret:0"_s << u"SCHEMA"_s;
+            << QStringList{u"566۱4۸"_s} << u"SCHEMA:95 Glut:15 WaS:0 cue:0 ret:0"_s << u"SCHEMA"_s << false;
         QTest::newRow("sure word, an unsure number after it")
-            << QStringList{u"568۸1"_s} << u"SERIAL:95 bine:13 »>:1 ime:0 4.2,:38"_s << u"SERIAL"_s;
-        QTest::newRow("no word sure enough") << QStringList{u"568۸1"_s} << u"SERIAL:60 bine:13"_s << u""_s;
-        QTest::newRow("two sure words") << QStringList{u"568۸1"_s} << u"SERIAL:95 PORT:90"_s << u""_s;
+            << QStringList{u"568۸1"_s} << u"SERIAL:95 bine:13 »>:1 ime:0 4.2,:38"_s << u"SERIAL"_s << false;
+        QTest::newRow("no word sure enough, no name among them")
+            << QStringList{u"568۸1"_s} << u"serial:60 bine:13"_s << u""_s << false;
+        // Over digits where no Persian number stands, the one word with a name's shape.
+        QTest::newRow("no word sure enough, one name among them")
+            << QStringList{u"568۸1"_s} << u"SERIAL:60 bine:13"_s << u"SERIAL"_s << true;
+        QTest::newRow("a name among unsure words over ASCII digits")
+            << QStringList{u"1*061"_s} << u"POSIX:70 &:69 Senta:38 plan:32 pas:27"_s << u"POSIX"_s << true;
+        QTest::newRow("an unsure name among marks")
+            << QStringList{u"5611۷"_s} << u"‘SELinux:43 slae:0 @sbud:0 »>:54 Un>:5"_s << u"‘SELinux"_s
+            << true;
+        QTest::newRow("two names") << QStringList{u"5611۷"_s} << u"SELinux:43 GDK:50"_s << u""_s << false;
+        QTest::newRow("two sure words")
+            << QStringList{u"568۸1"_s} << u"SERIAL:95 PORT:90"_s << u""_s << false;
         QTest::newRow("the sure reading is digits")
-            << QStringList{u"568۸1"_s} << u"5681:95 bine:13"_s << u""_s;
+            << QStringList{u"568۸1"_s} << u"5681:95 bine:13"_s << u""_s << false;
         QTest::newRow("one Latin word: the reading as it is")
-            << QStringList{u"568۸1"_s} << u"SERIAL:95"_s << u""_s;
-        QTest::newRow("a run of two words")
-            << QStringList{u"«806]"_s, u":۸)۳11000()"_s} << u"OACTION:85 &:44 fdwrites:32"_s << u""_s;
-        QTest::newRow("a Persian number") << QStringList{u"۱۴۰۳"_s} << u"MAY:95 bine:13"_s << u""_s;
+            << QStringList{u"568۸1"_s} << u"SERIAL:95"_s << u""_s << false;
+        QTest::newRow("a run of two words") << QStringList{u"«806]"_s, u":۸)۳11000()"_s}
+                                            << u"OACTION:85 &:44 fdwrites:32"_s << u""_s << false;
+        QTest::newRow("a Persian number") << QStringList{u"۱۴۰۳"_s} << u"MAY:95 bine:13"_s << u""_s << false;
         QTest::newRow("a Persian letter among the digits")
-            << QStringList{u"است601۳0۳۲)"_s} << u"GdkFont:90 eus!:10"_s << u""_s;
+            << QStringList{u"است601۳0۳۲)"_s} << u"GdkFont:90 eus!:10"_s << u""_s << false;
     }
     void takesTheSureWordOfAWiderReading() {
         QFETCH(QStringList, persian);
         QFETCH(QString, latin);
         QFETCH(QString, expected);
+        QFETCH(bool, byName);
         std::vector<RecognisedWord> latinWords;
         for (const QString& item : latin.split(u' ')) {
             const qsizetype colon = item.lastIndexOf(u':');
@@ -587,6 +600,10 @@ private slots:
         QCOMPARE(texts.join(u' '), expected);
         if (!sure.empty())
             QVERIFY(scanvo::ocr::preferLatinReading(wordsOf(persian, 60), sure, rule));
+        LatinRunRule sureOnly;
+        sureOnly.namesAmongWords = false;
+        if (byName)
+            QVERIFY(scanvo::ocr::sureLatinWords(wordsOf(persian, 60), latinWords, sureOnly).empty());
         LatinRunRule off;
         off.sureWordsOnly = false;
         QVERIFY(scanvo::ocr::sureLatinWords(wordsOf(persian, 60), latinWords, off).empty());

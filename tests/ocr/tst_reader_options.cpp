@@ -41,6 +41,7 @@ private slots:
             "latinOverGluedName": 55,
             "latinOverCapitalsUnlikeDigits": 45,
             "latinCapitalisedNames": false, "persianLinesStayPersian": false,
+            "latinNamesAmongWords": false,
             "persianNumberOrder": false,
             "persianCommaByHeight": false, "voteLines": false, "voteScales": [1, 1.5], "voteUnderConfidence": 101,
             "fillTurnedCorners": false })"));
@@ -70,6 +71,7 @@ private slots:
         QCOMPARE(options.latinRule.overCapitalsUnlikeDigits, 45.0f);
         QVERIFY(!options.latinRule.capitalisedNames);
         QVERIFY(!options.persianLinesStayPersian);
+        QVERIFY(!options.latinRule.namesAmongWords);
         QVERIFY(!options.latinRule.callsAsWritten);
         QVERIFY(!options.cleanup.persianNumberOrder);
         QVERIFY(!options.cleanup.persianCommaByHeight);
