@@ -317,6 +317,23 @@ bool readsAsLetters(std::string_view utf8) {
     return letters >= 2 && letters >= digits && letters >= marks;
 }
 
+namespace {
+
+// Persian or Arabic-Indic digits and marks, no letter of any script, no ASCII digit, no bar: a
+// Persian number, or one between guillemets.
+bool holdsPersianDigitsOnly(std::string_view utf8) {
+    bool digit = false;
+    for (char32_t c : decodeUtf8(utf8)) {
+        if (isLatinLetter(c) || isAsciiDigit(c) || isArabicScriptLetter(c) || c == U'|' || c == U'[' ||
+            c == U']' || c == U'{' || c == U'}')
+            return false;
+        digit = digit || isPersianOrArabicDigit(c);
+    }
+    return digit;
+}
+
+} // namespace
+
 bool isPersianNumberRun(const std::vector<RecognisedWord>& persian) {
     return std::all_of(persian.begin(), persian.end(), [](const RecognisedWord& word) {
         return classifyPersianReading(word.text) == PersianReading::PersianNumber;
@@ -352,7 +369,12 @@ bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::v
     std::size_t digits = 0;
     for (const RecognisedWord& word : persian)
         digits += digitCount(word.text);
-    if (isPersianNumberRun(persian) && digits >= 2) {
+    // Persian digits between guillemets are judged a misread Latin word already (bar 65); the
+    // capitals say the same of them.
+    const bool persianDigits = std::all_of(persian.begin(), persian.end(), [](const RecognisedWord& word) {
+        return holdsPersianDigitsOnly(word.text);
+    });
+    if (persianDigits && digits >= 2) {
         const bool unlike = std::all_of(latin.begin(), latin.end(), [](const RecognisedWord& word) {
             return isCapitalsUnlikeDigits(word.text);
         });

@@ -133,8 +133,9 @@ struct LatinRunRule {
     float overWordShaped = 0;
     // Capitalised words count as names' shapes here and for overGluedName (hasIdentifierShape).
     bool capitalisedNames = true;
-    // Over a run of Persian numbers (two digits or more), a Latin reading of capitals unlike any
-    // Persian digit (isCapitalsUnlikeDigits) is taken from this bar, not overPersianNumber: the
+    // Over a run of Persian digits (two or more; a number, or digits between guillemets), a Latin
+    // reading of capitals unlike any Persian digit (isCapitalsUnlikeDigits) is taken from this
+    // bar, not overPersianNumber or overLatinLike: the
     // Persian model reads "HTTP" as "۱۲۲۲۴" and "TCP" as "۲۴" in small type, and eng is unsure of
     // them (62).
     float overCapitalsUnlikeDigits = 40;

@@ -362,6 +362,7 @@ private slots:
         QTest::addColumn<bool>("preferLatin");
         QTest::newRow("HTTP over a number") << u"۱۲۲۲۴"_s << u"HTTP"_s << 62.0f << true;
         QTest::newRow("TCP over a number") << u"۲۴"_s << u"TCP"_s << 47.0f << true;
+        QTest::newRow("between guillemets") << u"«۲۳»:"_s << u"«TCP»"_s << 44.0f << true;
         QTest::newRow("under the bar") << u"۱۲۲۲۴"_s << u"HTTP"_s << 35.0f << false;
         QTest::newRow("look-alikes of digits") << u"۲۴۳۸"_s << u"YFYA"_s << 69.0f << false;
         QTest::newRow("P as the look-alike of ۹") << u"۸۶۹۹"_s << u"APA"_s << 59.0f << false;
