@@ -11,12 +11,9 @@ namespace scanvo::ocr {
 
 namespace {
 
-bool isAsciiDigit(char32_t c) {
-    return c >= U'0' && c <= U'9';
-}
-
-bool isPersianOrArabicDigit(char32_t c) {
-    return (c >= 0x06F0 && c <= 0x06F9) || (c >= 0x0660 && c <= 0x0669);
+// The bars and brackets the Persian model reads a Latin word's strokes as.
+bool isBar(char32_t c) {
+    return c == U'|' || c == U'[' || c == U']' || c == U'{' || c == U'}';
 }
 
 float thresholdFor(PersianReading reading, const LatinRunRule& rule) {
@@ -218,7 +215,7 @@ PersianReading classifyPersianReading(std::string_view utf8, bool gluedDigits) {
     for (char32_t c : decodeUtf8(utf8)) {
         if (isLatinLetter(c))
             latin = true;
-        else if (c == U'|' || c == U'[' || c == U']' || c == U'{' || c == U'}')
+        else if (isBar(c))
             bar = true;
         else if (isAsciiDigit(c))
             ascii = true;
@@ -324,12 +321,18 @@ namespace {
 bool holdsPersianDigitsOnly(std::string_view utf8) {
     bool digit = false;
     for (char32_t c : decodeUtf8(utf8)) {
-        if (isLatinLetter(c) || isAsciiDigit(c) || isArabicScriptLetter(c) || c == U'|' || c == U'[' ||
-            c == U']' || c == U'{' || c == U'}')
+        if (isLatinLetter(c) || isAsciiDigit(c) || isArabicScriptLetter(c) || isBar(c))
             return false;
         digit = digit || isPersianOrArabicDigit(c);
     }
     return digit;
+}
+
+// Whether every word of a Latin reading has the shape of a name (hasIdentifierShape).
+bool allNameShaped(const std::vector<RecognisedWord>& latin, const LatinRunRule& rule) {
+    return std::all_of(latin.begin(), latin.end(), [&](const RecognisedWord& word) {
+        return hasIdentifierShape(word.text, rule.capitalisedNames);
+    });
 }
 
 } // namespace
@@ -381,13 +384,8 @@ bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::v
         if (unlike)
             threshold = std::min(threshold, rule.overCapitalsUnlikeDigits);
     }
-    if (rule.overWordShaped < threshold && isDigitsWhereNoNumberFits(persian)) {
-        const bool shaped = std::all_of(latin.begin(), latin.end(), [&](const RecognisedWord& word) {
-            return hasIdentifierShape(word.text, rule.capitalisedNames);
-        });
-        if (shaped)
-            threshold = rule.overWordShaped;
-    }
+    if (rule.overWordShaped < threshold && isDigitsWhereNoNumberFits(persian) && allNameShaped(latin, rule))
+        threshold = rule.overWordShaped;
     return lengthWeightedConfidence(latin) >= threshold;
 }
 
@@ -519,10 +517,8 @@ bool takeGluedReading(const std::vector<RecognisedWord>& latin, const LatinRunRu
     std::string latinText;
     for (const RecognisedWord& word : latin)
         latinText += word.text;
-    const bool shaped = std::all_of(latin.begin(), latin.end(), [&](const RecognisedWord& word) {
-        return hasIdentifierShape(word.text, rule.capitalisedNames);
-    });
-    return shaped && readsAsLetters(latinText) && lengthWeightedConfidence(latin) >= rule.overGluedName;
+    return allNameShaped(latin, rule) && readsAsLetters(latinText) &&
+           lengthWeightedConfidence(latin) >= rule.overGluedName;
 }
 
 bool gluedPartsApart(const GluedParts& parts, int lineHeight) {

@@ -104,8 +104,7 @@ void measureGlued(const tesseract::ResultIterator& word, RecognisedWord& out) {
     const std::u32string text = decodeUtf8(out.text);
     const bool persian = std::any_of(text.begin(), text.end(), isArabicScriptLetter);
     const bool other = std::any_of(text.begin(), text.end(), [](char32_t c) {
-        return (c >= U'0' && c <= U'9') || isLatinLetter(c) || (c >= 0x06F0 && c <= 0x06F9) ||
-               (c >= 0x0660 && c <= 0x0669);
+        return isAsciiDigit(c) || isLatinLetter(c) || isPersianOrArabicDigit(c);
     });
     if (!persian || !other)
         return;

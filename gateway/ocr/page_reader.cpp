@@ -320,12 +320,7 @@ struct PageReader::Impl {
                 }
             }
             if (preferred) {
-                for (RecognisedWord& word : reading.words) {
-                    word.latinLetters = true;
-                    // eng reads the line as it shows: a right-to-left line puts a call's "()" to its left.
-                    if (options.latinRule.callsAsWritten)
-                        word.text = callAsWritten(word.text);
-                }
+                takeAsLatin(reading.words);
                 if (holdsGuillemets(persian))
                     restoreGuillemets(reading.words);
                 line.words.erase(first, last);
@@ -338,6 +333,17 @@ struct PageReader::Impl {
                 for (auto word = first; word != last; ++word)
                     word->latinLetters = true;
             }
+        }
+    }
+
+    // Words of the Latin model's reading, as they replace the Persian model's: letters, and a call
+    // written as one (eng reads the line as it shows: a right-to-left line puts a call's "()" to
+    // its left).
+    void takeAsLatin(std::vector<RecognisedWord>& words) const {
+        for (RecognisedWord& word : words) {
+            word.latinLetters = true;
+            if (options.latinRule.callsAsWritten)
+                word.text = callAsWritten(word.text);
         }
     }
 
@@ -370,11 +376,7 @@ struct PageReader::Impl {
         if (!takeGluedReading(reading.words, options.latinRule))
             return false;
         std::vector<RecognisedWord> latinWords = reading.words;
-        for (RecognisedWord& word : latinWords) {
-            word.latinLetters = true;
-            if (options.latinRule.callsAsWritten)
-                word.text = callAsWritten(word.text);
-        }
+        takeAsLatin(latinWords);
         RecognisedWord persianPart = glued;
         persianPart.text = parts.persian;
         persianPart.left = parts.persianLeft;

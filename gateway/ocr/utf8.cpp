@@ -89,6 +89,14 @@ bool isLatinLetter(char32_t c) {
            (c >= 0x00C0 && c <= 0x024F && c != 0x00D7 && c != 0x00F7);
 }
 
+bool isAsciiDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
+
+bool isPersianOrArabicDigit(char32_t c) {
+    return (c >= 0x06F0 && c <= 0x06F9) || (c >= 0x0660 && c <= 0x0669);
+}
+
 TextDirection directionOf(std::u32string_view text) {
     std::size_t arabic = 0;
     std::size_t latin = 0;
