@@ -117,6 +117,10 @@ std::u32string coreOf(std::string_view word, bool* call = nullptr) {
     while (end > begin && isSurroundingMark(text[end - 1]))
         --end;
     text = text.substr(begin, end - begin);
+    // A word between brackets, "(ERROR)" (not the "()" of a call at its end).
+    if (text.size() > 2 && text.front() == U'(' && text.back() == U')' && text[1] != U')' &&
+        text[text.size() - 2] != U'(')
+        text = text.substr(1, text.size() - 2);
     const bool called = text.size() > 2 && (text.starts_with(U"()") || text.ends_with(U"()"));
     if (called)
         text = text.starts_with(U"()") ? text.substr(2) : text.substr(0, text.size() - 2);

@@ -287,6 +287,8 @@ private slots:
         QTest::newRow("digits among letters") << u"a1b2"_s << false;
         QTest::newRow("a digit first") << u"1t64"_s << false;
         QTest::newRow("one letter before digits") << u"A10"_s << false;
+        QTest::newRow("capitals between parentheses") << u"(ERROR)"_s << true;
+        QTest::newRow("a call between parentheses") << u"(mmap())"_s << true;
         QTest::newRow("parentheses around letters") << u"(rai)"_s << false;
         QTest::newRow("marks inside") << u"PO-d"_s << false;
         QTest::newRow("parentheses alone") << u"()"_s << false;
@@ -334,6 +336,7 @@ private slots:
         QTest::newRow("a call over Persian digits and ()") << u"۲۳۲۲۲۵۳()"_s << u"()mmap"_s << 60.0f << true;
         QTest::newRow("a name eng is all but unsure of") << u"50015."_s << u"SOCKS"_s << 13.0f << true;
         QTest::newRow("a capitalised word over ASCII digits") << u"1008"_s << u"Glcon"_s << 37.0f << true;
+        QTest::newRow("a name between parentheses") << u"(1:11018)"_s << u"(ERROR)"_s << 49.0f << true;
         QTest::newRow("no name over ASCII digits") << u"1008"_s << u"glcon"_s << 37.0f << false;
         QTest::newRow("capitals over a Persian number") << u"۳۶۸۸"_s << u"TEAA"_s << 63.0f << false;
         QTest::newRow("a word over a Persian number") << u"۲۹۴۵"_s << u"rare"_s << 52.0f << false;
