@@ -198,6 +198,10 @@ bool isDigitsWhereNoNumberFits(const std::vector<RecognisedWord>& persian) {
     });
 }
 
+bool isMarkOutsideQuotes(char32_t c) {
+    return std::u32string_view(U":.،؛;,!?").find(c) != std::u32string_view::npos;
+}
+
 bool isGuillemetLike(std::u32string_view letter) {
     return letter == U"«" || letter == U"»" || (letter.size() == 1 && isZero(letter.front()));
 }
@@ -428,15 +432,48 @@ bool holdsGuillemets(const std::vector<RecognisedWord>& persian) {
                        [](const RecognisedWord& word) { return looksQuoted(word.text); });
 }
 
-void restoreGuillemets(std::vector<RecognisedWord>& latin) {
-    if (latin.empty())
+namespace {
+
+// The guillemets and the marks beside them at the ends of eng's reading of a quoted word (it reads
+// "«" as "‘" or "“" too).
+bool isQuoteOrMarkBeside(char32_t c) {
+    return isMarkOutsideQuotes(c) || std::u32string_view(U"«»‘’“”").find(c) != std::u32string_view::npos;
+}
+
+// What stands outside the guillemets of a Persian reading at one end ("«۲۳»:" ends in ":"):
+// marks only, or nothing.
+std::u32string outsideGuillemets(std::string_view persian, bool atEnd) {
+    const std::u32string text = withoutBidiMarks(persian);
+    const std::size_t at = atEnd ? text.find_last_of(U"«»") : text.find_first_of(U"«»");
+    if (at == std::u32string::npos)
+        return {};
+    const std::u32string outside = atEnd ? text.substr(at + 1) : text.substr(0, at);
+    return std::all_of(outside.begin(), outside.end(), isMarkOutsideQuotes) ? outside : std::u32string();
+}
+
+} // namespace
+
+void restoreGuillemets(std::vector<RecognisedWord>& latin, const std::vector<RecognisedWord>& persian) {
+    if (latin.empty() || persian.empty())
         return;
-    std::string& first = latin.front().text;
-    if (!first.starts_with("«"))
-        first.insert(0, "«");
-    std::string& last = latin.back().text;
-    if (!last.ends_with("»"))
-        last += "»";
+    if (latin.size() > 1) {
+        // Several words: which of the Persian reading's marks are whose is not known.
+        if (!latin.front().text.starts_with("«"))
+            latin.front().text.insert(0, "«");
+        if (!latin.back().text.ends_with("»"))
+            latin.back().text += "»";
+        return;
+    }
+    // Eng's own guillemets and the marks it reads beside them go ("«:«DTLS»" for "«DTLS»:");
+    // the Persian reading's are put back.
+    std::u32string word = withoutBidiMarks(latin.front().text);
+    const auto begin = std::find_if_not(word.begin(), word.end(), isQuoteOrMarkBeside);
+    const auto end = std::find_if_not(word.rbegin(), word.rend(), isQuoteOrMarkBeside).base();
+    if (begin >= end)
+        return;
+    word = std::u32string(begin, end);
+    latin.front().text = encodeUtf8(outsideGuillemets(persian.front().text, false) + U"«" + word + U"»" +
+                                    outsideGuillemets(persian.back().text, true));
 }
 
 std::vector<WordRun> findLatinRuns(const std::vector<RecognisedWord>& words, bool gluedDigits) {

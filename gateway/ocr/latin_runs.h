@@ -22,6 +22,8 @@ enum class PersianReading {
 // are what the Persian model makes of a Latin word too (no Persian word or number is written so).
 PersianReading classifyPersianReading(std::string_view utf8, bool gluedDigits = true);
 
+// The marks that follow or precede a quoted word's guillemets ("«HTTP»:"): outside them.
+bool isMarkOutsideQuotes(char32_t c);
 // Whether a word of a Persian-script model's reading stands between guillemets: it holds one, or
 // its first and last letters are zeros around at least one other (the Persian model reads "«"
 // and "»" beside a Latin word as "۰": "«PATH»" came out as "۰۳۸۵۲۳۱۰"; no number is written so).
@@ -190,9 +192,10 @@ bool isPersianNumberRun(const std::vector<RecognisedWord>& persian);
 // Whether the Persian reading of a run holds a guillemet: the Latin model then reads the run's
 // letters without them, and they are put back around its reading.
 bool holdsGuillemets(const std::vector<RecognisedWord>& persian);
-// "«" before the first word and "»" after the last, where the Latin reading lacks them (the
-// Persian model reads a closing "»" beside digits as "]]" or ")").
-void restoreGuillemets(std::vector<RecognisedWord>& latin);
+// "«" before the first word and "»" after the last, with the marks the Persian reading has
+// outside them ("«۲۳»:" for "«TCP»:"), in place of the guillemets and marks the Latin reading
+// has at its ends (the Persian model reads a closing "»" beside digits as "]]" or ")").
+void restoreGuillemets(std::vector<RecognisedWord>& latin, const std::vector<RecognisedWord>& persian);
 
 // Runs of neighbouring words of a right-to-left line that the Persian model did not read as
 // Persian letters: each run a first and a one-past-last index into `words`.

@@ -84,6 +84,14 @@ void measureUnquoted(const tesseract::ResultIterator& word, RecognisedWord& out)
         if (symbol.IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL))
             break;
     } while (symbol.Next(tesseract::RIL_SYMBOL));
+    // A mark after the closing guillemet ("«HTTP»:") stands outside it.
+    const auto outside = [](const SymbolBox& box) {
+        return box.text.size() == 1 && isMarkOutsideQuotes(box.text.front());
+    };
+    while (!symbols.empty() && outside(symbols.back()))
+        symbols.pop_back();
+    while (!symbols.empty() && outside(symbols.front()))
+        symbols.erase(symbols.begin());
     int left = out.right;
     int right = out.left;
     for (std::size_t i = 0; i < symbols.size(); ++i) {

@@ -302,10 +302,11 @@ struct PageReader::Impl {
             }
             // The Latin model reads a guillemet as "a" and is unsure of the whole word beside it;
             // the engine's boxes of single letters are rough, so the run without its guillemets
-            // is read as well and the surer reading kept.
+            // is read as well and the surer reading of letters kept.
             if (holdsGuillemets(persian)) {
                 const std::optional<RecognisedLine> unquoted = readRun(persian, gap, page, latin, true);
-                if (unquoted && unquoted->confidence > reading.confidence)
+                if (unquoted && unquoted->confidence > reading.confidence &&
+                    readsAsLetters(wordsAsGiven(unquoted->words)))
                     reading = *unquoted;
             }
             const int lineHeight = line.bottom - line.top;
@@ -322,7 +323,7 @@ struct PageReader::Impl {
             if (preferred) {
                 takeAsLatin(reading.words);
                 if (holdsGuillemets(persian))
-                    restoreGuillemets(reading.words);
+                    restoreGuillemets(reading.words, persian);
                 line.words.erase(first, last);
                 line.words.insert(line.words.begin() + static_cast<std::ptrdiff_t>(run->begin),
                                   reading.words.begin(), reading.words.end());

@@ -80,7 +80,12 @@ private slots:
         QTest::addColumn<QStringList>("persian");
         QTest::addColumn<QStringList>("latin");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("both lost") << QStringList{u"«۲۳»:"_s} << QStringList{u"TCP"_s} << u"«TCP»"_s;
+        QTest::newRow("both lost, a colon outside")
+            << QStringList{u"«۲۳»:"_s} << QStringList{u"TCP"_s} << u"«TCP»:"_s;
+        QTest::newRow("eng's marks at the ends")
+            << QStringList{u"«05۲15»:"_s} << QStringList{u":«DTLS»"_s} << u"«DTLS»:"_s;
+        QTest::newRow("a guillemet read as a quote")
+            << QStringList{u"«۲!۲۲۴»"_s} << QStringList{u"‘HTTP"_s} << u"«HTTP»"_s;
         QTest::newRow("closing one read") << QStringList{u"«0]]"_s} << QStringList{u"ID»"_s} << u"«ID»"_s;
         QTest::newRow("read as zeros") << QStringList{u"۰۳۸۵۲۳۱۰"_s} << QStringList{u"PATH"_s} << u"«PATH»"_s;
         QTest::newRow("around a run of words")
@@ -94,7 +99,7 @@ private slots:
         QFETCH(QString, expected);
         std::vector<RecognisedWord> words = wordsOf(latin, 90);
         if (scanvo::ocr::holdsGuillemets(wordsOf(persian, 50)))
-            scanvo::ocr::restoreGuillemets(words);
+            scanvo::ocr::restoreGuillemets(words, wordsOf(persian, 50));
         QStringList texts;
         for (const RecognisedWord& word : words)
             texts << QString::fromStdString(word.text);

@@ -517,6 +517,27 @@ private slots:
         QVERIFY2(after.contains(expected) && !after.contains(misread), qPrintable(after));
     }
 
+    // Latin names between guillemets, read inside the guillemets and the marks beyond them, and
+    // put back between guillemets with the Persian reading's marks outside them. Pictures of the
+    // learning part drawn in other typefaces: the box reached over ":" and "»", which eng read
+    // unsure of, and the closing guillemet with its colon came out as "«:«DTLS»".
+    void readsNamesBetweenGuillemets_data() {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("misread");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a name read as digits, a period after it")
+            << u"mixed-quoted-vazirmatn.png"_s << u"«ا2604»"_s << u"نامنتظرهٔ «XML». انتظار"_s;
+        QTest::newRow("a colon after the guillemets")
+            << u"mixed-quoted-colon-dejavu.png"_s << u"«:«DTLS»"_s << u"خط فرمان «DTLS»:"_s;
+    }
+    void readsNamesBetweenGuillemets() {
+        QFETCH(QString, picture);
+        QFETCH(QString, misread);
+        QFETCH(QString, expected);
+        const QString text = QString::fromStdString(readBytes(*m_reader, readFixture(picture)).text);
+        QVERIFY2(text.contains(expected) && !text.contains(misread), qPrintable(text));
+    }
+
     // A blurred phone picture of 12 px Naskh (from the evaluation set's learning part): the
     // engine reads its lines right but unsure of them, most under a confidence of 50. A floor
     // of 50 left lines out (half of them; two since its tilt is straightened); the reader keeps
