@@ -160,6 +160,7 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.latinRule.capitalisedNames = false;
     step.persianLinesStayPersian = false;
     step.latinRule.namesAmongWords = false;
+    step.latinRule.digitsBesideWord = -1;
     step.markedHeh = false;
     step.otherModelChoices = false;
     step.otherModelHamza = false;
@@ -250,8 +251,10 @@ void addPipelineRows(std::vector<Row>& rows) {
     add("capitalised words as names", [](ReaderOptions& o) { o.latinRule.capitalisedNames = true; });
     add("lines of Persian letters read again by Persian-script models only",
         [](ReaderOptions& o) { o.persianLinesStayPersian = true; });
-    add("the one name among eng's words over digits where no number fits (= the defaults)",
+    add("the one name among eng's words over digits where no number fits",
         [](ReaderOptions& o) { o.latinRule.namesAmongWords = true; });
+    add("digits as close to a misread Latin word as its letters part of its run (= the defaults)",
+        [&](ReaderOptions& o) { o.latinRule.digitsBesideWord = full.latinRule.digitsBesideWord; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -316,6 +319,10 @@ void addPipelineRows(std::vector<Row>& rows) {
             [](ReaderOptions& o) { o.latinRule.capitalisedNames = false; });
     variant("without the one name among eng's words",
             [](ReaderOptions& o) { o.latinRule.namesAmongWords = false; });
+    variant("without digits beside a misread Latin word in its run",
+            [](ReaderOptions& o) { o.latinRule.digitsBesideWord = -1; });
+    variant("with digits beside a misread Latin word within 0.3 of its height",
+            [](ReaderOptions& o) { o.latinRule.digitsBesideWord = 0.3; });
     variant("with lines of Persian letters that look Latin read again by eng",
             [](ReaderOptions& o) { o.persianLinesStayPersian = false; });
     variant("without calls written as names", [](ReaderOptions& o) { o.latinRule.callsAsWritten = false; });

@@ -476,16 +476,42 @@ void restoreGuillemets(std::vector<RecognisedWord>& latin, const std::vector<Rec
                                     outsideGuillemets(persian.back().text, true));
 }
 
-std::vector<WordRun> findLatinRuns(const std::vector<RecognisedWord>& words, bool gluedDigits) {
+namespace {
+
+// Whether a word of one or two Persian digits and a misread Latin word beside it (either first)
+// stand as close as the letters of one word.
+bool isDigitsBesideLatinWord(const RecognisedWord& a, PersianReading aReading, const RecognisedWord& b,
+                             PersianReading bReading, double share) {
+    const auto digits = [](const RecognisedWord& word, PersianReading reading) {
+        return reading == PersianReading::PersianNumber && digitCount(word.text) <= 2;
+    };
+    const bool pair = (digits(a, aReading) && bReading == PersianReading::LatinLike) ||
+                      (aReading == PersianReading::LatinLike && digits(b, bReading));
+    const int height = std::max(a.bottom - a.top, b.bottom - b.top);
+    const int gap = std::max(a.left, b.left) - std::min(a.right, b.right);
+    return pair && share >= 0 && height > 0 && gap <= share * height;
+}
+
+} // namespace
+
+std::vector<WordRun> findLatinRuns(const std::vector<RecognisedWord>& words, const LatinRunRule& rule) {
     std::vector<WordRun> runs;
+    PersianReading before = PersianReading::Letters;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        const PersianReading reading = classifyPersianReading(words[i].text, gluedDigits);
+        const PersianReading reading = classifyPersianReading(words[i].text, rule.gluedDigits);
+        bool joins = false;
+        if (!runs.empty() && runs.back().end == i) {
+            // A Persian number stands alone: the Latin model is no judge of its neighbours; but
+            // for digits as close to a misread Latin word as its letters.
+            if (reading != PersianReading::PersianNumber && before != PersianReading::PersianNumber)
+                joins = true;
+            else if (reading == PersianReading::PersianNumber || runs.back().end - runs.back().begin == 1)
+                joins =
+                    isDigitsBesideLatinWord(words[i - 1], before, words[i], reading, rule.digitsBesideWord);
+        }
+        before = reading;
         if (reading == PersianReading::Letters)
             continue;
-        // A Persian number stands alone: the Latin model is no judge of its neighbours.
-        const bool joins =
-            reading != PersianReading::PersianNumber && !runs.empty() && runs.back().end == i &&
-            classifyPersianReading(words[i - 1].text, gluedDigits) != PersianReading::PersianNumber;
         if (joins)
             runs.back().end = i + 1;
         else

@@ -149,6 +149,11 @@ struct LatinRunRule {
     // and taken where every word of that reading has the shape of a name (hasIdentifierShape)
     // from this bar (101: never); the Persian part stays as read.
     float overGluedName = 30;
+    // A word of one or two Persian digits whose box stands within this share of the two words'
+    // height of a word read as a misread Latin word is part of its run: the Persian model cut
+    // "VALUE" into "۷" and "ALUE" and "ATTRIBUTES" into two words, and eng, shown the rest, lost
+    // the letter (a space between words is wider; negative: never).
+    double digitsBesideWord = 0.15;
 };
 
 // One letter of a word as the engine gives it: its text and how far its box reaches across the page.
@@ -198,12 +203,13 @@ bool holdsGuillemets(const std::vector<RecognisedWord>& persian);
 void restoreGuillemets(std::vector<RecognisedWord>& latin, const std::vector<RecognisedWord>& persian);
 
 // Runs of neighbouring words of a right-to-left line that the Persian model did not read as
-// Persian letters: each run a first and a one-past-last index into `words`.
+// Persian letters: each run a first and a one-past-last index into `words`. A Persian number
+// stands alone, but for one of one or two digits beside a misread Latin word (digitsBesideWord).
 struct WordRun {
     std::size_t begin = 0;
     std::size_t end = 0;
 };
-std::vector<WordRun> findLatinRuns(const std::vector<RecognisedWord>& words, bool gluedDigits = true);
+std::vector<WordRun> findLatinRuns(const std::vector<RecognisedWord>& words, const LatinRunRule& rule = {});
 
 // How far across the page a run of `words` may be read by the Latin model: from the right edge of
 // the nearest word to its left to the left edge of the nearest word to its right (the line's

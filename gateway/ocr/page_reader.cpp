@@ -283,7 +283,7 @@ struct PageReader::Impl {
             (!line.rightToLeft &&
              directionOf(decodeUtf8(wordsAsGiven(line.words))) != TextDirection::RightToLeft))
             return;
-        const std::vector<WordRun> runs = findLatinRuns(line.words, options.latinRule.gluedDigits);
+        const std::vector<WordRun> runs = findLatinRuns(line.words, options.latinRule);
         // From the last run back, so that the indices of the earlier ones stay right.
         for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
             const auto first = line.words.begin() + static_cast<std::ptrdiff_t>(run->begin);

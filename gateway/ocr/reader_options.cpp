@@ -147,6 +147,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "latinCapitalisedNames", options.latinRule.capitalisedNames);
     take(section, "latinNamesAmongWords", options.latinRule.namesAmongWords);
     take(section, "latinCallsAsWritten", options.latinRule.callsAsWritten);
+    take(section, "latinDigitsBesideWord", options.latinRule.digitsBesideWord, -1, 2);
     take(section, "recoverMissedLines", options.recoverMissedLines);
     take(section, "missedLineConfidence", options.missedLineConfidence, 0, 100);
 

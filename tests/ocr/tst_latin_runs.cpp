@@ -73,7 +73,9 @@ private slots:
         QCOMPARE(scanvo::ocr::classifyPersianReading("5لاق", false), PersianReading::LatinLike);
         const std::vector<RecognisedWord> words = wordsOf({u"کردن"_s, u"۴۳فاتا"_s, u"را"_s}, 50);
         QCOMPARE(scanvo::ocr::findLatinRuns(words).size(), std::size_t(1));
-        QVERIFY(scanvo::ocr::findLatinRuns(words, false).empty());
+        LatinRunRule off;
+        off.gluedDigits = false;
+        QVERIFY(scanvo::ocr::findLatinRuns(words, off).empty());
     }
 
     void restoresGuillemets_data() {
@@ -161,6 +163,58 @@ private slots:
         for (const scanvo::ocr::WordRun& run : scanvo::ocr::findLatinRuns(wordsOf(words, 50)))
             runs << u"%1-%2"_s.arg(run.begin).arg(run.end);
         QCOMPARE(runs.join(u' '), expected);
+    }
+
+    // Digits the Persian model cut from a misread Latin word ("۷" and "ALUE" for "VALUE") stand as
+    // close to it as its letters; a number a space apart, or of three digits, stands alone.
+    // Boxes 20 pixels high, given as left-right.
+    void joinsDigitsBesideAMisreadWord_data() {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("expectedOff");
+        QTest::newRow("a digit cut from the word")
+            << QStringList{u"برای"_s, u"ALUE"_s, u"۷"_s, u"است"_s}
+            << QStringList{u"300-360"_s, u"212-280"_s, u"198-209"_s, u"100-150"_s} << u"1-3"_s
+            << u"1-2 2-3"_s;
+        QTest::newRow("the digits first") << QStringList{u"۲۳"_s, u"1۳:5"_s}
+                                          << QStringList{u"90-110"_s, u"20-88"_s} << u"0-2"_s << u"0-1 1-2"_s;
+        QTest::newRow("a number a space apart")
+            << QStringList{u"ALUE"_s, u"۷"_s} << QStringList{u"212-280"_s, u"190-204"_s} << u"0-1 1-2"_s
+            << u"0-1 1-2"_s;
+        QTest::newRow("a number of three digits")
+            << QStringList{u"ALUE"_s, u"۷۲۳"_s} << QStringList{u"212-280"_s, u"170-210"_s} << u"0-1 1-2"_s
+            << u"0-1 1-2"_s;
+        QTest::newRow("two Persian numbers")
+            << QStringList{u"۱۲"_s, u"۳"_s} << QStringList{u"212-240"_s, u"200-210"_s} << u"0-1 1-2"_s
+            << u"0-1 1-2"_s;
+        QTest::newRow("a Persian word beside digits")
+            << QStringList{u"است"_s, u"۳"_s} << QStringList{u"212-240"_s, u"200-210"_s} << u"1-2"_s
+            << u"1-2"_s;
+    }
+    void joinsDigitsBesideAMisreadWord() {
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, expected);
+        QFETCH(QString, expectedOff);
+        std::vector<RecognisedWord> placed = wordsOf(words, 50);
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const QStringList box = boxes[static_cast<qsizetype>(i)].split(u'-');
+            placed[i].left = box[0].toInt();
+            placed[i].right = box[1].toInt();
+            placed[i].top = 10;
+            placed[i].bottom = 30;
+        }
+        const auto runsOf = [&](const LatinRunRule& rule) {
+            QStringList runs;
+            for (const scanvo::ocr::WordRun& run : scanvo::ocr::findLatinRuns(placed, rule))
+                runs << u"%1-%2"_s.arg(run.begin).arg(run.end);
+            return runs.join(u' ');
+        };
+        QCOMPARE(runsOf(LatinRunRule{}), expected);
+        LatinRunRule off;
+        off.digitsBesideWord = -1;
+        QCOMPARE(runsOf(off), expectedOff);
     }
 
     void choosesReading_data() {

@@ -41,7 +41,7 @@ private slots:
             "latinOverGluedName": 55,
             "latinOverCapitalsUnlikeDigits": 45,
             "latinCapitalisedNames": false, "persianLinesStayPersian": false,
-            "latinNamesAmongWords": false,
+            "latinNamesAmongWords": false, "latinDigitsBesideWord": -1,
             "persianNumberOrder": false,
             "persianCommaByHeight": false, "voteLines": false, "voteScales": [1, 1.5], "voteUnderConfidence": 101,
             "fillTurnedCorners": false })"));
@@ -72,6 +72,7 @@ private slots:
         QVERIFY(!options.latinRule.capitalisedNames);
         QVERIFY(!options.persianLinesStayPersian);
         QVERIFY(!options.latinRule.namesAmongWords);
+        QCOMPARE(options.latinRule.digitsBesideWord, -1.0);
         QVERIFY(!options.latinRule.callsAsWritten);
         QVERIFY(!options.cleanup.persianNumberOrder);
         QVERIFY(!options.cleanup.persianCommaByHeight);
