@@ -25,6 +25,14 @@ std::vector<RecognisedWord> wordsOf(const QStringList& texts, float confidence) 
     return words;
 }
 
+// The runs findLatinRuns finds, as begin-end pairs.
+QString runsOf(const std::vector<RecognisedWord>& words, const LatinRunRule& rule = {}) {
+    QStringList runs;
+    for (const scanvo::ocr::WordRun& run : scanvo::ocr::findLatinRuns(words, rule))
+        runs << u"%1-%2"_s.arg(run.begin).arg(run.end);
+    return runs.join(u' ');
+}
+
 } // namespace
 
 class TestLatinRuns : public QObject {
@@ -159,10 +167,7 @@ private slots:
     void findsRuns() {
         QFETCH(QStringList, words);
         QFETCH(QString, expected);
-        QStringList runs;
-        for (const scanvo::ocr::WordRun& run : scanvo::ocr::findLatinRuns(wordsOf(words, 50)))
-            runs << u"%1-%2"_s.arg(run.begin).arg(run.end);
-        QCOMPARE(runs.join(u' '), expected);
+        QCOMPARE(runsOf(wordsOf(words, 50)), expected);
     }
 
     // Digits the Persian model cut from a misread Latin word ("۷" and "ALUE" for "VALUE") stand as
@@ -205,16 +210,10 @@ private slots:
             placed[i].top = 10;
             placed[i].bottom = 30;
         }
-        const auto runsOf = [&](const LatinRunRule& rule) {
-            QStringList runs;
-            for (const scanvo::ocr::WordRun& run : scanvo::ocr::findLatinRuns(placed, rule))
-                runs << u"%1-%2"_s.arg(run.begin).arg(run.end);
-            return runs.join(u' ');
-        };
-        QCOMPARE(runsOf(LatinRunRule{}), expected);
+        QCOMPARE(runsOf(placed), expected);
         LatinRunRule off;
         off.digitsBesideWord = -1;
-        QCOMPARE(runsOf(off), expectedOff);
+        QCOMPARE(runsOf(placed, off), expectedOff);
     }
 
     void choosesReading_data() {
