@@ -161,6 +161,7 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.persianLinesStayPersian = false;
     step.latinRule.namesAmongWords = false;
     step.latinRule.digitsBesideWord = -1;
+    step.wholeSpellingOverParts = false;
     step.markedHeh = false;
     step.otherModelChoices = false;
     step.otherModelHamza = false;
@@ -253,8 +254,10 @@ void addPipelineRows(std::vector<Row>& rows) {
         [](ReaderOptions& o) { o.persianLinesStayPersian = true; });
     add("the one name among eng's words over digits where no number fits",
         [](ReaderOptions& o) { o.latinRule.namesAmongWords = true; });
-    add("digits as close to a misread Latin word as its letters part of its run (= the defaults)",
+    add("digits as close to a misread Latin word as its letters part of its run",
         [&](ReaderOptions& o) { o.latinRule.digitsBesideWord = full.latinRule.digitsBesideWord; });
+    add("word list: a word known by parts only takes the spelling known whole (= the defaults)",
+        [](ReaderOptions& o) { o.wholeSpellingOverParts = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -336,6 +339,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     variant("without the other models' readings", [](ReaderOptions& o) { o.otherModelChoices = false; });
     variant("without the other models' hamza", [](ReaderOptions& o) { o.otherModelHamza = false; });
     variant("without look-alike letters", [](ReaderOptions& o) { o.lookAlikeLetters = false; });
+    variant("without the spelling known whole over parts",
+            [](ReaderOptions& o) { o.wholeSpellingOverParts = false; });
     variant("with ZWNJ after mi/nemi", [](ReaderOptions& o) { o.cleanup.zwnjAfterVerbPrefix = true; });
     variant("with ZWNJ before ha", [](ReaderOptions& o) { o.cleanup.zwnjBeforePluralSuffix = true; });
 }

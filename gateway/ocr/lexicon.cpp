@@ -175,9 +175,11 @@ std::u32string Lexicon::knownOtherReading(const std::u32string& word,
     return agreed;
 }
 
-Lexicon::Lexicon(const std::string& affix, const std::string& dictionary, bool markedHeh, bool lookAlike)
+Lexicon::Lexicon(const std::string& affix, const std::string& dictionary, bool markedHeh, bool lookAlike,
+                 bool wholeOverParts)
     : m_markedHeh(markedHeh)
-    , m_lookAlike(lookAlike) {
+    , m_lookAlike(lookAlike)
+    , m_wholeOverParts(wholeOverParts) {
     std::error_code error;
     if (std::filesystem::is_regular_file(affix, error) && std::filesystem::is_regular_file(dictionary, error))
         m_hunspell = std::make_unique<Hunspell>(affix.c_str(), dictionary.c_str());
@@ -218,7 +220,7 @@ bool Lexicon::knows(std::u32string_view word) const {
 
 std::vector<std::u32string>
 Lexicon::knownSpellings(const std::u32string& word,
-                        const std::function<std::u32string(std::size_t)>& lettersAt) const {
+                        const std::function<std::u32string(std::size_t)>& lettersAt, bool whole) const {
     std::vector<std::u32string> known;
     for (std::size_t i = 0; i < word.size() && known.size() < kMostSpellings; ++i) {
         for (char32_t other : lettersAt(i)) {
@@ -226,7 +228,8 @@ Lexicon::knownSpellings(const std::u32string& word,
                 continue;
             std::u32string candidate = word;
             candidate[i] = other;
-            if (std::find(known.begin(), known.end(), candidate) == known.end() && knows(candidate)) {
+            if (std::find(known.begin(), known.end(), candidate) == known.end() &&
+                (whole ? knowsPart(candidate) : knows(candidate))) {
                 known.push_back(std::move(candidate));
                 if (known.size() == kMostSpellings)
                     break;
@@ -246,15 +249,21 @@ std::string Lexicon::corrected(std::string_view utf8, const std::vector<std::vec
     const std::size_t begin = bounds.first;
     const std::size_t end = bounds.second;
     const std::u32string word = text.substr(begin, end - begin);
-    if (word.size() < 3 || !std::all_of(word.begin(), word.end(), isWordLetter) || knows(word) ||
-        knows(withPlainHeh(word)))
+    if (word.size() < 3 || !std::all_of(word.begin(), word.end(), isWordLetter))
         return std::string(utf8);
-    const std::vector<std::u32string> sameShape = knownSpellings(word, [&](std::size_t i) {
-        std::u32string letters;
-        for (char32_t c : shapeOf(word[i]))
-            letters += c;
-        return letters;
-    });
+    const auto sameShapeAt = [&](std::size_t i) { return std::u32string(shapeOf(word[i])); };
+    if (knows(word) || knows(withPlainHeh(word))) {
+        // Known only part by part ("تمی‌توان": "تمی" and "توان"), where the list knows one
+        // same-shape spelling whole ("نمی‌توان"): the engine misread a dot.
+        const bool byPartsOnly =
+            word.find(kZwnj) != std::u32string::npos && !knowsPart(word) && !knowsPart(withPlainHeh(word));
+        if (!m_wholeOverParts || !byPartsOnly)
+            return std::string(utf8);
+        const std::vector<std::u32string> whole = knownSpellings(word, sameShapeAt, true);
+        return whole.size() == 1 ? encodeUtf8(text.substr(0, begin) + whole.front() + text.substr(end))
+                                 : std::string(utf8);
+    }
+    const std::vector<std::u32string> sameShape = knownSpellings(word, sameShapeAt);
     std::vector<std::u32string> weighed;
     if (sameShape.size() > 1 && choices.size() == text.size()) {
         weighed = knownSpellings(word, [&](std::size_t i) {

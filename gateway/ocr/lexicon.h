@@ -32,9 +32,10 @@ public:
     // ending in ک or ف that the list knows only with ه there ends in "هٔ" (corrected()).
     // `lookAlike`: where no same-shape spelling is known and no other model decides, one letter
     // changed for a look-alike of another shape (س ص, ش ض, ک گ, ع م, ف غ, ق غ) that gives the one
-    // spelling the list knows.
+    // spelling the list knows. `wholeOverParts`: a word the list knows only part by part across
+    // U+200C ("تمی‌توان") becomes the one same-shape spelling it knows whole ("نمی‌توان").
     Lexicon(const std::string& affix, const std::string& dictionary, bool markedHeh = true,
-            bool lookAlike = true);
+            bool lookAlike = true, bool wholeOverParts = true);
     ~Lexicon();
     Lexicon(const Lexicon&) = delete;
     Lexicon& operator=(const Lexicon&) = delete;
@@ -61,13 +62,15 @@ private:
     // empty where none or several.
     std::u32string knownOtherReading(const std::u32string& word,
                                      const std::vector<OtherReading>& others) const;
-    // The spellings the list knows with one letter of `word` changed for one of lettersAt(i).
-    std::vector<std::u32string>
-    knownSpellings(const std::u32string& word,
-                   const std::function<std::u32string(std::size_t)>& lettersAt) const;
+    // The spellings the list knows with one letter of `word` changed for one of lettersAt(i);
+    // `whole`: known as one word, not part by part.
+    std::vector<std::u32string> knownSpellings(const std::u32string& word,
+                                               const std::function<std::u32string(std::size_t)>& lettersAt,
+                                               bool whole = false) const;
     std::unique_ptr<Hunspell> m_hunspell;
     bool m_markedHeh = true;
     bool m_lookAlike = true;
+    bool m_wholeOverParts = true;
 };
 
 } // namespace scanvo::ocr

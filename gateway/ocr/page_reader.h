@@ -67,6 +67,9 @@ struct ReaderOptions {
     // A word the list does not know, still undecided, spelled with one letter changed for a
     // look-alike of another shape (lexicon.h), where that gives the one spelling the list knows.
     bool lookAlikeLetters = true;
+    // A word the list knows only part by part across U+200C becomes the one same-shape spelling it
+    // knows whole (lexicon.h): "تمی‌توان" ("تمی" and "توان") is "نمی‌توان".
+    bool wholeSpellingOverParts = true;
     // A final ک or ف the list knows only as ه: the hamza of "هٔ" read as part of the letter.
     bool markedHeh = true;
     std::string lexiconAffix = "/usr/share/hunspell/fa_IR.aff";

@@ -120,6 +120,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "otherModelChoices", options.otherModelChoices);
     take(section, "otherModelHamza", options.otherModelHamza);
     take(section, "lookAlikeLetters", options.lookAlikeLetters);
+    take(section, "wholeSpellingOverParts", options.wholeSpellingOverParts);
     take(section, "lexiconAffix", options.lexiconAffix);
     take(section, "lexiconDictionary", options.lexiconDictionary);
     take(section, "unsurePageConfidence", options.unsurePageConfidence, 0, 100);

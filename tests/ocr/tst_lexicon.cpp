@@ -13,6 +13,8 @@ private:
     std::unique_ptr<Lexicon> m_lexicon;
     // Without look-alike letters of other shapes: what the other models decide alone.
     std::unique_ptr<Lexicon> m_sameShapeLexicon;
+    // Without the spelling known whole over parts.
+    std::unique_ptr<Lexicon> m_byPartsLexicon;
 
 private slots:
     void initTestCase() {
@@ -21,6 +23,8 @@ private slots:
         QVERIFY(m_lexicon->ready());
         m_sameShapeLexicon = std::make_unique<Lexicon>("/usr/share/hunspell/fa_IR.aff",
                                                        "/usr/share/hunspell/fa_IR.dic", true, false);
+        m_byPartsLexicon = std::make_unique<Lexicon>("/usr/share/hunspell/fa_IR.aff",
+                                                     "/usr/share/hunspell/fa_IR.dic", true, true, false);
     }
 
     void corrects_data() {
@@ -202,6 +206,25 @@ private slots:
         QCOMPARE(
             QString::fromStdString(m_sameShapeLexicon->corrected(reading.toStdString(), {}, readByOthers)),
             reading);
+    }
+
+    // A word the list knows only part by part takes the one same-shape spelling it knows whole:
+    // "تمی" is a word, so "تمی‌توان" was taken as known.
+    void takesTheWholeSpellingOverParts_data() {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("noon read as teh") << u"تمی‌توان"_s << u"نمی‌توان"_s;
+        QTest::newRow("no spelling known whole: stays") << u"تمی‌شود"_s << u"تمی‌شود"_s;
+        QTest::newRow("right, known by parts: stays") << u"نمی‌شود"_s << u"نمی‌شود"_s;
+        QTest::newRow("known whole: stays") << u"نمی‌توان"_s << u"نمی‌توان"_s;
+    }
+    void takesTheWholeSpellingOverParts() {
+        QFETCH(QString, reading);
+        QFETCH(QString, expected);
+        QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString())), expected);
+        const Lexicon byParts("/usr/share/hunspell/fa_IR.aff", "/usr/share/hunspell/fa_IR.dic", true, true,
+                              false);
+        QCOMPARE(QString::fromStdString(byParts.corrected(reading.toStdString())), reading);
     }
 
     void missingListIsNotReady() {
