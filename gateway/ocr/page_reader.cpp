@@ -98,9 +98,9 @@ bool looksLatin(const std::string& utf8) {
     std::size_t latin = 0;
     std::size_t other = 0;
     for (char32_t c : decodeUtf8(utf8)) {
-        if (isLatinLetter(c) || (c >= U'0' && c <= U'9'))
+        if (isLatinLetter(c) || isAsciiDigit(c))
             ++latin;
-        else if (isArabicScriptLetter(c) || (c >= 0x06F0 && c <= 0x06F9) || (c >= 0x0660 && c <= 0x0669))
+        else if (isArabicScriptLetter(c) || isPersianOrArabicDigit(c))
             ++other;
     }
     return latin > 0 && latin * 3 >= other;
@@ -110,7 +110,7 @@ bool looksLatin(const std::string& utf8) {
 // bar in it: what those models make of a Latin word ("Windows" came out as "۷|۸0۷").
 bool mayBeLatinWord(const std::string& utf8) {
     for (char32_t c : decodeUtf8(utf8)) {
-        if (isLatinLetter(c) || (c >= U'0' && c <= U'9') || c == U'|')
+        if (isLatinLetter(c) || isAsciiDigit(c) || c == U'|')
             return true;
     }
     return false;
