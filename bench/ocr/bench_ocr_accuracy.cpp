@@ -162,6 +162,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.latinRule.namesAmongWords = false;
     step.latinRule.digitsBesideWord = -1;
     step.wholeSpellingOverParts = false;
+    step.latinRule.edgeMarksInLineOrder = false;
+    step.latinRule.capitalIAmongCapitals = false;
     step.markedHeh = false;
     step.otherModelChoices = false;
     step.otherModelHamza = false;
@@ -256,8 +258,12 @@ void addPipelineRows(std::vector<Row>& rows) {
         [](ReaderOptions& o) { o.latinRule.namesAmongWords = true; });
     add("digits as close to a misread Latin word as its letters part of its run",
         [&](ReaderOptions& o) { o.latinRule.digitsBesideWord = full.latinRule.digitsBesideWord; });
-    add("word list: a word known by parts only takes the spelling known whole (= the defaults)",
+    add("word list: a word known by parts only takes the spelling known whole",
         [](ReaderOptions& o) { o.wholeSpellingOverParts = true; });
+    add("marks beside a Latin run put in the line's order",
+        [](ReaderOptions& o) { o.latinRule.edgeMarksInLineOrder = true; });
+    add("a small l among capitals read by eng as I (= the defaults)",
+        [](ReaderOptions& o) { o.latinRule.capitalIAmongCapitals = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -341,6 +347,10 @@ void addPipelineRows(std::vector<Row>& rows) {
     variant("without look-alike letters", [](ReaderOptions& o) { o.lookAlikeLetters = false; });
     variant("without the spelling known whole over parts",
             [](ReaderOptions& o) { o.wholeSpellingOverParts = false; });
+    variant("without marks beside a Latin run in the line's order",
+            [](ReaderOptions& o) { o.latinRule.edgeMarksInLineOrder = false; });
+    variant("without a small l among capitals as I",
+            [](ReaderOptions& o) { o.latinRule.capitalIAmongCapitals = false; });
     variant("with ZWNJ after mi/nemi", [](ReaderOptions& o) { o.cleanup.zwnjAfterVerbPrefix = true; });
     variant("with ZWNJ before ha", [](ReaderOptions& o) { o.cleanup.zwnjBeforePluralSuffix = true; });
 }

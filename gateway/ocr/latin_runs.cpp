@@ -186,6 +186,19 @@ std::string callAsWritten(std::string_view word) {
     return encodeUtf8(written);
 }
 
+std::string capitalIAmongCapitals(std::string_view word) {
+    std::u32string text = decodeUtf8(word);
+    const auto small = std::count(text.begin(), text.end(), U'l');
+    const auto capitals = std::count_if(text.begin(), text.end(), isAsciiUpper);
+    const bool otherwise = std::any_of(text.begin(), text.end(), [](char32_t c) {
+        return (isAsciiLower(c) && c != U'l') || isAsciiDigit(c) || isPersianOrArabicDigit(c);
+    });
+    if (small == 0 || capitals == 0 || otherwise)
+        return std::string(word);
+    std::replace(text.begin(), text.end(), U'l', U'I');
+    return encodeUtf8(text);
+}
+
 bool isDigitsWhereNoNumberFits(const std::vector<RecognisedWord>& persian) {
     if (persian.empty())
         return false;
@@ -457,10 +470,19 @@ void restoreGuillemets(std::vector<RecognisedWord>& latin, const std::vector<Rec
     if (latin.empty() || persian.empty())
         return;
     if (latin.size() > 1) {
-        // Several words: which of the Persian reading's marks are whose is not known.
-        if (!latin.front().text.starts_with("«"))
+        // Several words: which of the Persian reading's marks are whose is not known. The
+        // guillemets eng read stay (marksInLineOrder put those at the run's ends in place); one
+        // it missed is put at the run's end where its pair stands alone, both where it read none.
+        std::size_t opening = 0, closing = 0;
+        for (const RecognisedWord& word : latin) {
+            const std::u32string text = decodeUtf8(word.text);
+            opening += static_cast<std::size_t>(std::count(text.begin(), text.end(), U'«'));
+            closing += static_cast<std::size_t>(std::count(text.begin(), text.end(), U'»'));
+        }
+        const bool none = opening == 0 && closing == 0;
+        if ((none || closing > opening) && !latin.front().text.starts_with("«"))
             latin.front().text.insert(0, "«");
-        if (!latin.back().text.ends_with("»"))
+        if ((none || opening > closing) && !latin.back().text.ends_with("»"))
             latin.back().text += "»";
         return;
     }
@@ -591,6 +613,125 @@ bool takeGluedReading(const std::vector<RecognisedWord>& latin, const LatinRunRu
 bool gluedPartsApart(const GluedParts& parts, int lineHeight) {
     const int gap = std::max(parts.otherLeft - parts.persianRight, parts.persianLeft - parts.otherRight);
     return lineHeight > 0 && gap * 4 > lineHeight;
+}
+
+namespace {
+
+// Marks of no direction of their own that the Latin model reads at a run's ends; guillemets
+// only where asked for.
+bool isNeutralMark(char32_t c, bool guillemets) {
+    return std::u32string_view(U"(),.:;").find(c) != std::u32string_view::npos ||
+           (guillemets && (c == U'«' || c == U'»'));
+}
+
+char32_t mirrored(char32_t c) {
+    constexpr std::u32string_view pairs = U"()[]{}<>«»";
+    const std::size_t at = pairs.find(c);
+    return at == std::u32string_view::npos ? c : pairs[at ^ 1];
+}
+
+// Marks as shown left to right, in the order a right-to-left line reads them.
+std::u32string readRightToLeft(std::u32string_view shown) {
+    std::u32string marks(shown.rbegin(), shown.rend());
+    std::transform(marks.begin(), marks.end(), marks.begin(), mirrored);
+    return marks;
+}
+
+bool isPersianLetters(const RecognisedWord& word) {
+    const std::u32string text = decodeUtf8(word.text);
+    return std::any_of(text.begin(), text.end(), isArabicScriptLetter) &&
+           std::none_of(text.begin(), text.end(), [](char32_t c) {
+               return isLatinLetter(c) || isAsciiDigit(c) || isPersianOrArabicDigit(c);
+           });
+}
+
+} // namespace
+
+void marksInLineOrder(std::vector<RecognisedWord>& latin, bool rightOpen, bool leftOpen, bool guillemets) {
+    const auto mark = [guillemets](char32_t c) { return isNeutralMark(c, guillemets); };
+    const auto text = [](const RecognisedWord& word) {
+        std::u32string letters = withoutBidiMarks(word.text);
+        std::erase(letters, U' ');
+        return letters;
+    };
+    // The words at the ends by their boxes; a word of marks alone is no end.
+    const auto hasLetters = [&mark, &text](const RecognisedWord& word) {
+        const std::u32string letters = text(word);
+        return !std::all_of(letters.begin(), letters.end(), mark);
+    };
+    auto leftmost = latin.end();
+    auto rightmost = latin.end();
+    for (auto word = latin.begin(); word != latin.end(); ++word) {
+        if (!hasLetters(*word))
+            continue;
+        if (leftmost == latin.end() || word->left < leftmost->left)
+            leftmost = word;
+        if (rightmost == latin.end() || word->right > rightmost->right)
+            rightmost = word;
+    }
+    if (leftmost == latin.end())
+        return;
+    const bool one = leftmost == rightmost;
+    std::u32string first = text(*leftmost);
+    std::u32string last = one ? first : text(*rightmost);
+    // A quoted word whose guillemets stay: the marks beside them are as unsure as they are.
+    const auto quoted = [](const std::u32string& word) {
+        return word.front() == U'«' || word.front() == U'»' || word.back() == U'«' || word.back() == U'»';
+    };
+    if (!guillemets && (quoted(first) || quoted(last)))
+        return;
+    // A word between brackets shows as it reads: "(COMMAND)".
+    const auto bracketed = [](const std::u32string& word) {
+        return word.size() > 2 && word.front() != word.back() && mirrored(word.front()) == word.back();
+    };
+    rightOpen = rightOpen && !bracketed(last);
+    leftOpen = leftOpen && !bracketed(first);
+    std::u32string before, after;
+    if (rightOpen) {
+        const auto marks = std::find_if_not(last.rbegin(), last.rend(), mark).base();
+        before =
+            readRightToLeft(std::u32string_view(last).substr(static_cast<std::size_t>(marks - last.begin())));
+        last.erase(marks, last.end());
+    }
+    if (one)
+        first = last;
+    if (leftOpen) {
+        const auto marks = std::find_if_not(first.begin(), first.end(), mark);
+        after = readRightToLeft(
+            std::u32string_view(first).substr(0, static_cast<std::size_t>(marks - first.begin())));
+        first.erase(first.begin(), marks);
+    }
+    if (before.empty() && after.empty())
+        return;
+    if (one) {
+        leftmost->text = encodeUtf8(before + first + after);
+        return;
+    }
+    leftmost->text = encodeUtf8(before + first);
+    rightmost->text = encodeUtf8(last + after);
+}
+
+Borders persianBorders(const std::vector<RecognisedWord>& words, const WordRun& run) {
+    int runLeft = std::numeric_limits<int>::max();
+    int runRight = std::numeric_limits<int>::min();
+    for (std::size_t i = run.begin; i < run.end; ++i) {
+        runLeft = std::min(runLeft, words[i].left);
+        runRight = std::max(runRight, words[i].right);
+    }
+    const RecognisedWord* right = nullptr;
+    const RecognisedWord* left = nullptr;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i >= run.begin && i < run.end)
+            continue;
+        if (words[i].left >= runRight && (!right || words[i].left < right->left))
+            right = &words[i];
+        else if (words[i].right <= runLeft && (!left || words[i].right > left->right))
+            left = &words[i];
+    }
+    // A run alone in its line is a Latin line of its own, whatever the Persian model made of it.
+    if (!right && !left)
+        return {false, false};
+    return {!right || isPersianLetters(*right), !left || isPersianLetters(*left)};
 }
 
 Span gapAround(const std::vector<RecognisedWord>& words, const WordRun& run, int lineLeft, int lineRight) {

@@ -75,6 +75,11 @@ bool isCapitalsUnlikeDigits(std::string_view word);
 // as the name is ("mmap()"); any other word as it is.
 std::string callAsWritten(std::string_view word);
 
+// A word of capitals with small l's among them and no other small letter or digit, with its
+// l's as capital I's ("(Ol)" for "(OI)": the two are one shape in most sans-serif typefaces, and
+// eng reads I as l beside capitals); any other word as it is.
+std::string capitalIAmongCapitals(std::string_view word);
+
 // Whether the Persian reading of a run is digits where no Persian number stands: every word holds
 // a digit and no Persian letter, and each holds an ASCII digit (the Persian model writes Persian
 // numbers in Persian digits), or "()" ("۲۳۲۲۲۵۳()" for "mmap()").
@@ -144,6 +149,9 @@ struct LatinRunRule {
     // A name the Latin model reads with its "()" to its left is written with them after it
     // (callAsWritten).
     bool callsAsWritten = true;
+    // A small l among capitals in a word the Latin model read is a capital I
+    // (capitalIAmongCapitals).
+    bool capitalIAmongCapitals = true;
     // Where the Latin model's reading of a run is not taken and its one word is a Latin word glued
     // to Persian letters (splitGluedWord), the word's other part alone is read by the Latin model
     // and taken where every word of that reading has the shape of a name (hasIdentifierShape)
@@ -154,6 +162,8 @@ struct LatinRunRule {
     // "VALUE" into "۷" and "ALUE" and "ATTRIBUTES" into two words, and eng, shown the rest, lost
     // the letter (a space between words is wider; negative: never).
     double digitsBesideWord = 0.15;
+    // The marks at the ends of a Latin reading put in the line's order (marksInLineOrder).
+    bool edgeMarksInLineOrder = true;
 };
 
 // One letter of a word as the engine gives it: its text and how far its box reaches across the page.
@@ -210,6 +220,24 @@ struct WordRun {
     std::size_t end = 0;
 };
 std::vector<WordRun> findLatinRuns(const std::vector<RecognisedWord>& words, const LatinRunRule& rule = {});
+
+// A right-to-left line shows a Latin run left to right, and the marks between the run and the
+// Persian words beside it take the line's direction: those the Latin model reads at the run's
+// right end stand before it, those at its left end after it, in the opposite order and mirrored
+// ("uint32)" for "(uint32", ":OH" for "OH:", "STARTER»: UTF8»" for "«STARTER»: UTF8"). The
+// marks of each end are moved where the run borders Persian letters or the line's edge on that
+// side (`rightOpen`, `leftOpen`); a word of marks alone stays as read. Guillemets only where
+// `guillemets`: a lone one at an end is as often one of a pair whose other half eng misread
+// ("«UTFe" for "«UTF»").
+void marksInLineOrder(std::vector<RecognisedWord>& latin, bool rightOpen, bool leftOpen, bool guillemets);
+
+// Whether the nearest word on each side of a run is of Persian letters, or there is none (but
+// where there is none on either side).
+struct Borders {
+    bool right = true;
+    bool left = true;
+};
+Borders persianBorders(const std::vector<RecognisedWord>& words, const WordRun& run);
 
 // How far across the page a run of `words` may be read by the Latin model: from the right edge of
 // the nearest word to its left to the left edge of the nearest word to its right (the line's

@@ -322,6 +322,11 @@ struct PageReader::Impl {
                 }
             }
             if (preferred) {
+                if (options.latinRule.edgeMarksInLineOrder) {
+                    const Borders borders = persianBorders(line.words, *run);
+                    marksInLineOrder(reading.words, borders.right, borders.left,
+                                     holdsGuillemets(persian) && reading.words.size() > 1);
+                }
                 takeAsLatin(reading.words);
                 if (holdsGuillemets(persian))
                     restoreGuillemets(reading.words, persian);
@@ -346,6 +351,8 @@ struct PageReader::Impl {
             word.latinLetters = true;
             if (options.latinRule.callsAsWritten)
                 word.text = callAsWritten(word.text);
+            if (options.latinRule.capitalIAmongCapitals)
+                word.text = capitalIAmongCapitals(word.text);
         }
     }
 

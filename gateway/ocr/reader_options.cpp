@@ -149,6 +149,8 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "latinNamesAmongWords", options.latinRule.namesAmongWords);
     take(section, "latinCallsAsWritten", options.latinRule.callsAsWritten);
     take(section, "latinDigitsBesideWord", options.latinRule.digitsBesideWord, -1, 2);
+    take(section, "latinEdgeMarksInLineOrder", options.latinRule.edgeMarksInLineOrder);
+    take(section, "latinCapitalIAmongCapitals", options.latinRule.capitalIAmongCapitals);
     take(section, "recoverMissedLines", options.recoverMissedLines);
     take(section, "missedLineConfidence", options.missedLineConfidence, 0, 100);
 

@@ -102,6 +102,16 @@ private slots:
             << QStringList{u"«۸۸"_s, u"2۱»"_s} << QStringList{u"D-BUS"_s, u"API"_s} << u"«D-BUS API»"_s;
         QTest::newRow("none in the Persian reading")
             << QStringList{u"۱۱۴۴"_s} << QStringList{u"TIFF"_s} << u"TIFF"_s;
+        // Eng's guillemets, their ends put in the line's order, stay; one left without its pair
+        // gets it at the run's end.
+        QTest::newRow("a quoted word and a word after it")
+            << QStringList{u"«0۲۴8"_s, u":«51۸۴۲۴۴"_s} << QStringList{u"«STARTER»:"_s, u"UTF8"_s}
+            << u"«STARTER»: UTF8"_s;
+        QTest::newRow("the opening one lost")
+            << QStringList{u"«0۲۴8"_s, u":«51۸۴۲۴۴"_s} << QStringList{u"STARTER»:"_s, u"UTF8"_s}
+            << u"«STARTER»: UTF8"_s;
+        QTest::newRow("the closing one lost")
+            << QStringList{u"«۸۸"_s, u"2۱»"_s} << QStringList{u"«D-BUS"_s, u"API"_s} << u"«D-BUS API»"_s;
     }
     void restoresGuillemets() {
         QFETCH(QStringList, persian);
@@ -114,6 +124,105 @@ private slots:
         for (const RecognisedWord& word : words)
             texts << QString::fromStdString(word.text);
         QCOMPARE(texts.join(u' '), expected);
+    }
+
+    // Eng reads a run as a right-to-left line shows it: the marks between the run and the
+    // Persian words beside it at its other end, mirrored. Readings the engine gave on the set;
+    // each word of a row ten pixels wide, left to right.
+    void putsMarksInTheLineOrder_data() {
+        QTest::addColumn<QStringList>("latin");
+        QTest::addColumn<bool>("rightOpen");
+        QTest::addColumn<bool>("leftOpen");
+        QTest::addColumn<bool>("guillemets");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a bracket before the word")
+            << QStringList{u"uint32)"_s} << true << true << false << u"(uint32"_s;
+        QTest::newRow("a colon after it") << QStringList{u":OH"_s} << true << true << false << u"OH:"_s;
+        QTest::newRow("marks at both ends")
+            << QStringList{u"(desktop."_s} << true << true << false << u".desktop)"_s;
+        QTest::newRow("a call") << QStringList{u"()mmap"_s} << true << true << false << u"mmap()"_s;
+        QTest::newRow("several words") << QStringList{u":SOURCE"_s, u"DESTINATION"_s} << true << true << false
+                                       << u"SOURCE DESTINATION:"_s;
+        QTest::newRow("a space eng read before the word")
+            << QStringList{u" uint32)"_s} << true << true << false << u"(uint32"_s;
+        QTest::newRow("a word between brackets shows as it reads")
+            << QStringList{u"(COMMAND)"_s, u":3"_s} << true << true << false << u"(COMMAND) :3"_s;
+        QTest::newRow("Latin on the right: those marks stay")
+            << QStringList{u":D-Bus:"_s} << false << true << false << u"D-Bus::"_s;
+        QTest::newRow("nothing open") << QStringList{u"uint32)"_s} << false << false << false << u"uint32)"_s;
+        QTest::newRow("guillemets where asked for")
+            << QStringList{u"STARTER»:"_s, u"UTF8»"_s} << true << true << true << u"«STARTER»: UTF8"_s;
+        QTest::newRow("a quoted word: its marks as unsure as its guillemets")
+            << QStringList{u"«SOCKSv5;"_s} << true << true << false << u"«SOCKSv5;"_s;
+        QTest::newRow("a word of marks alone stays")
+            << QStringList{u":"_s, u"uint32)"_s} << true << true << false << u": (uint32"_s;
+        // "!" and "[" are as often a letter misread: "HTT!" for "HTTP", "[con" for "GIcon".
+        QTest::newRow("no letter-like marks")
+            << QStringList{u"[con"_s, u"HTT!"_s} << true << true << false << u"[con HTT!"_s;
+    }
+    void putsMarksInTheLineOrder() {
+        QFETCH(QStringList, latin);
+        QFETCH(bool, rightOpen);
+        QFETCH(bool, leftOpen);
+        QFETCH(bool, guillemets);
+        QFETCH(QString, expected);
+        std::vector<RecognisedWord> words = wordsOf(latin, 90);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            words[i].left = 20 * static_cast<int>(i);
+            words[i].right = words[i].left + 10;
+        }
+        scanvo::ocr::marksInLineOrder(words, rightOpen, leftOpen, guillemets);
+        QStringList texts;
+        for (const RecognisedWord& word : words)
+            texts << QString::fromStdString(word.text);
+        QCOMPARE(texts.join(u' '), expected);
+    }
+
+    void readsSmallLAmongCapitalsAsI_data() {
+        QTest::addColumn<QString>("latin");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("between brackets") << u"(Ol)"_s << u"(OI)"_s;
+        QTest::newRow("several") << u"PlXlE"_s << u"PIXIE"_s;
+        QTest::newRow("another small letter") << u"Glcon"_s << u"Glcon"_s;
+        QTest::newRow("a digit beside it") << u"Cl1"_s << u"Cl1"_s;
+        QTest::newRow("no capital") << u"ls"_s << u"ls"_s;
+        QTest::newRow("capitals alone") << u"OH:"_s << u"OH:"_s;
+    }
+    void readsSmallLAmongCapitalsAsI() {
+        QFETCH(QString, latin);
+        QFETCH(QString, expected);
+        QCOMPARE(QString::fromStdString(scanvo::ocr::capitalIAmongCapitals(latin.toStdString())), expected);
+    }
+
+    // The words beside a run by their boxes, the line's words right to left as the engine gives
+    // them: marks move only where Persian letters, or the line's edge, are beside the run.
+    void findsPersianBesideARun_data() {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<int>("run");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("between Persian words")
+            << QStringList{u"فعال"_s, u"5۲۱"_s, u"شمایی"_s} << 1 << true << true;
+        QTest::newRow("at the line's left end") << QStringList{u"پیشکار"_s, u"۲۴"_s} << 1 << true << true;
+        QTest::newRow("a Latin word on its right")
+            << QStringList{u"D-Bus"_s, u"0۲"_s, u"را"_s} << 1 << false << true;
+        QTest::newRow("a number on its left") << QStringList{u"در"_s, u"0۲"_s, u"۱۵"_s} << 1 << true << false;
+        QTest::newRow("alone in its line") << QStringList{u"51۸۴"_s} << 0 << false << false;
+    }
+    void findsPersianBesideARun() {
+        QFETCH(QStringList, words);
+        QFETCH(int, run);
+        QFETCH(bool, right);
+        QFETCH(bool, left);
+        std::vector<RecognisedWord> line = wordsOf(words, 80);
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            line[i].right = 1000 - 100 * static_cast<int>(i);
+            line[i].left = line[i].right - 80;
+        }
+        const auto at = static_cast<std::size_t>(run);
+        const scanvo::ocr::Borders borders = scanvo::ocr::persianBorders(line, {at, at + 1});
+        QCOMPARE(borders.right, right);
+        QCOMPARE(borders.left, left);
     }
 
     // A one-digit word whose box is wider than high holds several letters; the box's height is

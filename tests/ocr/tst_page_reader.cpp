@@ -470,7 +470,8 @@ private slots:
     // "GIcon" read as "1008", which eng reads as the capitalised word "Glcon"; and "TCP" read as
     // the Persian number "۲", which eng reads right at a confidence under the bar over Persian digits;
     // and a Persian line ending in "INVALID" that eng, reading it again whole, made Latin words and
-    // digits of.
+    // digits of; and marks between names and the Persian words beside them, which eng reads where
+    // the right-to-left line shows them, at the name's other end.
     void readsNamesTheRulesMend_data() {
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("rule");
@@ -487,6 +488,12 @@ private slots:
             << u"واسط Glcon را"_s;
         QTest::newRow("capitals unlike any digit over a Persian number")
             << u"photo-capitals-notosans.jpg"_s << u"capitals"_s << u"خطا: ۲ یک"_s << u"خطا: TCP یک"_s;
+        QTest::newRow("a bracket before a name, read at its other end")
+            << u"mixed-brackets-naskh.png"_s << u"marks"_s << u"uint32)"_s << u"نامعتبر (uint32 مورد"_s;
+        QTest::newRow("a period before a name and a bracket after it")
+            << u"mixed-brackets-naskh.png"_s << u"marks"_s << u"(desktop."_s << u"پرونده .desktop)"_s;
+        QTest::newRow("a quoted name's opening guillemet at the end of its run")
+            << u"mixed-quoted-end-freefarsi.png"_s << u"marks"_s << u"UTF8»"_s << u"قفل «STARTER»: UTF8\n"_s;
         QTest::newRow("a Persian line that looks Latin read again in Persian")
             << u"screen-persian-line-freefarsi.png"_s << u"persian"_s << u"INVALID 4238"_s
             << u"گزین INVALID"_s;
@@ -508,8 +515,13 @@ private slots:
             withoutRule.latinRule.overCapitalsUnlikeDigits = 101;
         else if (rule == u"persian")
             withoutRule.persianLinesStayPersian = false;
-        else
+        else if (rule == u"marks")
+            withoutRule.latinRule.edgeMarksInLineOrder = false;
+        else {
+            // The marks put in the line's order write a call as one too.
             withoutRule.latinRule.callsAsWritten = false;
+            withoutRule.latinRule.edgeMarksInLineOrder = false;
+        }
         PageReader ruleless(withoutRule);
         const QString before = QString::fromStdString(readBytes(ruleless, bytes).text);
         QVERIFY2(before.contains(misread) && !before.contains(expected), qPrintable(before));

@@ -41,7 +41,8 @@ private slots:
             "latinOverGluedName": 55,
             "latinOverCapitalsUnlikeDigits": 45,
             "latinCapitalisedNames": false, "persianLinesStayPersian": false,
-            "latinNamesAmongWords": false, "latinDigitsBesideWord": -1, "wholeSpellingOverParts": false,
+            "latinNamesAmongWords": false, "latinDigitsBesideWord": -1, "latinEdgeMarksInLineOrder": false,
+            "latinCapitalIAmongCapitals": false, "wholeSpellingOverParts": false,
             "persianNumberOrder": false,
             "persianCommaByHeight": false, "voteLines": false, "voteScales": [1, 1.5], "voteUnderConfidence": 101,
             "fillTurnedCorners": false })"));
@@ -73,6 +74,8 @@ private slots:
         QVERIFY(!options.persianLinesStayPersian);
         QVERIFY(!options.latinRule.namesAmongWords);
         QCOMPARE(options.latinRule.digitsBesideWord, -1.0);
+        QVERIFY(!options.latinRule.edgeMarksInLineOrder);
+        QVERIFY(!options.latinRule.capitalIAmongCapitals);
         QVERIFY(!options.wholeSpellingOverParts);
         QVERIFY(!options.latinRule.callsAsWritten);
         QVERIFY(!options.cleanup.persianNumberOrder);
