@@ -164,6 +164,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.wholeSpellingOverParts = false;
     step.latinRule.edgeMarksInLineOrder = false;
     step.latinRule.capitalIAmongCapitals = false;
+    step.latinRule.endMarksFromPersian = false;
+    step.leftAlignedLinesLeftToRight = false;
     step.markedHeh = false;
     step.otherModelChoices = false;
     step.otherModelHamza = false;
@@ -262,8 +264,13 @@ void addPipelineRows(std::vector<Row>& rows) {
         [](ReaderOptions& o) { o.wholeSpellingOverParts = true; });
     add("marks beside a Latin run put in the line's order",
         [](ReaderOptions& o) { o.latinRule.edgeMarksInLineOrder = true; });
-    add("a small l among capitals read by eng as I (= the defaults)",
+    add("a small l among capitals read by eng as I",
         [](ReaderOptions& o) { o.latinRule.capitalIAmongCapitals = true; });
+    add("the marks ending a one-word run's Persian reading kept",
+        [](ReaderOptions& o) { o.latinRule.endMarksFromPersian = true; });
+    add("lines starting with a Latin word at the left edge of right-aligned ones read left to right (= the "
+        "defaults)",
+        [](ReaderOptions& o) { o.leftAlignedLinesLeftToRight = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -351,6 +358,10 @@ void addPipelineRows(std::vector<Row>& rows) {
             [](ReaderOptions& o) { o.latinRule.edgeMarksInLineOrder = false; });
     variant("without a small l among capitals as I",
             [](ReaderOptions& o) { o.latinRule.capitalIAmongCapitals = false; });
+    variant("without the marks ending a run's Persian reading",
+            [](ReaderOptions& o) { o.latinRule.endMarksFromPersian = false; });
+    variant("without left-aligned lines read left to right",
+            [](ReaderOptions& o) { o.leftAlignedLinesLeftToRight = false; });
     variant("with ZWNJ after mi/nemi", [](ReaderOptions& o) { o.cleanup.zwnjAfterVerbPrefix = true; });
     variant("with ZWNJ before ha", [](ReaderOptions& o) { o.cleanup.zwnjBeforePluralSuffix = true; });
 }

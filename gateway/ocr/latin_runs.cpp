@@ -711,6 +711,26 @@ void marksInLineOrder(std::vector<RecognisedWord>& latin, bool rightOpen, bool l
     rightmost->text = encodeUtf8(last + after);
 }
 
+void keepPersianEndMarks(std::vector<RecognisedWord>& latin, const std::vector<RecognisedWord>& persian) {
+    // Of several words, which of the Persian reading's marks are whose is not known ("Bus:
+    // VALUE" read "ALUE ۷ :عظ").
+    if (latin.size() != 1 || persian.size() != 1)
+        return;
+    const auto endMark = [](char32_t c) {
+        return std::u32string_view(U".:،؛,;").find(c) != std::u32string_view::npos;
+    };
+    const std::u32string read = withoutBidiMarks(persian.back().text);
+    const auto marks = std::find_if_not(read.rbegin(), read.rend(), endMark).base();
+    if (marks == read.end() || marks == read.begin())
+        return;
+    const auto rightmost = latin.begin();
+    std::u32string last = withoutBidiMarks(rightmost->text);
+    std::erase(last, U' ');
+    if (last.empty() || !(isLatinLetter(last.back()) || isAsciiDigit(last.back())))
+        return;
+    rightmost->text = encodeUtf8(last + std::u32string(marks, read.end()));
+}
+
 Borders persianBorders(const std::vector<RecognisedWord>& words, const WordRun& run) {
     int runLeft = std::numeric_limits<int>::max();
     int runRight = std::numeric_limits<int>::min();

@@ -164,6 +164,9 @@ struct LatinRunRule {
     double digitsBesideWord = 0.15;
     // The marks at the ends of a Latin reading put in the line's order (marksInLineOrder).
     bool edgeMarksInLineOrder = true;
+    // The marks that end the Persian reading of a one-word run follow the Latin reading of one
+    // word that ends in none (keepPersianEndMarks).
+    bool endMarksFromPersian = true;
 };
 
 // One letter of a word as the engine gives it: its text and how far its box reaches across the page.
@@ -230,6 +233,11 @@ std::vector<WordRun> findLatinRuns(const std::vector<RecognisedWord>& words, con
 // `guillemets`: a lone one at an end is as often one of a pair whose other half eng misread
 // ("«UTFe" for "«UTF»").
 void marksInLineOrder(std::vector<RecognisedWord>& latin, bool rightOpen, bool leftOpen, bool guillemets);
+
+// The marks that end the Persian reading of a run of one word ("50166۷5." for "SOCKSv5.": ". :
+// ، ؛ , ;") put after the Latin reading of one word where it ends in a letter or digit: the box
+// eng read may leave them out.
+void keepPersianEndMarks(std::vector<RecognisedWord>& latin, const std::vector<RecognisedWord>& persian);
 
 // Whether the nearest word on each side of a run is of Persian letters, or there is none (but
 // where there is none on either side).

@@ -22,6 +22,8 @@ struct RecognisedLine {
     // Known to read right to left though its words may hold more Latin letters than Persian
     // ones: Latin runs were read into a line the first model read as Persian.
     bool rightToLeft = false;
+    // Laid out left to right among right-aligned lines (laidOutLeftToRight).
+    bool leftToRightLayout = false;
 };
 
 // One Tesseract engine with one model (or one "a+b" combination), loaded once and reused for

@@ -1,6 +1,7 @@
 #include "ocr/page_reader.h"
 
 #include "ocr/lexicon.h"
+#include "ocr/line_alignment.h"
 #include "ocr/line_assembler.h"
 #include "ocr/line_vote.h"
 #include "ocr/missed_lines.h"
@@ -275,6 +276,28 @@ struct PageReader::Impl {
         return latin.readLine(left, top, right - left, bottom - top, raw);
     }
 
+    void markLeftToRightLayout(std::vector<RecognisedLine>& lines) const {
+        std::vector<LineSpan> spans;
+        for (const RecognisedLine& line : lines)
+            spans.push_back({line.left, line.right, line.bottom - line.top});
+        const std::vector<bool> leftToRight = laidOutLeftToRight(spans);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            lines[i].leftToRightLayout = leftToRight[i];
+    }
+
+    // The direction the line's words are put in: left to right where it is laid out so and its
+    // leftmost word is Latin, as a line that starts with a Latin word is.
+    static TextDirection readingDirection(const RecognisedLine& line) {
+        if (line.leftToRightLayout && !line.words.empty()) {
+            const auto leftmost =
+                std::min_element(line.words.begin(), line.words.end(),
+                                 [](const auto& a, const auto& b) { return a.left < b.left; });
+            if (directionOf(decodeUtf8(leftmost->text)) == TextDirection::LeftToRight)
+                return TextDirection::LeftToRight;
+        }
+        return line.rightToLeft ? TextDirection::RightToLeft : TextDirection::Neutral;
+    }
+
     // Each Latin run of a right-to-left line read again by the Latin model, as one line inside
     // the run's box; its words replace the run's where its reading is preferred. Where the Latin
     // model reads letters but is not sure enough, the words stay and are marked: their digits
@@ -322,11 +345,13 @@ struct PageReader::Impl {
                 }
             }
             if (preferred) {
-                if (options.latinRule.edgeMarksInLineOrder) {
+                if (options.latinRule.edgeMarksInLineOrder && !line.leftToRightLayout) {
                     const Borders borders = persianBorders(line.words, *run);
                     marksInLineOrder(reading.words, borders.right, borders.left,
                                      holdsGuillemets(persian) && reading.words.size() > 1);
                 }
+                if (options.latinRule.endMarksFromPersian && !holdsGuillemets(persian))
+                    keepPersianEndMarks(reading.words, persian);
                 takeAsLatin(reading.words);
                 if (holdsGuillemets(persian))
                     restoreGuillemets(reading.words, persian);
@@ -574,6 +599,8 @@ struct PageReader::Impl {
         std::vector<RecognisedLine> lines = primary->readLines();
         if (options.recoverMissedLines)
             recoverMissedLines(lines, page);
+        if (options.leftAlignedLinesLeftToRight)
+            markLeftToRightLayout(lines);
         secondHasPage = false;
         ModelEngine* latin = enginesFor(true).empty() ? nullptr : enginesFor(true).front();
         for (RecognisedLine& line : lines) {
@@ -621,8 +648,7 @@ struct PageReader::Impl {
                 continue;
             const std::string text =
                 options.logicalLineOrder
-                    ? assembleLine(line.words, line.engineLeftToRight,
-                                   line.rightToLeft ? TextDirection::RightToLeft : TextDirection::Neutral)
+                    ? assembleLine(line.words, line.engineLeftToRight, readingDirection(line))
                     : wordsAsGiven(line.words);
             PlacedLine placed{wordsCleaner.clean(text), line.confidence,    line.left / scale,
                               line.top / scale,         line.right / scale, line.bottom / scale};

@@ -52,6 +52,10 @@ struct ReaderOptions {
     float missedLineConfidence = 20.0f;
     // Words put in the order a reader reads the line, from where they sit on it.
     bool logicalLineOrder = true;
+    // A line that starts with a Latin word at the left edge of a block of right-aligned lines is
+    // read as laid out left to right (line_alignment.h): its words in that order, the marks
+    // beside its Latin words where they stand.
+    bool leftAlignedLinesLeftToRight = true;
 
     // Persian words the word list does not know corrected to the one spelling with a letter of the
     // same shape changed that it knows (lexicon.h). The list: hunspell's .aff and .dic.

@@ -112,6 +112,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "sureWordConfidence", options.sureWordConfidence, 0, 100);
     take(section, "minLineConfidence", options.minLineConfidence, 0, 100);
     take(section, "logicalLineOrder", options.logicalLineOrder);
+    take(section, "leftAlignedLinesLeftToRight", options.leftAlignedLinesLeftToRight);
     take(section, "latinRuns", options.latinRuns);
     take(section, "retryUnsurePages", options.retryUnsurePages);
     take(section, "lexicon", options.lexicon);
@@ -150,6 +151,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "latinCallsAsWritten", options.latinRule.callsAsWritten);
     take(section, "latinDigitsBesideWord", options.latinRule.digitsBesideWord, -1, 2);
     take(section, "latinEdgeMarksInLineOrder", options.latinRule.edgeMarksInLineOrder);
+    take(section, "latinEndMarksFromPersian", options.latinRule.endMarksFromPersian);
     take(section, "latinCapitalIAmongCapitals", options.latinRule.capitalIAmongCapitals);
     take(section, "recoverMissedLines", options.recoverMissedLines);
     take(section, "missedLineConfidence", options.missedLineConfidence, 0, 100);

@@ -178,6 +178,36 @@ private slots:
         QCOMPARE(texts.join(u' '), expected);
     }
 
+    void keepsTheMarksEndingThePersianReading_data() {
+        QTest::addColumn<QStringList>("persian");
+        QTest::addColumn<QStringList>("latin");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a period") << QStringList{u"50166۷5."_s} << QStringList{u"SOCKSv5"_s} << u"SOCKSv5."_s;
+        QTest::newRow("a colon, bidi marks around")
+            << QStringList{u"\u200F۸۰۲:"_s} << QStringList{u"\u200ESOPASSCRED\u200E"_s} << u"SOPASSCRED:"_s;
+        QTest::newRow("eng read a mark there") << QStringList{u"۲۵۴:"_s} << QStringList{u"OH;"_s} << u"OH;"_s;
+        QTest::newRow("eng's word ends in a bracket")
+            << QStringList{u"(۸۲64."_s} << QStringList{u"uint64)"_s} << u"uint64)"_s;
+        QTest::newRow("several Latin words")
+            << QStringList{u"ALUE۷:"_s} << QStringList{u"Bus:"_s, u"VALUE"_s} << u"Bus: VALUE"_s;
+        QTest::newRow("several Persian words")
+            << QStringList{u"۸۸"_s, u"۲۱."_s} << QStringList{u"DBUS"_s} << u"DBUS"_s;
+        QTest::newRow("no mark in the Persian reading")
+            << QStringList{u"۱۱۴۴"_s} << QStringList{u"TIFF"_s} << u"TIFF"_s;
+        QTest::newRow("a mark alone") << QStringList{u"."_s} << QStringList{u"SOCKS"_s} << u"SOCKS"_s;
+    }
+    void keepsTheMarksEndingThePersianReading() {
+        QFETCH(QStringList, persian);
+        QFETCH(QStringList, latin);
+        QFETCH(QString, expected);
+        std::vector<RecognisedWord> words = wordsOf(latin, 90);
+        scanvo::ocr::keepPersianEndMarks(words, wordsOf(persian, 50));
+        QStringList texts;
+        for (const RecognisedWord& word : words)
+            texts << QString::fromStdString(word.text);
+        QCOMPARE(texts.join(u' '), expected);
+    }
+
     void readsSmallLAmongCapitalsAsI_data() {
         QTest::addColumn<QString>("latin");
         QTest::addColumn<QString>("expected");

@@ -1,4 +1,5 @@
 // The words of a line put in reading order whichever direction the engine took the paragraph in.
+#include "ocr/line_alignment.h"
 #include "ocr/line_assembler.h"
 #include "support/test_main.h"
 
@@ -54,6 +55,35 @@ private slots:
         QCOMPARE(QString::fromStdString(
                      scanvo::ocr::assembleLine(words, false, scanvo::ocr::TextDirection::RightToLeft)),
                  u"تصویر TIFF و PNM"_s);
+    }
+
+    // Lines as {left, right} on a page of 30-pixel lines; "L" where a line is laid out left to
+    // right. Spans from a capture of a chat window whose lines take their first letter's
+    // direction, and from right-aligned blocks.
+    void findsLinesLaidOutLeftToRight_data() {
+        QTest::addColumn<QList<int>>("spans");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a line starting with a Latin word among right-aligned ones")
+            << QList<int>{40, 400, 120, 400, 40, 230, 200, 400} << u"..L."_s;
+        QTest::newRow("right-aligned lines only") << QList<int>{40, 400, 120, 400, 200, 400} << u"..."_s;
+        QTest::newRow("left-aligned lines only: no right-aligned block")
+            << QList<int>{40, 400, 40, 300, 40, 200} << u"..."_s;
+        QTest::newRow("one right-aligned line is no block")
+            << QList<int>{40, 400, 120, 400, 40, 230} << u"..."_s;
+        QTest::newRow("a long line reaching near both edges")
+            << QList<int>{40, 400, 120, 400, 200, 400, 42, 380} << u"...."_s;
+        QTest::newRow("too few lines") << QList<int>{120, 400, 40, 230} << u".."_s;
+    }
+    void findsLinesLaidOutLeftToRight() {
+        QFETCH(QList<int>, spans);
+        QFETCH(QString, expected);
+        std::vector<scanvo::ocr::LineSpan> lines;
+        for (qsizetype i = 0; i + 1 < spans.size(); i += 2)
+            lines.push_back({spans[i], spans[i + 1], 30});
+        QString found;
+        for (bool leftToRight : scanvo::ocr::laidOutLeftToRight(lines))
+            found += leftToRight ? u'L' : u'.';
+        QCOMPARE(found, expected);
     }
 };
 

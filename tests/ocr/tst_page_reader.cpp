@@ -471,7 +471,8 @@ private slots:
     // the Persian number "۲", which eng reads right at a confidence under the bar over Persian digits;
     // and a Persian line ending in "INVALID" that eng, reading it again whole, made Latin words and
     // digits of; and marks between names and the Persian words beside them, which eng reads where
-    // the right-to-left line shows them, at the name's other end.
+    // the right-to-left line shows them, at the name's other end; and a line laid out left to
+    // right, by its first letter, that came out with its first word at its end.
     void readsNamesTheRulesMend_data() {
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("rule");
@@ -494,6 +495,12 @@ private slots:
             << u"mixed-brackets-naskh.png"_s << u"marks"_s << u"(desktop."_s << u"پرونده .desktop)"_s;
         QTest::newRow("a quoted name's opening guillemet at the end of its run")
             << u"mixed-quoted-end-freefarsi.png"_s << u"marks"_s << u"UTF8»"_s << u"قفل «STARTER»: UTF8\n"_s;
+        QTest::newRow("a period eng's box left out, kept from the Persian reading")
+            << u"mixed-quoted-end-freefarsi.png"_s << u"endmarks"_s << u"پیشکار SOCKSv5\n"_s
+            << u"پیشکار SOCKSv5.\n"_s;
+        QTest::newRow("a line starting with a Latin word, laid out left to right")
+            << u"mixed-left-to-right-freefarsi.png"_s << u"alignment"_s << u"یک مسیر منبع PATH"_s
+            << u"PATH یک مسیر منبع"_s;
         QTest::newRow("a Persian line that looks Latin read again in Persian")
             << u"screen-persian-line-freefarsi.png"_s << u"persian"_s << u"INVALID 4238"_s
             << u"گزین INVALID"_s;
@@ -517,6 +524,10 @@ private slots:
             withoutRule.persianLinesStayPersian = false;
         else if (rule == u"marks")
             withoutRule.latinRule.edgeMarksInLineOrder = false;
+        else if (rule == u"endmarks")
+            withoutRule.latinRule.endMarksFromPersian = false;
+        else if (rule == u"alignment")
+            withoutRule.leftAlignedLinesLeftToRight = false;
         else {
             // The marks put in the line's order write a call as one too.
             withoutRule.latinRule.callsAsWritten = false;

@@ -42,7 +42,8 @@ private slots:
             "latinOverCapitalsUnlikeDigits": 45,
             "latinCapitalisedNames": false, "persianLinesStayPersian": false,
             "latinNamesAmongWords": false, "latinDigitsBesideWord": -1, "latinEdgeMarksInLineOrder": false,
-            "latinCapitalIAmongCapitals": false, "wholeSpellingOverParts": false,
+            "latinCapitalIAmongCapitals": false, "latinEndMarksFromPersian": false,
+            "leftAlignedLinesLeftToRight": false, "wholeSpellingOverParts": false,
             "persianNumberOrder": false,
             "persianCommaByHeight": false, "voteLines": false, "voteScales": [1, 1.5], "voteUnderConfidence": 101,
             "fillTurnedCorners": false })"));
@@ -76,6 +77,8 @@ private slots:
         QCOMPARE(options.latinRule.digitsBesideWord, -1.0);
         QVERIFY(!options.latinRule.edgeMarksInLineOrder);
         QVERIFY(!options.latinRule.capitalIAmongCapitals);
+        QVERIFY(!options.latinRule.endMarksFromPersian);
+        QVERIFY(!options.leftAlignedLinesLeftToRight);
         QVERIFY(!options.wholeSpellingOverParts);
         QVERIFY(!options.latinRule.callsAsWritten);
         QVERIFY(!options.cleanup.persianNumberOrder);

@@ -1,0 +1,37 @@
+#include "ocr/line_alignment.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace scanvo::ocr {
+
+std::vector<bool> laidOutLeftToRight(const std::vector<LineSpan>& lines) {
+    std::vector<bool> leftToRight(lines.size(), false);
+    if (lines.size() < 3)
+        return leftToRight;
+    int left = lines.front().left, right = lines.front().right;
+    std::vector<int> heights;
+    for (const LineSpan& line : lines) {
+        left = std::min(left, line.left);
+        right = std::max(right, line.right);
+        heights.push_back(line.height);
+    }
+    std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
+                     heights.end());
+    // Edges within half a line's height of each other line up; a line stops short of an edge by
+    // twice that.
+    const int near = std::max(1, heights[heights.size() / 2] / 2);
+    const auto atLeft = [&](const LineSpan& line) { return line.left - left <= near; };
+    const auto atRight = [&](const LineSpan& line) { return right - line.right <= near; };
+    const auto shortOfLeft = [&](const LineSpan& line) { return line.left - left > 4 * near; };
+    const auto shortOfRight = [&](const LineSpan& line) { return right - line.right > 4 * near; };
+    const auto rightAligned = std::count_if(
+        lines.begin(), lines.end(), [&](const LineSpan& line) { return atRight(line) && shortOfLeft(line); });
+    if (rightAligned < 2)
+        return leftToRight;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        leftToRight[i] = atLeft(lines[i]) && shortOfRight(lines[i]);
+    return leftToRight;
+}
+
+} // namespace scanvo::ocr
