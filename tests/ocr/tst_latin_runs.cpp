@@ -25,6 +25,14 @@ std::vector<RecognisedWord> wordsOf(const QStringList& texts, float confidence) 
     return words;
 }
 
+// The words' texts, one space between them.
+QString textsOf(const std::vector<RecognisedWord>& words) {
+    QStringList texts;
+    for (const RecognisedWord& word : words)
+        texts << QString::fromStdString(word.text);
+    return texts.join(u' ');
+}
+
 // The runs findLatinRuns finds, as begin-end pairs.
 QString runsOf(const std::vector<RecognisedWord>& words, const LatinRunRule& rule = {}) {
     QStringList runs;
@@ -120,10 +128,7 @@ private slots:
         std::vector<RecognisedWord> words = wordsOf(latin, 90);
         if (scanvo::ocr::holdsGuillemets(wordsOf(persian, 50)))
             scanvo::ocr::restoreGuillemets(words, wordsOf(persian, 50));
-        QStringList texts;
-        for (const RecognisedWord& word : words)
-            texts << QString::fromStdString(word.text);
-        QCOMPARE(texts.join(u' '), expected);
+        QCOMPARE(textsOf(words), expected);
     }
 
     // Eng reads a run as a right-to-left line shows it: the marks between the run and the
@@ -172,10 +177,7 @@ private slots:
             words[i].right = words[i].left + 10;
         }
         scanvo::ocr::marksInLineOrder(words, rightOpen, leftOpen, guillemets);
-        QStringList texts;
-        for (const RecognisedWord& word : words)
-            texts << QString::fromStdString(word.text);
-        QCOMPARE(texts.join(u' '), expected);
+        QCOMPARE(textsOf(words), expected);
     }
 
     void keepsTheMarksEndingThePersianReading_data() {
@@ -202,10 +204,7 @@ private slots:
         QFETCH(QString, expected);
         std::vector<RecognisedWord> words = wordsOf(latin, 90);
         scanvo::ocr::keepPersianEndMarks(words, wordsOf(persian, 50));
-        QStringList texts;
-        for (const RecognisedWord& word : words)
-            texts << QString::fromStdString(word.text);
-        QCOMPARE(texts.join(u' '), expected);
+        QCOMPARE(textsOf(words), expected);
     }
 
     void readsSmallLAmongCapitalsAsI_data() {
@@ -795,10 +794,7 @@ private slots:
         const LatinRunRule rule;
         const std::vector<RecognisedWord> sure =
             scanvo::ocr::sureLatinWords(wordsOf(persian, 60), latinWords, rule);
-        QStringList texts;
-        for (const RecognisedWord& word : sure)
-            texts << QString::fromStdString(word.text);
-        QCOMPARE(texts.join(u' '), expected);
+        QCOMPARE(textsOf(sure), expected);
         if (!sure.empty())
             QVERIFY(scanvo::ocr::preferLatinReading(wordsOf(persian, 60), sure, rule));
         LatinRunRule sureOnly;
