@@ -637,6 +637,34 @@ std::u32string readRightToLeft(std::u32string_view shown) {
     return marks;
 }
 
+// A run's box and the nearest word on each side of it; a word whose box overlaps the run's lies
+// on neither side.
+struct Neighbours {
+    int runLeft = 0, runRight = 0;
+    const RecognisedWord* left = nullptr;
+    const RecognisedWord* right = nullptr;
+};
+
+Neighbours neighboursOf(const std::vector<RecognisedWord>& words, const WordRun& run) {
+    Neighbours beside{std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    for (std::size_t i = run.begin; i < run.end; ++i) {
+        beside.runLeft = std::min(beside.runLeft, words[i].left);
+        beside.runRight = std::max(beside.runRight, words[i].right);
+    }
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i >= run.begin && i < run.end)
+            continue;
+        if (words[i].right <= beside.runLeft) {
+            if (!beside.left || words[i].right > beside.left->right)
+                beside.left = &words[i];
+        } else if (words[i].left >= beside.runRight) {
+            if (!beside.right || words[i].left < beside.right->left)
+                beside.right = &words[i];
+        }
+    }
+    return beside;
+}
+
 bool isPersianLetters(const RecognisedWord& word) {
     const std::u32string text = decodeUtf8(word.text);
     return std::any_of(text.begin(), text.end(), isArabicScriptLetter) &&
@@ -723,55 +751,26 @@ void keepPersianEndMarks(std::vector<RecognisedWord>& latin, const std::vector<R
     const auto marks = std::find_if_not(read.rbegin(), read.rend(), endMark).base();
     if (marks == read.end() || marks == read.begin())
         return;
-    const auto rightmost = latin.begin();
-    std::u32string last = withoutBidiMarks(rightmost->text);
-    std::erase(last, U' ');
-    if (last.empty() || !(isLatinLetter(last.back()) || isAsciiDigit(last.back())))
+    std::u32string word = withoutBidiMarks(latin.front().text);
+    std::erase(word, U' ');
+    if (word.empty() || !(isLatinLetter(word.back()) || isAsciiDigit(word.back())))
         return;
-    rightmost->text = encodeUtf8(last + std::u32string(marks, read.end()));
+    latin.front().text = encodeUtf8(word + std::u32string(marks, read.end()));
 }
 
 Borders persianBorders(const std::vector<RecognisedWord>& words, const WordRun& run) {
-    int runLeft = std::numeric_limits<int>::max();
-    int runRight = std::numeric_limits<int>::min();
-    for (std::size_t i = run.begin; i < run.end; ++i) {
-        runLeft = std::min(runLeft, words[i].left);
-        runRight = std::max(runRight, words[i].right);
-    }
-    const RecognisedWord* right = nullptr;
-    const RecognisedWord* left = nullptr;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i >= run.begin && i < run.end)
-            continue;
-        if (words[i].left >= runRight && (!right || words[i].left < right->left))
-            right = &words[i];
-        else if (words[i].right <= runLeft && (!left || words[i].right > left->right))
-            left = &words[i];
-    }
+    const Neighbours beside = neighboursOf(words, run);
     // A run alone in its line is a Latin line of its own, whatever the Persian model made of it.
-    if (!right && !left)
+    if (!beside.right && !beside.left)
         return {false, false};
-    return {!right || isPersianLetters(*right), !left || isPersianLetters(*left)};
+    return {!beside.right || isPersianLetters(*beside.right), !beside.left || isPersianLetters(*beside.left)};
 }
 
 Span gapAround(const std::vector<RecognisedWord>& words, const WordRun& run, int lineLeft, int lineRight) {
-    int runLeft = lineRight;
-    int runRight = lineLeft;
-    for (std::size_t i = run.begin; i < run.end; ++i) {
-        runLeft = std::min(runLeft, words[i].left);
-        runRight = std::max(runRight, words[i].right);
-    }
-    Span gap{lineLeft, lineRight};
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i >= run.begin && i < run.end)
-            continue;
-        // A word whose box overlaps the run's lies on neither side of it.
-        if (words[i].right <= runLeft)
-            gap.left = std::max(gap.left, words[i].right + 1);
-        else if (words[i].left >= runRight)
-            gap.right = std::min(gap.right, words[i].left - 1);
-    }
-    return {std::min(gap.left, runLeft), std::max(gap.right, runRight)};
+    const Neighbours beside = neighboursOf(words, run);
+    const Span gap{beside.left ? std::max(lineLeft, beside.left->right + 1) : lineLeft,
+                   beside.right ? std::min(lineRight, beside.right->left - 1) : lineRight};
+    return {std::min(gap.left, beside.runLeft), std::max(gap.right, beside.runRight)};
 }
 
 } // namespace scanvo::ocr

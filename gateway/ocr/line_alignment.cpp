@@ -1,7 +1,7 @@
 #include "ocr/line_alignment.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstddef>
 
 namespace scanvo::ocr {
 

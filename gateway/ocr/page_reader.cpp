@@ -313,6 +313,7 @@ struct PageReader::Impl {
             const auto first = line.words.begin() + static_cast<std::ptrdiff_t>(run->begin);
             const auto last = line.words.begin() + static_cast<std::ptrdiff_t>(run->end);
             const std::vector<RecognisedWord> persian(first, last);
+            const bool quoted = holdsGuillemets(persian);
             const Span gap = gapAround(line.words, *run, line.left, line.right);
             const std::optional<RecognisedLine> whole = readRun(persian, gap, page, latin, false);
             if (!whole)
@@ -327,7 +328,7 @@ struct PageReader::Impl {
             // The Latin model reads a guillemet as "a" and is unsure of the whole word beside it;
             // the engine's boxes of single letters are rough, so the run without its guillemets
             // is read as well and the surer reading of letters kept.
-            if (holdsGuillemets(persian)) {
+            if (quoted) {
                 const std::optional<RecognisedLine> unquoted = readRun(persian, gap, page, latin, true);
                 if (unquoted && unquoted->confidence > reading.confidence &&
                     readsAsLetters(wordsAsGiven(unquoted->words)))
@@ -348,12 +349,12 @@ struct PageReader::Impl {
                 if (options.latinRule.edgeMarksInLineOrder && !line.leftToRightLayout) {
                     const Borders borders = persianBorders(line.words, *run);
                     marksInLineOrder(reading.words, borders.right, borders.left,
-                                     holdsGuillemets(persian) && reading.words.size() > 1);
+                                     quoted && reading.words.size() > 1);
                 }
-                if (options.latinRule.endMarksFromPersian && !holdsGuillemets(persian))
+                if (options.latinRule.endMarksFromPersian && !quoted)
                     keepPersianEndMarks(reading.words, persian);
                 takeAsLatin(reading.words);
-                if (holdsGuillemets(persian))
+                if (quoted)
                     restoreGuillemets(reading.words, persian);
                 line.words.erase(first, last);
                 line.words.insert(line.words.begin() + static_cast<std::ptrdiff_t>(run->begin),
