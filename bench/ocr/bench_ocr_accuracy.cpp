@@ -162,6 +162,7 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.latinRule.namesAmongWords = false;
     step.latinRule.digitsBesideWord = -1;
     step.wholeSpellingOverParts = false;
+    step.affixedWords = false;
     step.latinRule.edgeMarksInLineOrder = false;
     step.latinRule.capitalIAmongCapitals = false;
     step.latinRule.endMarksFromPersian = false;
@@ -268,9 +269,10 @@ void addPipelineRows(std::vector<Row>& rows) {
         [](ReaderOptions& o) { o.latinRule.capitalIAmongCapitals = true; });
     add("the marks ending a one-word run's Persian reading kept",
         [](ReaderOptions& o) { o.latinRule.endMarksFromPersian = true; });
-    add("lines starting with a Latin word at the left edge of right-aligned ones read left to right (= the "
-        "defaults)",
+    add("lines starting with a Latin word at the left edge of right-aligned ones read left to right",
         [](ReaderOptions& o) { o.leftAlignedLinesLeftToRight = true; });
+    add("word list: stems before a final yeh and after the noon of a negative verb (= the defaults)",
+        [](ReaderOptions& o) { o.affixedWords = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -354,6 +356,8 @@ void addPipelineRows(std::vector<Row>& rows) {
     variant("without look-alike letters", [](ReaderOptions& o) { o.lookAlikeLetters = false; });
     variant("without the spelling known whole over parts",
             [](ReaderOptions& o) { o.wholeSpellingOverParts = false; });
+    variant("without stems known before yeh and after noon",
+            [](ReaderOptions& o) { o.affixedWords = false; });
     variant("without marks beside a Latin run in the line's order",
             [](ReaderOptions& o) { o.latinRule.edgeMarksInLineOrder = false; });
     variant("without a small l among capitals as I",

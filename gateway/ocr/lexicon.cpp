@@ -20,6 +20,8 @@ constexpr char32_t kHamzaAbove = 0x0654;
 constexpr char32_t kHeh = 0x0647;
 constexpr char32_t kKeheh = 0x06A9;
 constexpr char32_t kFeh = 0x0641;
+constexpr char32_t kYeh = 0x06CC;
+constexpr char32_t kNoon = 0x0646;
 // Enough to tell one known spelling from several, and to choose among a few.
 constexpr std::size_t kMostSpellings = 8;
 
@@ -176,10 +178,11 @@ std::u32string Lexicon::knownOtherReading(const std::u32string& word,
 }
 
 Lexicon::Lexicon(const std::string& affix, const std::string& dictionary, bool markedHeh, bool lookAlike,
-                 bool wholeOverParts)
+                 bool wholeOverParts, bool affixed)
     : m_markedHeh(markedHeh)
     , m_lookAlike(lookAlike)
-    , m_wholeOverParts(wholeOverParts) {
+    , m_wholeOverParts(wholeOverParts)
+    , m_affixed(affixed) {
     std::error_code error;
     if (std::filesystem::is_regular_file(affix, error) && std::filesystem::is_regular_file(dictionary, error))
         m_hunspell = std::make_unique<Hunspell>(affix.c_str(), dictionary.c_str());
@@ -193,7 +196,20 @@ bool Lexicon::knowsPart(std::u32string_view part) const {
         if (c != kHamzaAbove)
             spelled += c;
     }
-    return !spelled.empty() && m_hunspell->spell(encodeUtf8(spelled));
+    if (spelled.empty())
+        return false;
+    if (m_hunspell->spell(encodeUtf8(spelled)))
+        return true;
+    if (!m_affixed)
+        return false;
+    // Set on the learning part: a verb stem of three letters read it no better (2.14 against 2.13 %).
+    constexpr std::size_t kShortestYehStem = 3;
+    constexpr std::size_t kShortestVerbStem = 4;
+    if (spelled.size() > kShortestYehStem && spelled.back() == kYeh &&
+        m_hunspell->spell(encodeUtf8(std::u32string_view(spelled).substr(0, spelled.size() - 1))))
+        return true;
+    return spelled.size() > kShortestVerbStem && spelled.front() == kNoon &&
+           m_hunspell->spell(encodeUtf8(std::u32string_view(spelled).substr(1)));
 }
 
 bool Lexicon::knows(std::u32string_view word) const {

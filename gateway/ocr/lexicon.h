@@ -34,8 +34,10 @@ public:
     // changed for a look-alike of another shape (س ص, ش ض, ک گ, ع م, ف غ, ق غ) that gives the one
     // spelling the list knows. `wholeOverParts`: a word the list knows only part by part across
     // U+200C ("تمی‌توان") becomes the one same-shape spelling it knows whole ("نمی‌توان").
+    // `affixed`: a word the list lacks is known where it holds the word's stem before a final ی or
+    // after the ن of a negative verb (knows()).
     Lexicon(const std::string& affix, const std::string& dictionary, bool markedHeh = true,
-            bool lookAlike = true, bool wholeOverParts = true);
+            bool lookAlike = true, bool wholeOverParts = true, bool affixed = true);
     ~Lexicon();
     Lexicon(const Lexicon&) = delete;
     Lexicon& operator=(const Lexicon&) = delete;
@@ -43,7 +45,10 @@ public:
     bool ready() const { return m_hunspell != nullptr; }
 
     // Whether the list knows the word, looked up as the list spells: without the hamza of "هٔ",
-    // and part by part where U+200C joins parts it knows.
+    // and part by part where U+200C joins parts it knows. Where `affixed`, a part is known by its
+    // stem too: the list holds neither the ی after a noun or the ezafe after a vowel ("پشتیبانی",
+    // "خطای"; a stem of three letters or more) nor the ن of a negative verb ("نساخته", "ندارد";
+    // four letters or more).
     bool knows(std::u32string_view word) const;
 
     // The word (UTF-8, punctuation around it allowed), corrected as above. `choices`, where
@@ -71,6 +76,7 @@ private:
     bool m_markedHeh = true;
     bool m_lookAlike = true;
     bool m_wholeOverParts = true;
+    bool m_affixed = true;
 };
 
 } // namespace scanvo::ocr

@@ -149,9 +149,9 @@ struct PageReader::Impl {
         if (options.lexicon && options.engineChoices)
             primary->keepChoices();
         if (options.lexicon) {
-            lexicon =
-                std::make_unique<Lexicon>(options.lexiconAffix, options.lexiconDictionary, options.markedHeh,
-                                          options.lookAlikeLetters, options.wholeSpellingOverParts);
+            lexicon = std::make_unique<Lexicon>(options.lexiconAffix, options.lexiconDictionary,
+                                                options.markedHeh, options.lookAlikeLetters,
+                                                options.wholeSpellingOverParts, options.affixedWords);
             if (!lexicon->ready()) {
                 loadError = "the word list " + options.lexiconDictionary + " could not be loaded";
                 return false;

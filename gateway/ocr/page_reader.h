@@ -74,6 +74,10 @@ struct ReaderOptions {
     // A word the list knows only part by part across U+200C becomes the one same-shape spelling it
     // knows whole (lexicon.h): "تمی‌توان" ("تمی" and "توان") is "نمی‌توان".
     bool wholeSpellingOverParts = true;
+    // A word the list lacks is known by its stem before a final ی or after the ن of a negative
+    // verb (lexicon.h): the list holds "پشتیبان" and "ساخته", not "پشتیبانی" or "نساخته", so
+    // those read right were left undecided and those misread ("پشتیباتی") were not corrected.
+    bool affixedWords = true;
     // A final ک or ف the list knows only as ه: the hamza of "هٔ" read as part of the letter.
     bool markedHeh = true;
     std::string lexiconAffix = "/usr/share/hunspell/fa_IR.aff";

@@ -122,6 +122,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "otherModelHamza", options.otherModelHamza);
     take(section, "lookAlikeLetters", options.lookAlikeLetters);
     take(section, "wholeSpellingOverParts", options.wholeSpellingOverParts);
+    take(section, "affixedWords", options.affixedWords);
     take(section, "lexiconAffix", options.lexiconAffix);
     take(section, "lexiconDictionary", options.lexiconDictionary);
     take(section, "unsurePageConfidence", options.unsurePageConfidence, 0, 100);

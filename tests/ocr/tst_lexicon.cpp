@@ -15,6 +15,8 @@ private:
     std::unique_ptr<Lexicon> m_sameShapeLexicon;
     // Without the spelling known whole over parts.
     std::unique_ptr<Lexicon> m_byPartsLexicon;
+    // Without stems known before a final yeh and after a negative verb's noon.
+    std::unique_ptr<Lexicon> m_unaffixedLexicon;
 
 private slots:
     void initTestCase() {
@@ -25,6 +27,8 @@ private slots:
                                                        "/usr/share/hunspell/fa_IR.dic", true, false);
         m_byPartsLexicon = std::make_unique<Lexicon>("/usr/share/hunspell/fa_IR.aff",
                                                      "/usr/share/hunspell/fa_IR.dic", true, true, false);
+        m_unaffixedLexicon = std::make_unique<Lexicon>(
+            "/usr/share/hunspell/fa_IR.aff", "/usr/share/hunspell/fa_IR.dic", true, true, true, false);
     }
 
     void corrects_data() {
@@ -34,8 +38,7 @@ private slots:
         QTest::newRow("feh read as qaf") << u"صقحه"_s << u"صفحه"_s;
         QTest::newRow("noon read as teh at the start") << u"تامعتبر"_s << u"نامعتبر"_s;
         QTest::newRow("inside guillemets and a colon") << u"«تمایش»:"_s << u"«نمایش»:"_s;
-        // The list lacks "پشتیبانی" itself: its misreading stays.
-        QTest::newRow("word the list lacks") << u"پشتییانی"_s << u"پشتییانی"_s;
+        QTest::newRow("word the list lacks") << u"نویسه"_s << u"نویسه"_s;
         QTest::newRow("known word stays") << u"پرونده"_s << u"پرونده"_s;
         QTest::newRow("both readings are words: stays") << u"تابت"_s << u"تابت"_s;
         QTest::newRow("heh with hamza is known without its hamza") << u"نامهٔ"_s << u"نامهٔ"_s;
@@ -59,6 +62,28 @@ private slots:
         QFETCH(QString, reading);
         QFETCH(QString, expected);
         QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString())), expected);
+    }
+
+    // The list holds "پشتیبان" and "ساخته" but not "پشتیبانی" or "نساخته": known by their stems,
+    // such words read right stay and their misreadings are corrected; without that the misreadings
+    // stayed.
+    void knowsStems_data() {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("withoutStems");
+        QTest::newRow("yeh after a noun") << u"پشتییانی"_s << u"پشتیبانی"_s << u"پشتییانی"_s;
+        QTest::newRow("yeh after a noun, noon as teh") << u"پشتیباتی"_s << u"پشتیبانی"_s << u"پشتیباتی"_s;
+        QTest::newRow("ezafe yeh after a vowel") << u"راهتمای"_s << u"راهنمای"_s << u"راهتمای"_s;
+        QTest::newRow("negative verb") << u"تساخته"_s << u"نساخته"_s << u"تساخته"_s;
+        QTest::newRow("negative verb, inside guillemets") << u"«تساخته»"_s << u"«نساخته»"_s << u"«تساخته»"_s;
+        QTest::newRow("negative verb read right") << u"نتوانست"_s << u"نتوانست"_s << u"نتوانست"_s;
+    }
+    void knowsStems() {
+        QFETCH(QString, reading);
+        QFETCH(QString, expected);
+        QFETCH(QString, withoutStems);
+        QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString())), expected);
+        QCOMPARE(QString::fromStdString(m_unaffixedLexicon->corrected(reading.toStdString())), withoutStems);
     }
 
     // "ابژار": the list knows both "ابزار" and "ابرار"; the engine's other readings of the
@@ -214,7 +239,10 @@ private slots:
         QTest::addColumn<QString>("reading");
         QTest::addColumn<QString>("expected");
         QTest::newRow("noon read as teh") << u"تمی‌توان"_s << u"نمی‌توان"_s;
-        QTest::newRow("no spelling known whole: stays") << u"تمی‌شود"_s << u"تمی‌شود"_s;
+        // "نمی‌شود" is known whole as the negative of "می‌شود" (knowsStems).
+        QTest::newRow("noon read as teh, known whole by its stem")
+            << u"تمی‌شود"_s << u"نمی‌شود"_s;
+        QTest::newRow("no spelling known whole: stays") << u"کتاب‌ها"_s << u"کتاب‌ها"_s;
         QTest::newRow("right, known by parts: stays") << u"نمی‌شود"_s << u"نمی‌شود"_s;
         QTest::newRow("known whole: stays") << u"نمی‌توان"_s << u"نمی‌توان"_s;
     }

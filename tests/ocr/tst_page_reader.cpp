@@ -291,6 +291,13 @@ private slots:
         QTest::newRow("look-alike-letter")
             << u"شکست در تکرار شرح‌دهندهٔ پرونده برای فرایند فرزند (OI)"_s
             << freeFarsi << 11 << u"alike"_s << u"شکست در تکرار"_s;
+        // fas reads "یشتیبانی تمی‌شود" and "خطاب"; the list holds "پشتیبان" and
+        // "خطا", not the words with their final ی.
+        QTest::newRow("stem-before-yeh")
+            << u"تنظیم کردن مشخصه پرچم پشتیبانی نمی‌شود"_s << sans << 12
+            << u"stems"_s << u"پشتیبانی نمی‌شود"_s;
+        QTest::newRow("stem-before-ezafe-yeh")
+            << u"ناتوان در دریافت خطای درانتظار:"_s << naskh << 13 << u"stems"_s << u"خطای"_s;
         QTest::newRow("comma-by-height") << u"نام خانواده قلم، مثلا ترافیک، تیتر، نازنین"_s << sans << 14
                                          << u"comma"_s << u"قلم، مثلا ترافیک، تیتر، نازنین"_s;
         QTest::newRow("comma-by-height-last-period-stays")
@@ -326,6 +333,8 @@ private slots:
             withoutRule.otherModelHamza = false;
         else if (rule == u"alike")
             withoutRule.lookAlikeLetters = false;
+        else if (rule == u"stems")
+            withoutRule.affixedWords = false;
         else
             withoutRule.cleanup.persianNumberOrder = false;
         PageReader ruleless(withoutRule);
@@ -503,7 +512,7 @@ private slots:
             << u"PATH یک مسیر منبع"_s;
         QTest::newRow("a Persian line that looks Latin read again in Persian")
             << u"screen-persian-line-freefarsi.png"_s << u"persian"_s << u"INVALID 4238"_s
-            << u"گزین INVALID"_s;
+            << u"خطا در تجزیهٔ"_s;
     }
     void readsNamesTheRulesMend() {
         QFETCH(QString, picture);

@@ -43,7 +43,7 @@ private slots:
             "latinCapitalisedNames": false, "persianLinesStayPersian": false,
             "latinNamesAmongWords": false, "latinDigitsBesideWord": -1, "latinEdgeMarksInLineOrder": false,
             "latinCapitalIAmongCapitals": false, "latinEndMarksFromPersian": false,
-            "leftAlignedLinesLeftToRight": false, "wholeSpellingOverParts": false,
+            "leftAlignedLinesLeftToRight": false, "wholeSpellingOverParts": false, "affixedWords": false,
             "persianNumberOrder": false,
             "persianCommaByHeight": false, "voteLines": false, "voteScales": [1, 1.5], "voteUnderConfidence": 101,
             "fillTurnedCorners": false })"));
@@ -80,6 +80,7 @@ private slots:
         QVERIFY(!options.latinRule.endMarksFromPersian);
         QVERIFY(!options.leftAlignedLinesLeftToRight);
         QVERIFY(!options.wholeSpellingOverParts);
+        QVERIFY(!options.affixedWords);
         QVERIFY(!options.latinRule.callsAsWritten);
         QVERIFY(!options.cleanup.persianNumberOrder);
         QVERIFY(!options.cleanup.persianCommaByHeight);
