@@ -163,6 +163,7 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.latinRule.digitsBesideWord = -1;
     step.wholeSpellingOverParts = false;
     step.affixedWords = false;
+    step.joinLinePieces = false;
     step.latinRule.edgeMarksInLineOrder = false;
     step.latinRule.capitalIAmongCapitals = false;
     step.latinRule.endMarksFromPersian = false;
@@ -271,8 +272,10 @@ void addPipelineRows(std::vector<Row>& rows) {
         [](ReaderOptions& o) { o.latinRule.endMarksFromPersian = true; });
     add("lines starting with a Latin word at the left edge of right-aligned ones read left to right",
         [](ReaderOptions& o) { o.leftAlignedLinesLeftToRight = true; });
-    add("word list: stems before a final yeh and after the noon of a negative verb (= the defaults)",
+    add("word list: stems before a final yeh and after the noon of a negative verb",
         [](ReaderOptions& o) { o.affixedWords = true; });
+    add("lines the layout cut out of one line read again as one (= the defaults)",
+        [](ReaderOptions& o) { o.joinLinePieces = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -358,6 +361,7 @@ void addPipelineRows(std::vector<Row>& rows) {
             [](ReaderOptions& o) { o.wholeSpellingOverParts = false; });
     variant("without stems known before yeh and after noon",
             [](ReaderOptions& o) { o.affixedWords = false; });
+    variant("without line pieces read again as one line", [](ReaderOptions& o) { o.joinLinePieces = false; });
     variant("without marks beside a Latin run in the line's order",
             [](ReaderOptions& o) { o.latinRule.edgeMarksInLineOrder = false; });
     variant("without a small l among capitals as I",

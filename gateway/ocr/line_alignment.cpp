@@ -34,4 +34,28 @@ std::vector<bool> laidOutLeftToRight(const std::vector<LineSpan>& lines) {
     return leftToRight;
 }
 
+namespace {
+
+bool sideBySide(const LineBox& a, const LineBox& b, double maxGap) {
+    const int lower = std::min(a.bottom - a.top, b.bottom - b.top);
+    const int taller = std::max(a.bottom - a.top, b.bottom - b.top);
+    const int overlap = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    const int gap = std::max(a.left, b.left) - std::min(a.right, b.right);
+    return lower > 0 && 2 * overlap >= lower && gap <= maxGap * taller;
+}
+
+} // namespace
+
+std::vector<std::vector<std::size_t>> piecesOfOneLine(const std::vector<LineBox>& lines, double maxGap) {
+    std::vector<std::vector<std::size_t>> groups;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (!sideBySide(lines[i - 1], lines[i], maxGap))
+            continue;
+        if (groups.empty() || groups.back().back() != i - 1)
+            groups.push_back({i - 1});
+        groups.back().push_back(i);
+    }
+    return groups;
+}
+
 } // namespace scanvo::ocr

@@ -549,6 +549,40 @@ struct PageReader::Impl {
         }
     }
 
+    // Each group of lines the layout cut out of one line read again by the first model as one
+    // line inside their boxes, with room around them as for a second reading; where it reads
+    // nothing there, the pieces stay.
+    void joinLinePieces(std::vector<RecognisedLine>& lines, Pix* page) {
+        std::vector<LineBox> boxes;
+        for (const RecognisedLine& line : lines)
+            boxes.push_back({line.left, line.top, line.right, line.bottom});
+        const auto groups = piecesOfOneLine(boxes, options.linePieceGap);
+        const int pageWidth = static_cast<int>(pixGetWidth(page));
+        const int pageHeight = static_cast<int>(pixGetHeight(page));
+        // From the last group back, so that the indices of the earlier ones stay right.
+        for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
+            LineBox box = boxes[group->front()];
+            for (std::size_t i : *group) {
+                box.left = std::min(box.left, boxes[i].left);
+                box.top = std::min(box.top, boxes[i].top);
+                box.right = std::max(box.right, boxes[i].right);
+                box.bottom = std::max(box.bottom, boxes[i].bottom);
+            }
+            const int height = std::max(1, box.bottom - box.top);
+            const int left = std::max(0, box.left - height / 2);
+            const int top = std::max(0, box.top - height / 4);
+            const int right = std::min(pageWidth, box.right + height / 2);
+            const int bottom = std::min(pageHeight, box.bottom + height / 4);
+            RecognisedLine whole = primary->readLine(left, top, right - left, bottom - top);
+            if (whole.words.empty())
+                continue;
+            const auto first = lines.begin() + static_cast<std::ptrdiff_t>(group->front());
+            const auto last = lines.begin() + static_cast<std::ptrdiff_t>(group->back()) + 1;
+            *first = std::move(whole);
+            lines.erase(first + 1, last);
+        }
+    }
+
     // Lines the layout dropped, read alone by the first model; kept where it is sure enough that
     // the band held text and not a picture or a smudge.
     void recoverMissedLines(std::vector<RecognisedLine>& lines, Pix* page) {
@@ -598,6 +632,8 @@ struct PageReader::Impl {
             return {std::move(plain)};
         }
         std::vector<RecognisedLine> lines = primary->readLines();
+        if (options.joinLinePieces)
+            joinLinePieces(lines, page);
         if (options.recoverMissedLines)
             recoverMissedLines(lines, page);
         if (options.leftAlignedLinesLeftToRight)

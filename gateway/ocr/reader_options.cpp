@@ -113,6 +113,8 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "minLineConfidence", options.minLineConfidence, 0, 100);
     take(section, "logicalLineOrder", options.logicalLineOrder);
     take(section, "leftAlignedLinesLeftToRight", options.leftAlignedLinesLeftToRight);
+    take(section, "joinLinePieces", options.joinLinePieces);
+    take(section, "linePieceGap", options.linePieceGap, 0, 10);
     take(section, "latinRuns", options.latinRuns);
     take(section, "retryUnsurePages", options.retryUnsurePages);
     take(section, "lexicon", options.lexicon);

@@ -85,6 +85,42 @@ private slots:
             found += leftToRight ? u'L' : u'.';
         QCOMPARE(found, expected);
     }
+
+    // Lines as {left, top, right, bottom}, in the engine's order; the groups found, each as the
+    // indices of its lines ("0-2 4-5"). Boxes of the layout of a picture of one small line
+    // (each word a block of its own, read from the right) and of pages of lines and columns.
+    void findsPiecesOfOneLine_data() {
+        QTest::addColumn<QList<int>>("boxes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one line cut into words")
+            << QList<int>{539, 65, 591, 90, 484, 56, 529, 81, 446, 67, 480, 90, 383, 67, 435, 89} << u"0-3"_s;
+        QTest::newRow("a piece overlapping the next one")
+            << QList<int>{277, 41, 473, 73, 307, 50, 390, 79} << u"0-1"_s;
+        QTest::newRow("lines of a page, one under the other")
+            << QList<int>{40, 10, 400, 40, 40, 50, 400, 80, 120, 90, 400, 120} << QString();
+        QTest::newRow("a gap wider than the line's height: columns")
+            << QList<int>{300, 10, 400, 40, 40, 12, 260, 40} << QString();
+        QTest::newRow("half the lower piece's height covered is enough")
+            << QList<int>{300, 10, 400, 40, 270, 25, 295, 55} << u"0-1"_s;
+        QTest::newRow("less than half covered: the next line")
+            << QList<int>{300, 10, 400, 40, 270, 26, 295, 56} << QString();
+        QTest::newRow("two lines each cut in two")
+            << QList<int>{300, 10, 400, 40, 200, 10, 290, 40, 300, 50, 400, 80, 200, 50, 290, 80}
+            << u"0-1 2-3"_s;
+        QTest::newRow("a column's lines are no neighbours of the other column's")
+            << QList<int>{300, 10, 400, 40, 300, 50, 400, 80, 200, 10, 290, 40} << QString();
+    }
+    void findsPiecesOfOneLine() {
+        QFETCH(QList<int>, boxes);
+        QFETCH(QString, expected);
+        std::vector<scanvo::ocr::LineBox> lines;
+        for (qsizetype i = 0; i + 3 < boxes.size(); i += 4)
+            lines.push_back({boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]});
+        QStringList found;
+        for (const auto& group : scanvo::ocr::piecesOfOneLine(lines, 1.0))
+            found << u"%1-%2"_s.arg(group.front()).arg(group.back());
+        QCOMPARE(found.join(u' '), expected);
+    }
 };
 
 SCANVO_TEST_MAIN(TestLineAssembler)

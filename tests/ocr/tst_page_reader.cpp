@@ -403,6 +403,23 @@ private slots:
         QVERIFY2(rate <= 0.03, straightened.text.c_str());
     }
 
+    // A picture of one line of 12 px Naskh with room around it, as a capture of a line of the
+    // screen is: the layout takes each word for a block of its own, and each read again with
+    // the room around it took in its neighbours' letters (five lines of pieces, "هیچ شمایی چون
+    // "ره", "مایی چون", ...). Read again as one line, the line.
+    void readsOneSmallLineWhole() {
+        const QString line = u"هیچ شمایی چون «رمزنگاری» وجود ندارد"_s;
+        const QByteArray picture = linePicture(
+            u"one-small-line"_s, line, u"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"_s, 12);
+        ReaderOptions withoutRule;
+        withoutRule.joinLinePieces = false;
+        PageReader ruleless(withoutRule);
+        const QString before = QString::fromStdString(readBytes(ruleless, picture).text);
+        QVERIFY2(before.count(u'\n') >= 2, qPrintable(before));
+        const QString after = QString::fromStdString(readBytes(*m_reader, picture).text);
+        QCOMPARE(after, line);
+    }
+
     // A phone picture of mixed lines in 11 px DejaVu Sans (from the evaluation set's learning
     // part): the engine's boxes of "SCHEMA", read by the Persian model as digits of both kinds,
     // reach over the Persian words beside it, which the Latin model reads as unsure Latin words

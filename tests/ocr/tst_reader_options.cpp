@@ -44,6 +44,7 @@ private slots:
             "latinNamesAmongWords": false, "latinDigitsBesideWord": -1, "latinEdgeMarksInLineOrder": false,
             "latinCapitalIAmongCapitals": false, "latinEndMarksFromPersian": false,
             "leftAlignedLinesLeftToRight": false, "wholeSpellingOverParts": false, "affixedWords": false,
+            "joinLinePieces": false, "linePieceGap": 0.5,
             "persianNumberOrder": false,
             "persianCommaByHeight": false, "voteLines": false, "voteScales": [1, 1.5], "voteUnderConfidence": 101,
             "fillTurnedCorners": false })"));
@@ -81,6 +82,8 @@ private slots:
         QVERIFY(!options.leftAlignedLinesLeftToRight);
         QVERIFY(!options.wholeSpellingOverParts);
         QVERIFY(!options.affixedWords);
+        QVERIFY(!options.joinLinePieces);
+        QCOMPARE(options.linePieceGap, 0.5);
         QVERIFY(!options.latinRule.callsAsWritten);
         QVERIFY(!options.cleanup.persianNumberOrder);
         QVERIFY(!options.cleanup.persianCommaByHeight);
