@@ -164,6 +164,7 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.wholeSpellingOverParts = false;
     step.affixedWords = false;
     step.joinLinePieces = false;
+    step.latinRule.namesOverMisreadLatin = false;
     step.latinRule.edgeMarksInLineOrder = false;
     step.latinRule.capitalIAmongCapitals = false;
     step.latinRule.endMarksFromPersian = false;
@@ -274,8 +275,10 @@ void addPipelineRows(std::vector<Row>& rows) {
         [](ReaderOptions& o) { o.leftAlignedLinesLeftToRight = true; });
     add("word list: stems before a final yeh and after the noon of a negative verb",
         [](ReaderOptions& o) { o.affixedWords = true; });
-    add("lines the layout cut out of one line read again as one (= the defaults)",
+    add("lines the layout cut out of one line read again as one",
         [](ReaderOptions& o) { o.joinLinePieces = true; });
+    add("names eng reads over misread Latin words, from 0 (= the defaults)",
+        [](ReaderOptions& o) { o.latinRule.namesOverMisreadLatin = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -361,6 +364,8 @@ void addPipelineRows(std::vector<Row>& rows) {
             [](ReaderOptions& o) { o.wholeSpellingOverParts = false; });
     variant("without stems known before yeh and after noon",
             [](ReaderOptions& o) { o.affixedWords = false; });
+    variant("without names over misread Latin words",
+            [](ReaderOptions& o) { o.latinRule.namesOverMisreadLatin = false; });
     variant("without line pieces read again as one line", [](ReaderOptions& o) { o.joinLinePieces = false; });
     variant("without marks beside a Latin run in the line's order",
             [](ReaderOptions& o) { o.latinRule.edgeMarksInLineOrder = false; });

@@ -211,6 +211,18 @@ bool isDigitsWhereNoNumberFits(const std::vector<RecognisedWord>& persian) {
     });
 }
 
+bool isMisreadLatinRun(const std::vector<RecognisedWord>& persian, int lineHeight, double maxOneDigitWidth,
+                       bool gluedDigits) {
+    return !persian.empty() && std::all_of(persian.begin(), persian.end(), [&](const RecognisedWord& word) {
+        const std::u32string text = withoutBidiMarks(word.text);
+        return !word.glued &&
+               judgePersianWord(word, lineHeight, maxOneDigitWidth, gluedDigits) ==
+                   PersianReading::LatinLike &&
+               std::any_of(text.begin(), text.end(),
+                           [](char32_t c) { return isAsciiDigit(c) || isLatinLetter(c) || isBar(c); });
+    });
+}
+
 bool isMarkOutsideQuotes(char32_t c) {
     return std::u32string_view(U":.،؛;,!?").find(c) != std::u32string_view::npos;
 }
@@ -405,7 +417,10 @@ bool preferLatinReading(const std::vector<RecognisedWord>& persian, const std::v
         if (unlike)
             threshold = std::min(threshold, rule.overCapitalsUnlikeDigits);
     }
-    if (rule.overWordShaped < threshold && isDigitsWhereNoNumberFits(persian) && allNameShaped(latin, rule))
+    const bool noNumber = isDigitsWhereNoNumberFits(persian) ||
+                          (rule.namesOverMisreadLatin &&
+                           isMisreadLatinRun(persian, lineHeight, rule.maxOneDigitWidth, rule.gluedDigits));
+    if (rule.overWordShaped < threshold && noNumber && allNameShaped(latin, rule))
         threshold = rule.overWordShaped;
     return lengthWeightedConfidence(latin) >= threshold;
 }

@@ -85,6 +85,14 @@ std::string capitalIAmongCapitals(std::string_view word);
 // numbers in Persian digits), or "()" ("۲۳۲۲۲۵۳()" for "mmap()").
 bool isDigitsWhereNoNumberFits(const std::vector<RecognisedWord>& persian);
 
+// Whether every word of the Persian reading of a run is what the Persian model makes of a Latin
+// word (judgePersianWord) and holds an ASCII digit, a Latin letter or a bar, none of them glued
+// to Persian letters ("ع]ز)" for "GIcon", "١٥٣ء1٥٣٤" for "GEmblemIcon"). Persian digits
+// glued to Persian letters alone may be a Persian word ("آی‌پی۶"); a glued word is read part by
+// part (overGluedName).
+bool isMisreadLatinRun(const std::vector<RecognisedWord>& persian, int lineHeight, double maxOneDigitWidth,
+                       bool gluedDigits = true);
+
 // How sure the Latin model must be before its reading replaces the Persian one, by what the
 // Persian model read.
 // Set on the evaluation set's learning part: lower bars let the Latin model's guesses at Persian
@@ -138,6 +146,9 @@ struct LatinRunRule {
     // digits as digits. 0 read the learning part drawn in the other typefaces best (30 and 20
     // left names as digits).
     float overWordShaped = 0;
+    // The same bar over a run of misread Latin words (isMisreadLatinRun), not only digits where
+    // no number fits.
+    bool namesOverMisreadLatin = true;
     // Capitalised words count as names' shapes here and for overGluedName (hasIdentifierShape).
     bool capitalisedNames = true;
     // Over a run of Persian digits (two or more; a number, or digits between guillemets), a Latin

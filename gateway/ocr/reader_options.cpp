@@ -147,6 +147,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "latinOneShape", options.latinRule.oneShape);
     take(section, "latinGluedDigits", options.latinRule.gluedDigits);
     take(section, "latinOverWordShaped", options.latinRule.overWordShaped, 0, 101);
+    take(section, "latinNamesOverMisreadLatin", options.latinRule.namesOverMisreadLatin);
     take(section, "latinOverGluedName", options.latinRule.overGluedName, 0, 101);
     take(section, "latinOverCapitalsUnlikeDigits", options.latinRule.overCapitalsUnlikeDigits, 0, 101);
     take(section, "latinCapitalisedNames", options.latinRule.capitalisedNames);

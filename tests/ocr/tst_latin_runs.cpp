@@ -360,7 +360,7 @@ private slots:
         QTest::addColumn<float>("latinConfidence");
         QTest::addColumn<bool>("preferLatin");
         QTest::newRow("misread word, sure Latin letters") << u"۱11/7"_s << u"MIME"_s << 96.8f << true;
-        QTest::newRow("misread word, Latin reading unsure") << u"5لاق"_s << u"BUS"_s << 40.0f << false;
+        QTest::newRow("misread word, Latin reading unsure") << u"5لاق"_s << u"bus"_s << 40.0f << false;
         QTest::newRow("ASCII digits, Latin reads letters") << u"86"_s << u"RC"_s << 88.8f << true;
         QTest::newRow("ASCII digits, Latin reads the digits") << u"21"_s << u"21"_s << 95.0f << false;
         QTest::newRow("Persian number, Latin letters with low confidence")
@@ -399,8 +399,6 @@ private slots:
         QTest::newRow("digits of both kinds, Latin reading unsure")
             << u"5015۷5"_s << u"SOCKSv5"_s << 40.0f << true;
         QTest::newRow("digits and a bar, Latin reading unsure") << u"02۲(|"_s << u"XXXXXX"_s << 22.0f << true;
-        QTest::newRow("a Persian letter among the digits keeps the bar")
-            << u"است601۳0۳۲)"_s << u"GdkFonteus!"_s << 60.0f << false;
         QTest::newRow("Persian digits between guillemets keep the bar")
             << u"«۱۰۸»."_s << u"ak"_s << 37.0f << false;
         QTest::newRow("the Latin reading has more words than the run")
@@ -549,6 +547,46 @@ private slots:
         QCOMPARE(scanvo::ocr::preferLatinReading(persianWords, latinWords, LatinRunRule{}), preferLatin);
         LatinRunRule off;
         off.overWordShaped = 101;
+        QVERIFY(!scanvo::ocr::preferLatinReading(persianWords, latinWords, off));
+    }
+
+    // The names' bar over words the Persian model made of Latin ones with ASCII digits, Latin
+    // letters or bars among Persian letters too (readings of the set drawn in other typefaces);
+    // not over Persian digits glued to Persian letters alone, which a Persian word may be, nor
+    // over a word glued to a Persian one, whose Persian part eng reads as letters.
+    void takesNamesOverMisreadLatinWords_data() {
+        QTest::addColumn<QString>("persian");
+        QTest::addColumn<bool>("glued");
+        QTest::addColumn<QString>("latin");
+        QTest::addColumn<float>("latinConfidence");
+        QTest::addColumn<bool>("preferLatin");
+        QTest::newRow("a name over a bar among Persian letters")
+            << u"ع]ز)"_s << false << u"Gleon"_s << 40.0f << true;
+        QTest::newRow("a name over digits of both kinds and a hamza")
+            << u"١٥٣ء1٥٣٤"_s << false << u"GEmblemlcon"_s << 53.0f << true;
+        QTest::newRow("no name") << u"ع]ز)"_s << false << u"gleon"_s << 40.0f << false;
+        QTest::newRow("Persian digits glued to Persian letters")
+            << u"آی‌پی۶"_s << false << u"Fol"_s << 47.0f << false;
+        QTest::newRow("a name over a digit among Persian letters")
+            << u"5لاق"_s << false << u"BUS"_s << 40.0f << true;
+        QTest::newRow("a word glued to a Persian one")
+            << u"استت601۴00۲"_s << true << u"GdkFontcwl"_s << 22.0f << false;
+        QTest::newRow("a word glued to a Persian one, eng surer")
+            << u"است601۳0۳۲)"_s << true << u"GdkFonteus!"_s << 60.0f << false;
+    }
+    void takesNamesOverMisreadLatinWords() {
+        QFETCH(QString, persian);
+        QFETCH(bool, glued);
+        QFETCH(QString, latin);
+        QFETCH(float, latinConfidence);
+        QFETCH(bool, preferLatin);
+        std::vector<RecognisedWord> persianWords = wordsOf({persian}, 20);
+        if (glued)
+            persianWords.front().glued = scanvo::ocr::GluedParts{};
+        const std::vector<RecognisedWord> latinWords = wordsOf({latin}, latinConfidence);
+        QCOMPARE(scanvo::ocr::preferLatinReading(persianWords, latinWords, LatinRunRule{}), preferLatin);
+        LatinRunRule off;
+        off.namesOverMisreadLatin = false;
         QVERIFY(!scanvo::ocr::preferLatinReading(persianWords, latinWords, off));
     }
 

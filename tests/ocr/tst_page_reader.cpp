@@ -513,6 +513,8 @@ private slots:
         QTest::newRow("a capitalised word where no Persian number fits")
             << u"screen-capitalised-nazli.png"_s << u"capitalised"_s << u"واسط 1008 را"_s
             << u"واسط Glcon را"_s;
+        QTest::newRow("a name over a misread Latin word with a Persian letter")
+            << u"mixed-emblem-nazli.png"_s << u"misread"_s << u"١٥٣ء1٥٣٤"_s << u"رمزنگاری GEmblemlcon را"_s;
         QTest::newRow("capitals unlike any digit over a Persian number")
             << u"photo-capitals-notosans.jpg"_s << u"capitals"_s << u"خطا: ۲ یک"_s << u"خطا: TCP یک"_s;
         QTest::newRow("a bracket before a name, read at its other end")
@@ -540,6 +542,8 @@ private slots:
         ReaderOptions withoutRule;
         if (rule == u"names")
             withoutRule.latinRule.overWordShaped = 101;
+        else if (rule == u"misread")
+            withoutRule.latinRule.namesOverMisreadLatin = false;
         else if (rule == u"glued")
             withoutRule.latinRule.overGluedName = 101;
         else if (rule == u"capitalised")

@@ -44,7 +44,7 @@ private slots:
             "latinNamesAmongWords": false, "latinDigitsBesideWord": -1, "latinEdgeMarksInLineOrder": false,
             "latinCapitalIAmongCapitals": false, "latinEndMarksFromPersian": false,
             "leftAlignedLinesLeftToRight": false, "wholeSpellingOverParts": false, "affixedWords": false,
-            "joinLinePieces": false, "linePieceGap": 0.5,
+            "joinLinePieces": false, "linePieceGap": 0.5, "latinNamesOverMisreadLatin": false,
             "persianNumberOrder": false,
             "persianCommaByHeight": false, "voteLines": false, "voteScales": [1, 1.5], "voteUnderConfidence": 101,
             "fillTurnedCorners": false })"));
@@ -83,6 +83,7 @@ private slots:
         QVERIFY(!options.wholeSpellingOverParts);
         QVERIFY(!options.affixedWords);
         QVERIFY(!options.joinLinePieces);
+        QVERIFY(!options.latinRule.namesOverMisreadLatin);
         QCOMPARE(options.linePieceGap, 0.5);
         QVERIFY(!options.latinRule.callsAsWritten);
         QVERIFY(!options.cleanup.persianNumberOrder);
