@@ -165,6 +165,7 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.affixedWords = false;
     step.joinLinePieces = false;
     step.latinRule.namesOverMisreadLatin = false;
+    step.lexiconAspellLanguage.clear();
     step.latinRule.edgeMarksInLineOrder = false;
     step.latinRule.capitalIAmongCapitals = false;
     step.latinRule.endMarksFromPersian = false;
@@ -277,8 +278,10 @@ void addPipelineRows(std::vector<Row>& rows) {
         [](ReaderOptions& o) { o.affixedWords = true; });
     add("lines the layout cut out of one line read again as one",
         [](ReaderOptions& o) { o.joinLinePieces = true; });
-    add("names eng reads over misread Latin words, from 0 (= the defaults)",
+    add("names eng reads over misread Latin words, from 0",
         [](ReaderOptions& o) { o.latinRule.namesOverMisreadLatin = true; });
+    add("word list: aspell-fa's words as well (= the defaults)",
+        [&](ReaderOptions& o) { o.lexiconAspellLanguage = full.lexiconAspellLanguage; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -364,6 +367,7 @@ void addPipelineRows(std::vector<Row>& rows) {
             [](ReaderOptions& o) { o.wholeSpellingOverParts = false; });
     variant("without stems known before yeh and after noon",
             [](ReaderOptions& o) { o.affixedWords = false; });
+    variant("without aspell-fa's words", [](ReaderOptions& o) { o.lexiconAspellLanguage.clear(); });
     variant("without names over misread Latin words",
             [](ReaderOptions& o) { o.latinRule.namesOverMisreadLatin = false; });
     variant("without line pieces read again as one line", [](ReaderOptions& o) { o.joinLinePieces = false; });

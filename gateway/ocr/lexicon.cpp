@@ -1,5 +1,7 @@
 #include "ocr/lexicon.h"
 
+#include "ocr/aspell_list.h"
+
 #include "ocr/utf8.h"
 
 #include <hunspell/hunspell.hxx>
@@ -178,7 +180,7 @@ std::u32string Lexicon::knownOtherReading(const std::u32string& word,
 }
 
 Lexicon::Lexicon(const std::string& affix, const std::string& dictionary, bool markedHeh, bool lookAlike,
-                 bool wholeOverParts, bool affixed)
+                 bool wholeOverParts, bool affixed, const std::string& aspellLanguage)
     : m_markedHeh(markedHeh)
     , m_lookAlike(lookAlike)
     , m_wholeOverParts(wholeOverParts)
@@ -186,6 +188,17 @@ Lexicon::Lexicon(const std::string& affix, const std::string& dictionary, bool m
     std::error_code error;
     if (std::filesystem::is_regular_file(affix, error) && std::filesystem::is_regular_file(dictionary, error))
         m_hunspell = std::make_unique<Hunspell>(affix.c_str(), dictionary.c_str());
+    if (!aspellLanguage.empty())
+        m_aspell = std::make_unique<AspellList>(aspellLanguage);
+}
+
+bool Lexicon::ready() const {
+    return m_hunspell != nullptr && (!m_aspell || m_aspell->ready());
+}
+
+bool Lexicon::listed(std::u32string_view word) const {
+    const std::string spelled = encodeUtf8(word);
+    return m_hunspell->spell(spelled) || (m_aspell && m_aspell->knows(spelled));
 }
 
 Lexicon::~Lexicon() = default;
@@ -198,7 +211,7 @@ bool Lexicon::knowsPart(std::u32string_view part) const {
     }
     if (spelled.empty())
         return false;
-    if (m_hunspell->spell(encodeUtf8(spelled)))
+    if (listed(spelled))
         return true;
     if (!m_affixed)
         return false;
@@ -206,10 +219,10 @@ bool Lexicon::knowsPart(std::u32string_view part) const {
     constexpr std::size_t kShortestYehStem = 3;
     constexpr std::size_t kShortestVerbStem = 4;
     if (spelled.size() > kShortestYehStem && spelled.back() == kYeh &&
-        m_hunspell->spell(encodeUtf8(std::u32string_view(spelled).substr(0, spelled.size() - 1))))
+        listed(std::u32string_view(spelled).substr(0, spelled.size() - 1)))
         return true;
     return spelled.size() > kShortestVerbStem && spelled.front() == kNoon &&
-           m_hunspell->spell(encodeUtf8(std::u32string_view(spelled).substr(1)));
+           listed(std::u32string_view(spelled).substr(1));
 }
 
 bool Lexicon::knows(std::u32string_view word) const {

@@ -10,14 +10,16 @@ class Hunspell;
 
 namespace scanvo::ocr {
 
-// Debian's Persian word list (myspell-fa, read with libhunspell), and the one correction the
-// evaluation set shows it is good for: on small text the engine confuses letters that differ only
-// in their dots ("نمایش" read "تمایش", "تغییر" read "تفییر"). A word the list does not know is
-// replaced by the one spelling, a single letter changed for another of the same shape, that it
-// does know; where several are known, the one the engine itself weighed at that letter, if just
-// one; otherwise the engine's reading stays. The list misses real
-// words too ("برای", every plural with "ها"), so a word it does not know is never changed by that
-// alone.
+class AspellList;
+
+// Debian's Persian word list (myspell-fa, read with libhunspell; aspell-fa beside it where asked
+// for, read with libaspell), and the one correction the evaluation set shows it is good for: on
+// small text the engine confuses letters that differ only in their dots ("نمایش" read "تمایش",
+// "تغییر" read "تفییر"). A word the list does not know is replaced by the one spelling, a single
+// letter changed for another of the same shape, that it does know; where several are known, the
+// one the engine itself weighed at that letter, if just one; otherwise the engine's reading
+// stays. The list misses real words too (every plural with "ها"), so a word it does not know is
+// never changed by that alone.
 class Lexicon {
 public:
     // Another model's reading of the same word (UTF-8) and its other readings of each letter.
@@ -35,14 +37,16 @@ public:
     // spelling the list knows. `wholeOverParts`: a word the list knows only part by part across
     // U+200C ("تمی‌توان") becomes the one same-shape spelling it knows whole ("نمی‌توان").
     // `affixed`: a word the list lacks is known where it holds the word's stem before a final ی or
-    // after the ن of a negative verb (knows()).
+    // after the ن of a negative verb (knows()). `aspellLanguage`: a second list, aspell's of that
+    // language ("fa": Debian's aspell-fa), whose words are known too; empty: none.
     Lexicon(const std::string& affix, const std::string& dictionary, bool markedHeh = true,
-            bool lookAlike = true, bool wholeOverParts = true, bool affixed = true);
+            bool lookAlike = true, bool wholeOverParts = true, bool affixed = true,
+            const std::string& aspellLanguage = {});
     ~Lexicon();
     Lexicon(const Lexicon&) = delete;
     Lexicon& operator=(const Lexicon&) = delete;
 
-    bool ready() const { return m_hunspell != nullptr; }
+    bool ready() const;
 
     // Whether the list knows the word, looked up as the list spells: without the hamza of "هٔ",
     // and part by part where U+200C joins parts it knows. Where `affixed`, a part is known by its
@@ -63,6 +67,8 @@ public:
 
 private:
     bool knowsPart(std::u32string_view part) const;
+    // Whether either list holds the word as spelled.
+    bool listed(std::u32string_view word) const;
     // The one reading of `others` the list knows that changes at most two letters of `word`;
     // empty where none or several.
     std::u32string knownOtherReading(const std::u32string& word,
@@ -73,6 +79,7 @@ private:
                                                const std::function<std::u32string(std::size_t)>& lettersAt,
                                                bool whole = false) const;
     std::unique_ptr<Hunspell> m_hunspell;
+    std::unique_ptr<AspellList> m_aspell;
     bool m_markedHeh = true;
     bool m_lookAlike = true;
     bool m_wholeOverParts = true;

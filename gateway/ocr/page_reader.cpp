@@ -149,11 +149,15 @@ struct PageReader::Impl {
         if (options.lexicon && options.engineChoices)
             primary->keepChoices();
         if (options.lexicon) {
-            lexicon = std::make_unique<Lexicon>(options.lexiconAffix, options.lexiconDictionary,
-                                                options.markedHeh, options.lookAlikeLetters,
-                                                options.wholeSpellingOverParts, options.affixedWords);
+            lexicon = std::make_unique<Lexicon>(
+                options.lexiconAffix, options.lexiconDictionary, options.markedHeh, options.lookAlikeLetters,
+                options.wholeSpellingOverParts, options.affixedWords, options.lexiconAspellLanguage);
             if (!lexicon->ready()) {
-                loadError = "the word list " + options.lexiconDictionary + " could not be loaded";
+                loadError = "the word list " + options.lexiconDictionary +
+                            (options.lexiconAspellLanguage.empty()
+                                 ? std::string()
+                                 : " or aspell's \"" + options.lexiconAspellLanguage + "\" list") +
+                            " could not be loaded";
                 return false;
             }
         }

@@ -89,6 +89,9 @@ struct ReaderOptions {
     bool markedHeh = true;
     std::string lexiconAffix = "/usr/share/hunspell/fa_IR.aff";
     std::string lexiconDictionary = "/usr/share/hunspell/fa_IR.dic";
+    // A second list whose words are known too: aspell's of this language (Debian's aspell-fa
+    // holds words myspell-fa lacks: "نویسه", "فرایند", "پشتیبانی"); empty: none.
+    std::string lexiconAspellLanguage = "fa";
     // Where the engine's mean confidence in a page's reading is under unsurePageConfidence, the
     // page is prepared again (grey where it was thresholded, the scale times retryScaleUp and
     // retryScaleDown) and read again; the reading with the most characters the engine is sure

@@ -127,6 +127,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "affixedWords", options.affixedWords);
     take(section, "lexiconAffix", options.lexiconAffix);
     take(section, "lexiconDictionary", options.lexiconDictionary);
+    take(section, "lexiconAspellLanguage", options.lexiconAspellLanguage);
     take(section, "unsurePageConfidence", options.unsurePageConfidence, 0, 100);
     take(section, "retryScaleUp", options.retryScaleUp, 1, 4);
     take(section, "retryScaleDown", options.retryScaleDown, 0.25, 1);

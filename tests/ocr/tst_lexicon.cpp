@@ -64,6 +64,34 @@ private slots:
         QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString())), expected);
     }
 
+    // Debian's aspell-fa holds words myspell-fa lacks ("نویسه", "فرایند"): with it as a second
+    // list their misreadings are corrected; myspell-fa alone leaves them.
+    void knowsTheSecondListsWords_data() {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("withoutSecondList");
+        QTest::newRow("noon read as teh") << u"تویسه"_s << u"نویسه"_s << u"تویسه"_s;
+        QTest::newRow("noon read as teh, inside a word") << u"فرایتد"_s << u"فرایند"_s << u"فرایتد"_s;
+        QTest::newRow("feh read as qaf") << u"قرایند"_s << u"فرایند"_s << u"قرایند"_s;
+        QTest::newRow("known to neither: stays") << u"تقشک"_s << u"تقشک"_s << u"تقشک"_s;
+    }
+    void knowsTheSecondListsWords() {
+        QFETCH(QString, reading);
+        QFETCH(QString, expected);
+        QFETCH(QString, withoutSecondList);
+        const Lexicon both("/usr/share/hunspell/fa_IR.aff", "/usr/share/hunspell/fa_IR.dic", true, true, true,
+                           true, "fa");
+        QVERIFY(both.ready());
+        QCOMPARE(QString::fromStdString(both.corrected(reading.toStdString())), expected);
+        QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString())), withoutSecondList);
+    }
+
+    void missingSecondListIsNotReady() {
+        const Lexicon lexicon("/usr/share/hunspell/fa_IR.aff", "/usr/share/hunspell/fa_IR.dic", true, true,
+                              true, true, "no-such-language");
+        QVERIFY(!lexicon.ready());
+    }
+
     // The list holds "پشتیبان" and "ساخته" but not "پشتیبانی" or "نساخته": known by their stems,
     // such words read right stay and their misreadings are corrected; without that the misreadings
     // stayed.

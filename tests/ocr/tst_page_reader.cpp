@@ -291,13 +291,13 @@ private slots:
         QTest::newRow("look-alike-letter")
             << u"شکست در تکرار شرح‌دهندهٔ پرونده برای فرایند فرزند (OI)"_s
             << freeFarsi << 11 << u"alike"_s << u"شکست در تکرار"_s;
-        // fas reads "یشتیبانی تمی‌شود" and "خطاب"; the list holds "پشتیبان" and
-        // "خطا", not the words with their final ی.
+        // fas reads "یشتیبانی تمی‌شود" and "بدارد"; the lists hold "می‌شود" and
+        // "دارد", not the negative verbs, and myspell-fa holds "پشتیبان", not "پشتیبانی".
         QTest::newRow("stem-before-yeh")
             << u"تنظیم کردن مشخصه پرچم پشتیبانی نمی‌شود"_s << sans << 12
             << u"stems"_s << u"پشتیبانی نمی‌شود"_s;
-        QTest::newRow("stem-before-ezafe-yeh")
-            << u"ناتوان در دریافت خطای درانتظار:"_s << naskh << 13 << u"stems"_s << u"خطای"_s;
+        QTest::newRow("stem-after-noon")
+            << u"هیچ شمایی چون «رمزنگاری» وجود ندارد"_s << naskh << 12 << u"stems"_s << u"وجود ندارد"_s;
         QTest::newRow("comma-by-height") << u"نام خانواده قلم، مثلا ترافیک، تیتر، نازنین"_s << sans << 14
                                          << u"comma"_s << u"قلم، مثلا ترافیک، تیتر، نازنین"_s;
         QTest::newRow("comma-by-height-last-period-stays")
@@ -744,6 +744,12 @@ private slots:
         QVERIFY(!reader.ready());
         QVERIFY2(QString::fromStdString(reader.loadError()).contains(u"no-such.dic"_s),
                  reader.loadError().c_str());
+        options = ReaderOptions{};
+        options.lexiconAspellLanguage = "no-such-language";
+        PageReader withoutAspell(options);
+        QVERIFY(!withoutAspell.ready());
+        QVERIFY2(QString::fromStdString(withoutAspell.loadError()).contains(u"no-such-language"_s),
+                 withoutAspell.loadError().c_str());
     }
 
     void reportsMissingModels_data() {

@@ -32,6 +32,7 @@ private slots:
     void takesEveryKindOfMember() {
         const ReaderOptions options = ReaderOptions::fromJson(nlohmann::json::parse(R"({
             "tessdataDir": "/opt/models", "primaryModel": "fas+eng", "secondReadingModels": ["eng"],
+            "lexiconAspellLanguage": "",
             "sureConfidence": 60, "targetXHeight": 24.5, "maxPreparedPixels": 1000000,
             "deskew": false, "zwnjBeforePluralSuffix": true, "persianDigits": false,
             "latinRuns": false, "latinOverPersianNumber": 90, "latinOneDigitWidth": 2, "latinOverLatinDigits": 30,
@@ -49,6 +50,7 @@ private slots:
             "persianCommaByHeight": false, "voteLines": false, "voteScales": [1, 1.5], "voteUnderConfidence": 101,
             "fillTurnedCorners": false })"));
         QCOMPARE(options.tessdataDir, std::string("/opt/models"));
+        QVERIFY(options.lexiconAspellLanguage.empty());
         QCOMPARE(options.primaryModel, std::string("fas+eng"));
         QCOMPARE(options.secondReadingModels, std::vector<std::string>{"eng"});
         QCOMPARE(options.sureConfidence, 60.0f);
