@@ -48,13 +48,27 @@ bool sideBySide(const LineBox& a, const LineBox& b, double maxGap) {
 
 std::vector<std::vector<std::size_t>> piecesOfOneLine(const std::vector<LineBox>& lines, double maxGap) {
     std::vector<std::vector<std::size_t>> groups;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        if (!sideBySide(lines[i - 1], lines[i], maxGap))
+    std::vector<std::size_t> group;
+    LineBox box;
+    const auto close = [&] {
+        if (group.size() > 1)
+            groups.push_back(group);
+        group.clear();
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // Against the row so far: a dot the layout took for a line of its own stands beside
+        // its neighbours' box, not beside each of them.
+        if (!group.empty() && sideBySide(box, lines[i], maxGap)) {
+            group.push_back(i);
+            box = {std::min(box.left, lines[i].left), std::min(box.top, lines[i].top),
+                   std::max(box.right, lines[i].right), std::max(box.bottom, lines[i].bottom)};
             continue;
-        if (groups.empty() || groups.back().back() != i - 1)
-            groups.push_back({i - 1});
-        groups.back().push_back(i);
+        }
+        close();
+        group.push_back(i);
+        box = lines[i];
     }
+    close();
     return groups;
 }
 

@@ -22,12 +22,13 @@ struct LineBox {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// The lines, in the engine's order, that its layout cut out of one line of text: neighbours in
-// that order standing side by side on one row (each covers at least half of the lower one's
-// height) with a gap of at most `maxGap` times the taller one's height between them. In a
-// picture of a single small line the layout can take each word for a block of its own. Each
-// group holds two lines or more, their indices in order. Lines of columns side by side are no
-// neighbours in the engine's order: it reads a column to its end first.
+// The lines, in the engine's order, that its layout cut out of one line of text: each in turn
+// standing side by side with the box of the ones before it on one row (either covers at least
+// half of the lower one's height), a gap of at most `maxGap` times the taller one's height
+// between them. In a picture of a single small line the layout can take each word, and a dot,
+// for a block of its own. Each group holds two lines or more, their indices in order. Lines of
+// columns side by side are no neighbours in the engine's order: it reads a column to its end
+// first.
 std::vector<std::vector<std::size_t>> piecesOfOneLine(const std::vector<LineBox>& lines, double maxGap);
 
 } // namespace scanvo::ocr

@@ -51,12 +51,13 @@ struct ReaderOptions {
     bool recoverMissedLines = true;
     float missedLineConfidence = 20.0f;
     // Lines that the layout cut out of one line of text (side by side on one row, a gap of at
-    // most linePieceGap times their height between them: line_alignment.h) read again as one
+    // most linePieceGap times their height: line_alignment.h; one read single lines of some
+    // typefaces as two where the layout dropped a word between pieces) read again as one
     // line inside their boxes: in a picture of one small line the layout takes words for
     // blocks, and each block read again with the room around it took in its neighbours' letters
     // ("هیچ شمایی چون "ره", "مایی چون", "جو «رمزنگا" for one line).
     bool joinLinePieces = true;
-    double linePieceGap = 1.0;
+    double linePieceGap = 2.0;
     // Words put in the order a reader reads the line, from where they sit on it.
     bool logicalLineOrder = true;
     // A line that starts with a Latin word at the left edge of a block of right-aligned lines is

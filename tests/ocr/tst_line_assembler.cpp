@@ -107,6 +107,10 @@ private slots:
         QTest::newRow("two lines each cut in two")
             << QList<int>{300, 10, 400, 40, 200, 10, 290, 40, 300, 50, 400, 80, 200, 50, 290, 80}
             << u"0-1 2-3"_s;
+        QTest::newRow("a dot between two pieces, beside their box, not below the first")
+            << QList<int>{300, 10, 400, 40, 280, 10, 284, 14, 200, 20, 275, 40} << u"0-2"_s;
+        QTest::newRow("a piece inside the box of the row so far")
+            << QList<int>{100, 10, 400, 40, 300, 12, 350, 38, 150, 15, 200, 40} << u"0-2"_s;
         QTest::newRow("a column's lines are no neighbours of the other column's")
             << QList<int>{300, 10, 400, 40, 300, 50, 400, 80, 200, 10, 290, 40} << QString();
     }

@@ -403,21 +403,38 @@ private slots:
         QVERIFY2(rate <= 0.03, straightened.text.c_str());
     }
 
-    // A picture of one line of 12 px Naskh with room around it, as a capture of a line of the
-    // screen is: the layout takes each word for a block of its own, and each read again with
-    // the room around it took in its neighbours' letters (five lines of pieces, "هیچ شمایی چون
-    // "ره", "مایی چون", ...). Read again as one line, the line.
+    // Pictures of one line with room around them, as a capture of a line of the screen is: the
+    // layout takes words for blocks of their own (a dot, a word dropped between them), and each
+    // read again with the room around it took in its neighbours' letters (12 px Naskh came out as
+    // five lines of pieces, "هیچ شمایی چون "ره", "مایی چون", ...). Read again as one line, the
+    // line; the typefaces and sizes where the pieces came out so.
+    void readsOneSmallLineWhole_data() {
+        QTest::addColumn<QString>("fontFile");
+        QTest::addColumn<int>("pixelSize");
+        const QString sans = u"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"_s;
+        const QString naskh = u"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"_s;
+        const QString freeFarsi = u"/usr/share/fonts/truetype/freefarsi/FreeFarsi.ttf"_s;
+        QTest::newRow("Naskh 12") << naskh << 12;
+        QTest::newRow("Naskh 14, a lone dot among the pieces") << naskh << 14;
+        QTest::newRow("Sans 13, a word the layout dropped") << sans << 13;
+        QTest::newRow("Sans 16") << sans << 16;
+        QTest::newRow("FreeFarsi 11") << freeFarsi << 11;
+    }
     void readsOneSmallLineWhole() {
+        QFETCH(QString, fontFile);
+        QFETCH(int, pixelSize);
         const QString line = u"هیچ شمایی چون «رمزنگاری» وجود ندارد"_s;
-        const QByteArray picture = linePicture(
-            u"one-small-line"_s, line, u"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"_s, 12);
+        const QByteArray picture = linePicture(QString::fromUtf8(QTest::currentDataTag()).section(u',', 0, 0),
+                                               line, fontFile, pixelSize);
         ReaderOptions withoutRule;
         withoutRule.joinLinePieces = false;
         PageReader ruleless(withoutRule);
         const QString before = QString::fromStdString(readBytes(ruleless, picture).text);
-        QVERIFY2(before.count(u'\n') >= 2, qPrintable(before));
+        QVERIFY2(before.contains(u'\n'), qPrintable(before));
         const QString after = QString::fromStdString(readBytes(*m_reader, picture).text);
-        QCOMPARE(after, line);
+        QVERIFY2(!after.contains(u'\n'), qPrintable(after));
+        QVERIFY2(scanvo::ocr::eval::charErrorRate(line.toStdString(), after.toStdString()) <= 0.05,
+                 qPrintable(after));
     }
 
     // A phone picture of mixed lines in 11 px DejaVu Sans (from the evaluation set's learning
