@@ -17,6 +17,8 @@ private:
     std::unique_ptr<Lexicon> m_byPartsLexicon;
     // Without stems known before a final yeh and after a negative verb's noon.
     std::unique_ptr<Lexicon> m_unaffixedLexicon;
+    // With aspell-fa as a second list.
+    std::unique_ptr<Lexicon> m_aspellLexicon;
 
 private slots:
     void initTestCase() {
@@ -29,6 +31,9 @@ private slots:
                                                      "/usr/share/hunspell/fa_IR.dic", true, true, false);
         m_unaffixedLexicon = std::make_unique<Lexicon>(
             "/usr/share/hunspell/fa_IR.aff", "/usr/share/hunspell/fa_IR.dic", true, true, true, false);
+        m_aspellLexicon = std::make_unique<Lexicon>(
+            "/usr/share/hunspell/fa_IR.aff", "/usr/share/hunspell/fa_IR.dic", true, true, true, true, "fa");
+        QVERIFY(m_aspellLexicon->ready());
     }
 
     void corrects_data() {
@@ -64,54 +69,48 @@ private slots:
         QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString())), expected);
     }
 
-    // Debian's aspell-fa holds words myspell-fa lacks ("نویسه", "فرایند"): with it as a second
-    // list their misreadings are corrected; myspell-fa alone leaves them.
-    void knowsTheSecondListsWords_data() {
+    // Words the lists lack as read, with each way the lexicon knows more words and without it:
+    // "stems", the list holds "پشتیبان" and "ساخته" but not "پشتیبانی" or "نساخته", known by their
+    // stems; "aspell", Debian's aspell-fa holds words myspell-fa lacks ("نویسه", "فرایند"). Such
+    // words read right stay and their misreadings are corrected; without it the misreadings stay.
+    void knowsMoreWords_data() {
+        QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("reading");
         QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("withoutSecondList");
-        QTest::newRow("noon read as teh") << u"تویسه"_s << u"نویسه"_s << u"تویسه"_s;
-        QTest::newRow("noon read as teh, inside a word") << u"فرایتد"_s << u"فرایند"_s << u"فرایتد"_s;
-        QTest::newRow("feh read as qaf") << u"قرایند"_s << u"فرایند"_s << u"قرایند"_s;
-        QTest::newRow("known to neither: stays") << u"تقشک"_s << u"تقشک"_s << u"تقشک"_s;
+        QTest::addColumn<QString>("without");
+        QTest::newRow("yeh after a noun") << u"stems"_s << u"پشتییانی"_s << u"پشتیبانی"_s << u"پشتییانی"_s;
+        QTest::newRow("yeh after a noun, noon as teh")
+            << u"stems"_s << u"پشتیباتی"_s << u"پشتیبانی"_s << u"پشتیباتی"_s;
+        QTest::newRow("ezafe yeh after a vowel")
+            << u"stems"_s << u"راهتمای"_s << u"راهنمای"_s << u"راهتمای"_s;
+        QTest::newRow("negative verb") << u"stems"_s << u"تساخته"_s << u"نساخته"_s << u"تساخته"_s;
+        QTest::newRow("negative verb, inside guillemets")
+            << u"stems"_s << u"«تساخته»"_s << u"«نساخته»"_s << u"«تساخته»"_s;
+        QTest::newRow("negative verb read right")
+            << u"stems"_s << u"نتوانست"_s << u"نتوانست"_s << u"نتوانست"_s;
+        QTest::newRow("second list: noon read as teh")
+            << u"aspell"_s << u"تویسه"_s << u"نویسه"_s << u"تویسه"_s;
+        QTest::newRow("second list: noon read as teh, inside a word")
+            << u"aspell"_s << u"فرایتد"_s << u"فرایند"_s << u"فرایتد"_s;
+        QTest::newRow("second list: feh read as qaf")
+            << u"aspell"_s << u"قرایند"_s << u"فرایند"_s << u"قرایند"_s;
+        QTest::newRow("known to neither list: stays") << u"aspell"_s << u"تقشک"_s << u"تقشک"_s << u"تقشک"_s;
     }
-    void knowsTheSecondListsWords() {
+    void knowsMoreWords() {
+        QFETCH(QString, way);
         QFETCH(QString, reading);
         QFETCH(QString, expected);
-        QFETCH(QString, withoutSecondList);
-        const Lexicon both("/usr/share/hunspell/fa_IR.aff", "/usr/share/hunspell/fa_IR.dic", true, true, true,
-                           true, "fa");
-        QVERIFY(both.ready());
-        QCOMPARE(QString::fromStdString(both.corrected(reading.toStdString())), expected);
-        QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString())), withoutSecondList);
+        QFETCH(QString, without);
+        const Lexicon& with = way == u"stems" ? *m_lexicon : *m_aspellLexicon;
+        const Lexicon& lacking = way == u"stems" ? *m_unaffixedLexicon : *m_lexicon;
+        QCOMPARE(QString::fromStdString(with.corrected(reading.toStdString())), expected);
+        QCOMPARE(QString::fromStdString(lacking.corrected(reading.toStdString())), without);
     }
 
     void missingSecondListIsNotReady() {
         const Lexicon lexicon("/usr/share/hunspell/fa_IR.aff", "/usr/share/hunspell/fa_IR.dic", true, true,
                               true, true, "no-such-language");
         QVERIFY(!lexicon.ready());
-    }
-
-    // The list holds "پشتیبان" and "ساخته" but not "پشتیبانی" or "نساخته": known by their stems,
-    // such words read right stay and their misreadings are corrected; without that the misreadings
-    // stayed.
-    void knowsStems_data() {
-        QTest::addColumn<QString>("reading");
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("withoutStems");
-        QTest::newRow("yeh after a noun") << u"پشتییانی"_s << u"پشتیبانی"_s << u"پشتییانی"_s;
-        QTest::newRow("yeh after a noun, noon as teh") << u"پشتیباتی"_s << u"پشتیبانی"_s << u"پشتیباتی"_s;
-        QTest::newRow("ezafe yeh after a vowel") << u"راهتمای"_s << u"راهنمای"_s << u"راهتمای"_s;
-        QTest::newRow("negative verb") << u"تساخته"_s << u"نساخته"_s << u"تساخته"_s;
-        QTest::newRow("negative verb, inside guillemets") << u"«تساخته»"_s << u"«نساخته»"_s << u"«تساخته»"_s;
-        QTest::newRow("negative verb read right") << u"نتوانست"_s << u"نتوانست"_s << u"نتوانست"_s;
-    }
-    void knowsStems() {
-        QFETCH(QString, reading);
-        QFETCH(QString, expected);
-        QFETCH(QString, withoutStems);
-        QCOMPARE(QString::fromStdString(m_lexicon->corrected(reading.toStdString())), expected);
-        QCOMPARE(QString::fromStdString(m_unaffixedLexicon->corrected(reading.toStdString())), withoutStems);
     }
 
     // "ابژار": the list knows both "ابزار" and "ابرار"; the engine's other readings of the
