@@ -46,27 +46,26 @@ bool sideBySide(const LineBox& a, const LineBox& b, double maxGap) {
 
 } // namespace
 
-std::vector<std::vector<std::size_t>> piecesOfOneLine(const std::vector<LineBox>& lines, double maxGap) {
-    std::vector<std::vector<std::size_t>> groups;
-    std::vector<std::size_t> group;
-    LineBox box;
+std::vector<LinePieces> piecesOfOneLine(const std::vector<LineBox>& lines, double maxGap) {
+    std::vector<LinePieces> groups;
+    if (lines.empty())
+        return groups;
+    LinePieces row{0, 0, lines.front()};
     const auto close = [&] {
-        if (group.size() > 1)
-            groups.push_back(group);
-        group.clear();
+        if (row.last > row.first)
+            groups.push_back(row);
     };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = 1; i < lines.size(); ++i) {
         // Against the row so far: a dot the layout took for a line of its own stands beside
         // its neighbours' box, not beside each of them.
-        if (!group.empty() && sideBySide(box, lines[i], maxGap)) {
-            group.push_back(i);
-            box = {std::min(box.left, lines[i].left), std::min(box.top, lines[i].top),
-                   std::max(box.right, lines[i].right), std::max(box.bottom, lines[i].bottom)};
+        if (sideBySide(row.box, lines[i], maxGap)) {
+            row.box = {std::min(row.box.left, lines[i].left), std::min(row.box.top, lines[i].top),
+                       std::max(row.box.right, lines[i].right), std::max(row.box.bottom, lines[i].bottom)};
+            row.last = i;
             continue;
         }
         close();
-        group.push_back(i);
-        box = lines[i];
+        row = {i, i, lines[i]};
     }
     close();
     return groups;

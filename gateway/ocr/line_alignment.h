@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace scanvo::ocr {
@@ -26,9 +27,13 @@ struct LineBox {
 // standing side by side with the box of the ones before it on one row (either covers at least
 // half of the lower one's height), a gap of at most `maxGap` times the taller one's height
 // between them. In a picture of a single small line the layout can take each word, and a dot,
-// for a block of its own. Each group holds two lines or more, their indices in order. Lines of
-// columns side by side are no neighbours in the engine's order: it reads a column to its end
-// first.
-std::vector<std::vector<std::size_t>> piecesOfOneLine(const std::vector<LineBox>& lines, double maxGap);
+// for a block of its own. Each group holds two lines or more, from `first` to `last` in that
+// order, and `box` reaches over them all. Lines of columns side by side are no neighbours in the
+// engine's order: it reads a column to its end first.
+struct LinePieces {
+    std::size_t first = 0, last = 0;
+    LineBox box;
+};
+std::vector<LinePieces> piecesOfOneLine(const std::vector<LineBox>& lines, double maxGap);
 
 } // namespace scanvo::ocr

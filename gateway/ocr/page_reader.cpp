@@ -43,6 +43,15 @@ std::string_view trimmed(std::string_view line) {
     return line;
 }
 
+// A line's box with the room it is read again in: half its height at each end, a quarter above
+// and below, within the page.
+LineBox roomAround(const LineBox& line, Pix* page) {
+    const int height = std::max(1, line.bottom - line.top);
+    return {std::max(0, line.left - height / 2), std::max(0, line.top - height / 4),
+            std::min(static_cast<int>(pixGetWidth(page)), line.right + height / 2),
+            std::min(static_cast<int>(pixGetHeight(page)), line.bottom + height / 4)};
+}
+
 // The engine's plain text as lines, with no confidence of their own.
 std::vector<PageLine> splitLines(std::string_view raw) {
     std::vector<PageLine> lines;
@@ -198,18 +207,13 @@ struct PageReader::Impl {
     // letters than Latin ones is read again in Persian (persianLinesStayPersian).
     RecognisedLine reread(const RecognisedLine& first, Pix* page) {
         RecognisedLine best = first;
-        const int pageWidth = static_cast<int>(pixGetWidth(page));
-        const int pageHeight = static_cast<int>(pixGetHeight(page));
-        const int lineHeight = std::max(1, first.bottom - first.top);
-        const int left = std::max(0, first.left - lineHeight / 2);
-        const int top = std::max(0, first.top - lineHeight / 4);
-        const int right = std::min(pageWidth, first.right + lineHeight / 2);
-        const int bottom = std::min(pageHeight, first.bottom + lineHeight / 4);
+        const LineBox area = roomAround({first.left, first.top, first.right, first.bottom}, page);
         const std::string given = wordsAsGiven(first.words);
         const bool persianLetters =
             options.persianLinesStayPersian && directionOf(decodeUtf8(given)) == TextDirection::RightToLeft;
         for (ModelEngine* engine : enginesFor(looksLatin(given) && !persianLetters)) {
-            RecognisedLine candidate = engine->readLine(left, top, right - left, bottom - top);
+            RecognisedLine candidate =
+                engine->readLine(area.left, area.top, area.right - area.left, area.bottom - area.top);
             if (!candidate.words.empty() && candidate.confidence > best.confidence)
                 best = std::move(candidate);
             if (best.confidence >= options.sureConfidence)
@@ -560,28 +564,16 @@ struct PageReader::Impl {
         std::vector<LineBox> boxes;
         for (const RecognisedLine& line : lines)
             boxes.push_back({line.left, line.top, line.right, line.bottom});
-        const auto groups = piecesOfOneLine(boxes, options.linePieceGap);
-        const int pageWidth = static_cast<int>(pixGetWidth(page));
-        const int pageHeight = static_cast<int>(pixGetHeight(page));
+        const std::vector<LinePieces> groups = piecesOfOneLine(boxes, options.linePieceGap);
         // From the last group back, so that the indices of the earlier ones stay right.
         for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
-            LineBox box = boxes[group->front()];
-            for (std::size_t i : *group) {
-                box.left = std::min(box.left, boxes[i].left);
-                box.top = std::min(box.top, boxes[i].top);
-                box.right = std::max(box.right, boxes[i].right);
-                box.bottom = std::max(box.bottom, boxes[i].bottom);
-            }
-            const int height = std::max(1, box.bottom - box.top);
-            const int left = std::max(0, box.left - height / 2);
-            const int top = std::max(0, box.top - height / 4);
-            const int right = std::min(pageWidth, box.right + height / 2);
-            const int bottom = std::min(pageHeight, box.bottom + height / 4);
-            RecognisedLine whole = primary->readLine(left, top, right - left, bottom - top);
+            const LineBox area = roomAround(group->box, page);
+            RecognisedLine whole =
+                primary->readLine(area.left, area.top, area.right - area.left, area.bottom - area.top);
             if (whole.words.empty())
                 continue;
-            const auto first = lines.begin() + static_cast<std::ptrdiff_t>(group->front());
-            const auto last = lines.begin() + static_cast<std::ptrdiff_t>(group->back()) + 1;
+            const auto first = lines.begin() + static_cast<std::ptrdiff_t>(group->first);
+            const auto last = lines.begin() + static_cast<std::ptrdiff_t>(group->last) + 1;
             *first = std::move(whole);
             lines.erase(first + 1, last);
         }

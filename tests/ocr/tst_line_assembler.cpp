@@ -121,8 +121,8 @@ private slots:
         for (qsizetype i = 0; i + 3 < boxes.size(); i += 4)
             lines.push_back({boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]});
         QStringList found;
-        for (const auto& group : scanvo::ocr::piecesOfOneLine(lines, 1.0))
-            found << u"%1-%2"_s.arg(group.front()).arg(group.back());
+        for (const scanvo::ocr::LinePieces& group : scanvo::ocr::piecesOfOneLine(lines, 1.0))
+            found << u"%1-%2"_s.arg(group.first).arg(group.last);
         QCOMPARE(found.join(u' '), expected);
     }
 };
