@@ -168,6 +168,7 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.lexiconAspellLanguage.clear();
     step.latinRule.edgeMarksInLineOrder = false;
     step.latinRule.capitalIAmongCapitals = false;
+    step.latinRule.capitalIBeforeCapitals = false;
     step.latinRule.endMarksFromPersian = false;
     step.leftAlignedLinesLeftToRight = false;
     step.markedHeh = false;
@@ -280,8 +281,10 @@ void addPipelineRows(std::vector<Row>& rows) {
         [](ReaderOptions& o) { o.joinLinePieces = true; });
     add("names eng reads over misread Latin words, from 0",
         [](ReaderOptions& o) { o.latinRule.namesOverMisreadLatin = true; });
-    add("word list: aspell-fa's words as well (= the defaults)",
+    add("word list: aspell-fa's words as well",
         [&](ReaderOptions& o) { o.lexiconAspellLanguage = full.lexiconAspellLanguage; });
+    add("a one or small l before a name's capitals read by eng as I (= the defaults)",
+        [](ReaderOptions& o) { o.latinRule.capitalIBeforeCapitals = true; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;
@@ -375,6 +378,8 @@ void addPipelineRows(std::vector<Row>& rows) {
             [](ReaderOptions& o) { o.latinRule.edgeMarksInLineOrder = false; });
     variant("without a small l among capitals as I",
             [](ReaderOptions& o) { o.latinRule.capitalIAmongCapitals = false; });
+    variant("without a one or small l before capitals as I",
+            [](ReaderOptions& o) { o.latinRule.capitalIBeforeCapitals = false; });
     variant("without the marks ending a run's Persian reading",
             [](ReaderOptions& o) { o.latinRule.endMarksFromPersian = false; });
     variant("without left-aligned lines read left to right",

@@ -199,6 +199,21 @@ std::string capitalIAmongCapitals(std::string_view word) {
     return encodeUtf8(text);
 }
 
+std::string capitalIBeforeCapitals(std::string_view word) {
+    const std::u32string core = coreOf(word);
+    if (core.size() < 4 || std::u32string_view(U"1l|").find(core.front()) == std::u32string_view::npos)
+        return std::string(word);
+    const auto lower = std::find_if(core.begin() + 1, core.end(), isAsciiLower);
+    const bool shape = lower - core.begin() >= 3 && lower != core.end() &&
+                       std::all_of(core.begin() + 1, lower, isAsciiUpper) &&
+                       std::all_of(lower, core.end(), isAsciiLower);
+    if (!shape)
+        return std::string(word);
+    std::u32string text = withoutBidiMarks(word);
+    text[text.find(core)] = U'I';
+    return encodeUtf8(text);
+}
+
 bool isDigitsWhereNoNumberFits(const std::vector<RecognisedWord>& persian) {
     if (persian.empty())
         return false;

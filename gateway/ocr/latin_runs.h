@@ -80,6 +80,12 @@ std::string callAsWritten(std::string_view word);
 // eng reads I as l beside capitals); any other word as it is.
 std::string capitalIAmongCapitals(std::string_view word);
 
+// A word of a "1", "l" or "|" and then two capitals or more and small letters, and nothing else
+// (marks around it aside), with its first letter as a capital I ("1OBuffer", "lOBuffer" for
+// "IOBuffer": eng reads the I before capitals as one of those); any other word as it is. A number's
+// unit stays: "1GB", "1Gbps".
+std::string capitalIBeforeCapitals(std::string_view word);
+
 // Whether the Persian reading of a run is digits where no Persian number stands: every word holds
 // a digit and no Persian letter, and each holds an ASCII digit (the Persian model writes Persian
 // numbers in Persian digits), or "()" ("۲۳۲۲۲۵۳()" for "mmap()").
@@ -163,6 +169,9 @@ struct LatinRunRule {
     // A small l among capitals in a word the Latin model read is a capital I
     // (capitalIAmongCapitals).
     bool capitalIAmongCapitals = true;
+    // A "1", "l" or "|" before the capitals of a name the Latin model read over a run is a capital
+    // I, before the reading is judged (capitalIBeforeCapitals).
+    bool capitalIBeforeCapitals = true;
     // Where the Latin model's reading of a run is not taken and its one word is a Latin word glued
     // to Persian letters (splitGluedWord), the word's other part alone is read by the Latin model
     // and taken where every word of that reading has the shape of a name (hasIdentifierShape)

@@ -342,6 +342,10 @@ struct PageReader::Impl {
                     readsAsLetters(wordsAsGiven(unquoted->words)))
                     reading = *unquoted;
             }
+            if (options.latinRule.capitalIBeforeCapitals) {
+                for (RecognisedWord& word : reading.words)
+                    word.text = capitalIBeforeCapitals(word.text);
+            }
             const int lineHeight = line.bottom - line.top;
             bool preferred = preferLatinReading(persian, reading.words, options.latinRule, lineHeight);
             // The engine's box of a misread word may reach over its Persian neighbours, which the

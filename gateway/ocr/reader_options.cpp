@@ -158,6 +158,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "latinEdgeMarksInLineOrder", options.latinRule.edgeMarksInLineOrder);
     take(section, "latinEndMarksFromPersian", options.latinRule.endMarksFromPersian);
     take(section, "latinCapitalIAmongCapitals", options.latinRule.capitalIAmongCapitals);
+    take(section, "latinCapitalIBeforeCapitals", options.latinRule.capitalIBeforeCapitals);
     take(section, "recoverMissedLines", options.recoverMissedLines);
     take(section, "missedLineConfidence", options.missedLineConfidence, 0, 100);
 

@@ -207,20 +207,33 @@ private slots:
         QCOMPARE(textsOf(words), expected);
     }
 
-    void readsSmallLAmongCapitalsAsI_data() {
+    // A small l among capitals, and a one, small l or bar before them in a name.
+    void readsCapitalI_data() {
         QTest::addColumn<QString>("latin");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("between brackets") << u"(Ol)"_s << u"(OI)"_s;
-        QTest::newRow("several") << u"PlXlE"_s << u"PIXIE"_s;
-        QTest::newRow("another small letter") << u"Glcon"_s << u"Glcon"_s;
-        QTest::newRow("a digit beside it") << u"Cl1"_s << u"Cl1"_s;
-        QTest::newRow("no capital") << u"ls"_s << u"ls"_s;
-        QTest::newRow("capitals alone") << u"OH:"_s << u"OH:"_s;
+        QTest::newRow("among: between brackets") << u"(Ol)"_s << u"(OI)"_s;
+        QTest::newRow("among: several") << u"PlXlE"_s << u"PIXIE"_s;
+        QTest::newRow("among: another small letter") << u"Glcon"_s << u"Glcon"_s;
+        QTest::newRow("among: a digit beside it") << u"Cl1"_s << u"Cl1"_s;
+        QTest::newRow("among: no capital") << u"ls"_s << u"ls"_s;
+        QTest::newRow("among: capitals alone") << u"OH:"_s << u"OH:"_s;
+        QTest::newRow("before: a one") << u"1OBuffer"_s << u"IOBuffer"_s;
+        QTest::newRow("before: a small l, quoted") << u"«lOChannel»:"_s << u"«IOChannel»:"_s;
+        QTest::newRow("before: a bar") << u"|OBuffer"_s << u"IOBuffer"_s;
+        QTest::newRow("before: a unit of one capital") << u"1Gbps"_s << u"1Gbps"_s;
+        QTest::newRow("before: a unit of capitals") << u"1GB"_s << u"1GB"_s;
+        QTest::newRow("before: a digit after the capitals") << u"1OBuf2"_s << u"1OBuf2"_s;
+        QTest::newRow("before: a small word") << u"lOBs"_s << u"IOBs"_s;
+        QTest::newRow("before: a word that starts with a small l") << u"lights"_s << u"lights"_s;
     }
-    void readsSmallLAmongCapitalsAsI() {
+    void readsCapitalI() {
         QFETCH(QString, latin);
         QFETCH(QString, expected);
-        QCOMPARE(QString::fromStdString(scanvo::ocr::capitalIAmongCapitals(latin.toStdString())), expected);
+        const std::string word = latin.toStdString();
+        const std::string read = QString::fromUtf8(QTest::currentDataTag()).startsWith(u"among"_s)
+                                     ? scanvo::ocr::capitalIAmongCapitals(word)
+                                     : scanvo::ocr::capitalIBeforeCapitals(word);
+        QCOMPARE(QString::fromStdString(read), expected);
     }
 
     // The words beside a run by their boxes, the line's words right to left as the engine gives

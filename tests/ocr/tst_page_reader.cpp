@@ -253,6 +253,8 @@ private slots:
         const QString sans = u"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"_s;
         const QString naskh = u"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"_s;
         const QString freeFarsi = u"/usr/share/fonts/truetype/freefarsi/FreeFarsi.ttf"_s;
+        const QString nazli = u"/usr/share/fonts/truetype/farsiweb/nazli.ttf"_s;
+        const QString dejavu = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
         // The engine's readings without the rules: "۴" for "PCRE", "\"۲" for "PNM", "۲" for "X",
         // "۷" for "Y", "50015۷5" for "SOCKSv5" and "0۲۴8" for "UTF8" (the Latin model unsure of
         // them), "(۱۵۰۰-۱۱۰۰)", "قلم. مثلا ترافیک. تیتر." (the line's last period stays).
@@ -298,6 +300,17 @@ private slots:
             << u"stems"_s << u"پشتیبانی نمی‌شود"_s;
         QTest::newRow("stem-after-noon")
             << u"هیچ شمایی چون «رمزنگاری» وجود ندارد"_s << naskh << 12 << u"stems"_s << u"وجود ندارد"_s;
+        // eng reads the I of "IOBuffer" as a one or a small l ("1OBuffer", "lOBuffer"), the name's
+        // shape lost: over fas's "101301707" not sure enough of it, elsewhere taken as it reads.
+        QTest::newRow("capital-i-before-capitals-nazli")
+            << u"نمی‌توان برای داده‌های IOBuffer حافظه تخصیص داد"_s
+            << nazli << 12 << u"leading"_s << u"IOBuffer"_s;
+        QTest::newRow("capital-i-before-capitals-dejavu")
+            << u"نمی‌توان برای داده‌های IOBuffer حافظه تخصیص داد"_s
+            << dejavu << 14 << u"leading"_s << u"IOBuffer"_s;
+        QTest::newRow("capital-i-before-capitals-sans")
+            << u"نمی‌توان داده‌های IOBuffer را بازتخصیص کرد"_s << sans << 14
+            << u"leading"_s << u"IOBuffer"_s;
         QTest::newRow("comma-by-height") << u"نام خانواده قلم، مثلا ترافیک، تیتر، نازنین"_s << sans << 14
                                          << u"comma"_s << u"قلم، مثلا ترافیک، تیتر، نازنین"_s;
         QTest::newRow("comma-by-height-last-period-stays")
@@ -335,6 +348,8 @@ private slots:
             withoutRule.lookAlikeLetters = false;
         else if (rule == u"stems")
             withoutRule.affixedWords = false;
+        else if (rule == u"leading")
+            withoutRule.latinRule.capitalIBeforeCapitals = false;
         else
             withoutRule.cleanup.persianNumberOrder = false;
         PageReader ruleless(withoutRule);

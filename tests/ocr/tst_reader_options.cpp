@@ -43,7 +43,8 @@ private slots:
             "latinOverCapitalsUnlikeDigits": 45,
             "latinCapitalisedNames": false, "persianLinesStayPersian": false,
             "latinNamesAmongWords": false, "latinDigitsBesideWord": -1, "latinEdgeMarksInLineOrder": false,
-            "latinCapitalIAmongCapitals": false, "latinEndMarksFromPersian": false,
+            "latinCapitalIAmongCapitals": false, "latinCapitalIBeforeCapitals": false,
+            "latinEndMarksFromPersian": false,
             "leftAlignedLinesLeftToRight": false, "wholeSpellingOverParts": false, "affixedWords": false,
             "joinLinePieces": false, "linePieceGap": 0.5, "latinNamesOverMisreadLatin": false,
             "persianNumberOrder": false,
@@ -80,6 +81,7 @@ private slots:
         QCOMPARE(options.latinRule.digitsBesideWord, -1.0);
         QVERIFY(!options.latinRule.edgeMarksInLineOrder);
         QVERIFY(!options.latinRule.capitalIAmongCapitals);
+        QVERIFY(!options.latinRule.capitalIBeforeCapitals);
         QVERIFY(!options.latinRule.endMarksFromPersian);
         QVERIFY(!options.leftAlignedLinesLeftToRight);
         QVERIFY(!options.wholeSpellingOverParts);
