@@ -1,11 +1,14 @@
 // The reader's throughput on the committed test pages, one worker thread: the plain reader
 // (fas+eng as the engine gives it) and the full pipeline, in one run. Pages per second are
 // the "items_per_second" column; the pipeline is to take at most three times the plain reader's
-// time per page. SCANVO_OCR_SET=<folder> reads an evaluation set (scripts/make-ocr-set) instead.
+// time per page. SCANVO_OCR_SET=<folder> reads an evaluation set (scripts/make-ocr-set) instead;
+// SCANVO_OCR_OPTIONS=<json> changes the full pipeline's defaults as the gateway's "ocr" section
+// does, to time a variant.
 #include "ocr/page_reader.h"
 #include "ocr_pages.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 
@@ -44,7 +47,8 @@ void BM_PlainReader(benchmark::State& state) {
     readPages(state, ReaderOptions::plain());
 }
 void BM_FullPipeline(benchmark::State& state) {
-    readPages(state, ReaderOptions{});
+    const char* changes = std::getenv("SCANVO_OCR_OPTIONS");
+    readPages(state, changes ? ReaderOptions::fromJson(nlohmann::json::parse(changes)) : ReaderOptions{});
 }
 
 } // namespace
