@@ -169,6 +169,7 @@ void addPipelineRows(std::vector<Row>& rows) {
     step.latinRule.edgeMarksInLineOrder = false;
     step.latinRule.capitalIAmongCapitals = false;
     step.latinRule.capitalIBeforeCapitals = false;
+    step.latinRule.overAsciiNumber = 60;
     step.latinRule.endMarksFromPersian = false;
     step.leftAlignedLinesLeftToRight = false;
     step.markedHeh = false;
@@ -283,8 +284,10 @@ void addPipelineRows(std::vector<Row>& rows) {
         [](ReaderOptions& o) { o.latinRule.namesOverMisreadLatin = true; });
     add("word list: aspell-fa's words as well",
         [&](ReaderOptions& o) { o.lexiconAspellLanguage = full.lexiconAspellLanguage; });
-    add("a one or small l before a name's capitals read by eng as I (= the defaults)",
+    add("a one or small l before a name's capitals read by eng as I",
         [](ReaderOptions& o) { o.latinRule.capitalIBeforeCapitals = true; });
+    add("eng's letters over ASCII digits from 40, not 60 (= the defaults)",
+        [&](ReaderOptions& o) { o.latinRule.overAsciiNumber = full.latinRule.overAsciiNumber; });
 
     auto variant = [&](const std::string& label, const std::function<void(ReaderOptions&)>& change) {
         ReaderOptions options;

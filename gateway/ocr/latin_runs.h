@@ -105,7 +105,7 @@ bool isMisreadLatinRun(const std::vector<RecognisedWord>& persian, int lineHeigh
 // words and numbers in, higher ones leave misread Latin words as digits.
 struct LatinRunRule {
     float overLatinLike = 65;     // a reading that already looks like a misread Latin word
-    float overAsciiNumber = 60;   // ASCII digits: the Latin model knows them, its letters are letters
+    float overAsciiNumber = 40;   // ASCII digits: the Latin model knows them, its letters are letters
     float overPersianNumber = 75; // it reads Persian digits as letters, and Latin words as those
     // A run whose words are all misread-Latin-like digits and marks, no Persian letter among them
     // ("5015۷5" for "SOCKSv5"), read by the Latin model as no more words than the run has: the

@@ -532,8 +532,9 @@ private slots:
         QCOMPARE(scanvo::ocr::isDigitsWhereNoNumberFits(wordsOf(words, 60)), expected);
     }
 
-    // A name eng reads where no Persian number fits is taken however unsure eng is; over
-    // a Persian number, or where eng reads no name, the bars by the Persian reading hold.
+    // A name eng reads where no Persian number fits is taken however unsure eng is, under the
+    // bar by the Persian reading ("0...0" looks quoted: 65); over a Persian number, or where eng
+    // reads no name, the bars by the Persian reading hold.
     void takesNamesWhereNoNumberFits_data() {
         QTest::addColumn<QString>("persian");
         QTest::addColumn<QString>("latin");
@@ -543,7 +544,7 @@ private slots:
         QTest::newRow("a call over Persian digits and ()") << u"۲۳۲۲۲۵۳()"_s << u"()mmap"_s << 60.0f << true;
         QTest::newRow("a name eng is all but unsure of") << u"50015."_s << u"SOCKS"_s << 13.0f << true;
         QTest::newRow("a capitalised word over ASCII digits") << u"1008"_s << u"Glcon"_s << 37.0f << true;
-        QTest::newRow("a name between parentheses") << u"(1:11018)"_s << u"(ERROR)"_s << 49.0f << true;
+        QTest::newRow("a name between parentheses") << u"(1:11018)"_s << u"(ERROR)"_s << 38.0f << true;
         QTest::newRow("no name over ASCII digits") << u"1008"_s << u"glcon"_s << 37.0f << false;
         QTest::newRow("capitals over a Persian number") << u"۳۶۸۸"_s << u"TEAA"_s << 63.0f << false;
         QTest::newRow("a word over a Persian number") << u"۲۹۴۵"_s << u"rare"_s << 52.0f << false;

@@ -311,6 +311,10 @@ private slots:
         QTest::newRow("capital-i-before-capitals-sans")
             << u"نمی‌توان داده‌های IOBuffer را بازتخصیص کرد"_s << sans << 14
             << u"leading"_s << u"IOBuffer"_s;
+        // fas reads ":16" for "RC", and eng "Rc", sure of it under the bar of 60 over ASCII digits.
+        QTest::newRow("letters-over-ascii-digits")
+            << u"نام پرونده‌ی RC تم برای بار کردن"_s << freeFarsi << 12 << u"ascii"_s
+            << u"پرونده‌ی Rc تم"_s;
         QTest::newRow("comma-by-height") << u"نام خانواده قلم، مثلا ترافیک، تیتر، نازنین"_s << sans << 14
                                          << u"comma"_s << u"قلم، مثلا ترافیک، تیتر، نازنین"_s;
         QTest::newRow("comma-by-height-last-period-stays")
@@ -348,6 +352,8 @@ private slots:
             withoutRule.lookAlikeLetters = false;
         else if (rule == u"stems")
             withoutRule.affixedWords = false;
+        else if (rule == u"ascii")
+            withoutRule.latinRule.overAsciiNumber = 60;
         else if (rule == u"leading")
             withoutRule.latinRule.capitalIBeforeCapitals = false;
         else
