@@ -365,6 +365,8 @@ void addPipelineRows(std::vector<Row>& rows) {
             [](ReaderOptions& o) { o.cleanup.persianNumberOrder = false; });
     variant("without the word list", [](ReaderOptions& o) { o.lexicon = false; });
     variant("without the engine's readings", [](ReaderOptions& o) { o.engineChoices = false; });
+    variant("with the engine's own 5 passes for its readings",
+            [](ReaderOptions& o) { o.engineChoiceIterations = 5; });
     variant("without a final feh as heh with hamza", [](ReaderOptions& o) { o.markedHeh = false; });
     variant("without the other models' readings", [](ReaderOptions& o) { o.otherModelChoices = false; });
     variant("without the other models' hamza", [](ReaderOptions& o) { o.otherModelHamza = false; });

@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the model %s could not be loaded\n", options.primaryModel.c_str());
         return 1;
     }
-    engine.keepChoices();
+    engine.keepChoices(options.engineChoiceIterations);
     const scanvo::ocr::PagePreparer preparer(options.preparation);
     scanvo::ocr::PageReader reader(options);
 

@@ -149,8 +149,9 @@ float finalDotShare(const tesseract::ResultIterator& word, const std::string& te
 
 } // namespace
 
-void ModelEngine::keepChoices() {
-    m_keepChoices = m_api->SetVariable("lstm_choice_mode", "2");
+void ModelEngine::keepChoices(int iterations) {
+    m_keepChoices = m_api->SetVariable("lstm_choice_mode", "2") &&
+                    m_api->SetVariable("lstm_choice_iterations", std::to_string(iterations).c_str());
 }
 
 ModelEngine::ModelEngine(const std::string& model, const std::string& tessdataDir)

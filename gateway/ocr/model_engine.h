@@ -37,8 +37,9 @@ public:
 
     bool ready() const { return m_ready; }
     const std::string& model() const { return m_model; }
-    // Every word read from now on carries the engine's other readings of its letters.
-    void keepChoices();
+    // Every word read from now on carries the engine's other readings of its letters, from
+    // `iterations` passes of its search for them (its own default: 5).
+    void keepChoices(int iterations);
 
     // The page every following call reads; the engine keeps its own reference to it.
     void setPage(Pix* page);

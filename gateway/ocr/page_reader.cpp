@@ -156,7 +156,7 @@ struct PageReader::Impl {
         if (!primary->ready())
             return failedToLoad(options.primaryModel);
         if (options.lexicon && options.engineChoices)
-            primary->keepChoices();
+            primary->keepChoices(options.engineChoiceIterations);
         if (options.lexicon) {
             lexicon = std::make_unique<Lexicon>(
                 options.lexiconAffix, options.lexiconDictionary, options.markedHeh, options.lookAlikeLetters,
@@ -179,7 +179,7 @@ struct PageReader::Impl {
             if (!second.back()->ready())
                 return failedToLoad(model);
             if (options.lexicon && options.engineChoices)
-                second.back()->keepChoices();
+                second.back()->keepChoices(options.engineChoiceIterations);
         }
         return true;
     }

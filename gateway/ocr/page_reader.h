@@ -70,6 +70,10 @@ struct ReaderOptions {
     bool lexicon = true;
     // The word list also chooses among the engine's own other readings of a word's letters.
     bool engineChoices = true;
+    // How many passes the engine's search for those other readings makes: 2, not the engine's 5,
+    // read every part of the evaluation set the same, and the pipeline in a sixth less time (1
+    // read its photographs a little worse).
+    int engineChoiceIterations = 2;
     // Where those leave several same-shape spellings open, the word read again by the other
     // Persian-script models decides, if their letter at the changed place is just one of them.
     bool otherModelChoices = true;

@@ -119,6 +119,7 @@ ReaderOptions ReaderOptions::fromJson(const nlohmann::json& section) {
     take(section, "retryUnsurePages", options.retryUnsurePages);
     take(section, "lexicon", options.lexicon);
     take(section, "engineChoices", options.engineChoices);
+    take(section, "engineChoiceIterations", options.engineChoiceIterations, 1, 10);
     take(section, "markedHeh", options.markedHeh);
     take(section, "otherModelChoices", options.otherModelChoices);
     take(section, "otherModelHamza", options.otherModelHamza);

@@ -22,7 +22,7 @@ private:
         if (!engine.ready())
             qFatal("missing model %s", model);
         if (keepChoices)
-            engine.keepChoices();
+            engine.keepChoices(2);
         const QByteArray path = scanvo::test::fixture(QStringLiteral("ocr/clean-naskh.png")).toLocal8Bit();
         PixPtr page(pixRead(path.constData()));
         if (!page)

@@ -33,7 +33,7 @@ private slots:
         const ReaderOptions options = ReaderOptions::fromJson(nlohmann::json::parse(R"({
             "tessdataDir": "/opt/models", "primaryModel": "fas+eng", "secondReadingModels": ["eng"],
             "lexiconAspellLanguage": "",
-            "sureConfidence": 60, "targetXHeight": 24.5, "maxPreparedPixels": 1000000,
+            "sureConfidence": 60, "targetXHeight": 24.5, "maxPreparedPixels": 1000000, "engineChoiceIterations": 4,
             "deskew": false, "zwnjBeforePluralSuffix": true, "persianDigits": false,
             "latinRuns": false, "latinOverPersianNumber": 90, "latinOneDigitWidth": 2, "latinOverLatinDigits": 30,
             "latinLoneLetters": false, "latinSureWordsOnly": false, "latinWithinGaps": false,
@@ -58,6 +58,7 @@ private slots:
         QCOMPARE(options.preparation.targetXHeight, 24.5);
         QCOMPARE(options.preparation.maxPreparedPixels, std::int64_t(1000000));
         QVERIFY(!options.preparation.deskew);
+        QCOMPARE(options.engineChoiceIterations, 4);
         QVERIFY(options.cleanup.zwnjBeforePluralSuffix);
         QVERIFY(!options.cleanup.zwnjAfterVerbPrefix);
         QVERIFY(!options.cleanup.persianDigits);
