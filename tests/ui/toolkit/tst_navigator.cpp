@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 
 using namespace scanvo;
 using namespace Qt::StringLiterals;
@@ -333,11 +334,13 @@ private slots:
     void aDestroyedSubscriberIsNeverTold() {
         RouteObserver observer;
         m_nav->addObserver(&observer);
-        auto spy = std::make_unique<Spy>();
-        observer.subscribe(spy.get(), m_nav->top());
-        RouteAware* gone = spy.get();
-        spy.reset();
-        QVERIFY(!observer.isSubscribed(gone));
+        // The spy lives in storage the test keeps, so that its address stays a valid one to ask
+        // about once it is destroyed.
+        alignas(Spy) unsigned char storage[sizeof(Spy)];
+        Spy* spy = new (storage) Spy;
+        observer.subscribe(spy, m_nav->top());
+        spy->~Spy();
+        QVERIFY(!observer.isSubscribed(spy));
         m_nav->push(named(u"next"_s)); // would touch the deleted spy if it were still there
         m_nav->pop();
         m_nav->removeObserver(&observer);
