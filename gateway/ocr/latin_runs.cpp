@@ -640,6 +640,16 @@ bool takeGluedReading(const std::vector<RecognisedWord>& latin, const LatinRunRu
            lengthWeightedConfidence(latin) >= rule.overGluedName;
 }
 
+Span otherPartSpan(const GluedParts& parts, int height, Span gap, int pageWidth) {
+    int left = parts.otherLeft - height / 4;
+    int right = parts.otherRight + height / 4;
+    if (parts.persianLeft + parts.persianRight > parts.otherLeft + parts.otherRight)
+        right = std::min(right, parts.persianLeft - 1);
+    else
+        left = std::max(left, parts.persianRight + 1);
+    return {std::max({0, left, gap.left}), std::min({pageWidth, right, gap.right})};
+}
+
 bool gluedPartsApart(const GluedParts& parts, int lineHeight) {
     const int gap = std::max(parts.otherLeft - parts.persianRight, parts.persianLeft - parts.otherRight);
     return lineHeight > 0 && gap * 4 > lineHeight;

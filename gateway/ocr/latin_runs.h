@@ -276,4 +276,10 @@ struct Span {
 };
 Span gapAround(const std::vector<RecognisedWord>& words, const WordRun& run, int lineLeft, int lineRight);
 
+// Where across the page the other part of a glued word is read alone: its letters with a quarter
+// of the word's `height` at each side, not into the Persian part's letters on whichever side of
+// them it stands (the two parts' boxes may touch or overlap by a pixel: "بالا:OI"), within `gap`
+// and the page's width. Empty (left >= right) where no room is left.
+Span otherPartSpan(const GluedParts& parts, int height, Span gap, int pageWidth);
+
 } // namespace scanvo::ocr

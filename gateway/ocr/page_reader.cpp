@@ -403,15 +403,9 @@ struct PageReader::Impl {
         const int pageWidth = static_cast<int>(pixGetWidth(page));
         const int pageHeight = static_cast<int>(pixGetHeight(page));
         const int height = std::max(1, glued.bottom - glued.top);
-        int left = parts.otherLeft - height / 4;
-        int right = parts.otherRight + height / 4;
-        // Not into the Persian part's letters.
-        if (parts.persianLeft >= parts.otherRight)
-            right = std::min(right, parts.persianLeft - 1);
-        else
-            left = std::max(left, parts.persianRight + 1);
-        left = std::max({0, left, gap.left});
-        right = std::min({pageWidth, right, gap.right});
+        const Span span = otherPartSpan(parts, height, gap, pageWidth);
+        const int left = span.left;
+        const int right = span.right;
         const int top = std::max(0, glued.top - height / 4);
         const int bottom = std::min(pageHeight, glued.bottom + height / 4);
         if (right <= left || bottom <= top)
@@ -420,10 +414,11 @@ struct PageReader::Impl {
         RecognisedLine reading = latin.readLine(left, top, right - left, bottom - top);
         if (options.latinRule.rawLineRetry && !readsAsLetters(wordsAsGiven(reading.words)))
             reading = latin.readLine(left, top, right - left, bottom - top, true);
-        if (!takeGluedReading(reading.words, options.latinRule))
-            return false;
+        // The I's as a name writes them before the name's shape is judged ("Ol" for "OI").
         std::vector<RecognisedWord> latinWords = reading.words;
         takeAsLatin(latinWords);
+        if (!takeGluedReading(latinWords, options.latinRule))
+            return false;
         RecognisedWord persianPart = glued;
         persianPart.text = parts.persian;
         persianPart.left = parts.persianLeft;

@@ -737,6 +737,43 @@ private slots:
         QCOMPARE(scanvo::ocr::gluedPartsApart(parts, 20), apart);
     }
 
+    // The box the other part of a glued word is read in: its letters and a quarter of the word's
+    // height (20) at each side, stopped a pixel short of the Persian letters, within the gap and
+    // the page (1000 wide). The measured boxes of "بالا:OI": the parts a pixel over each other.
+    void readsTheOtherPartBesideThePersianOne_data() {
+        QTest::addColumn<int>("otherLeft");
+        QTest::addColumn<int>("otherRight");
+        QTest::addColumn<int>("persianLeft");
+        QTest::addColumn<int>("persianRight");
+        QTest::addColumn<int>("gapLeft");
+        QTest::addColumn<int>("expectedLeft");
+        QTest::addColumn<int>("expectedRight");
+        QTest::newRow("the Persian part to the right") << 100 << 150 << 160 << 200 << 0 << 95 << 155;
+        QTest::newRow("touching it") << 100 << 150 << 150 << 200 << 0 << 95 << 149;
+        QTest::newRow("a pixel over it") << 575 << 612 << 611 << 641 << 568 << 570 << 610;
+        QTest::newRow("the Persian part to the left") << 150 << 200 << 100 << 150 << 0 << 151 << 205;
+        QTest::newRow("a pixel over it, to the left") << 150 << 200 << 100 << 151 << 0 << 152 << 205;
+        QTest::newRow("within the gap") << 100 << 150 << 160 << 200 << 98 << 98 << 155;
+        QTest::newRow("within the page") << 2 << 40 << 50 << 90 << 0 << 0 << 45;
+    }
+    void readsTheOtherPartBesideThePersianOne() {
+        QFETCH(int, otherLeft);
+        QFETCH(int, otherRight);
+        QFETCH(int, persianLeft);
+        QFETCH(int, persianRight);
+        QFETCH(int, gapLeft);
+        QFETCH(int, expectedLeft);
+        QFETCH(int, expectedRight);
+        scanvo::ocr::GluedParts parts;
+        parts.otherLeft = otherLeft;
+        parts.otherRight = otherRight;
+        parts.persianLeft = persianLeft;
+        parts.persianRight = persianRight;
+        const scanvo::ocr::Span span = scanvo::ocr::otherPartSpan(parts, 20, {gapLeft, 1000}, 1000);
+        QCOMPARE(span.left, expectedLeft);
+        QCOMPARE(span.right, expectedRight);
+    }
+
     void writesCallsAsWritten_data() {
         QTest::addColumn<QString>("reading");
         QTest::addColumn<QString>("expected");

@@ -180,6 +180,13 @@ private slots:
             << QStringList{u"«Core»"_s};
         QTest::newRow("latin-in-guillemets-as-number")
             << u"خطا در تنظیم کردن صفت گستردهٔ «TCP»: کارگزار"_s << naskh << 13 << QStringList{u"«TCP»"_s};
+        // A name glued to a Persian word by a colon, its box and the Persian letters' a pixel over
+        // each other: the name's part was read in the wrong place (nothing), and came out as
+        // "01" or "1©"; eng reads it "Ol", a name once its l is an I.
+        QTest::newRow("latin-glued-after-colon")
+            << u"بالا:OI تصدی"_s << naskh << 13 << QStringList{u"بالا"_s, u"OI"_s};
+        QTest::newRow("latin-glued-after-colon-larger")
+            << u"بالا:OI تصدی"_s << naskh << 14 << QStringList{u"بالا"_s, u"OI"_s};
         QTest::newRow("digits-persian-stay")
             << u"برای ورود کد ۱۴۰۳ را بزنید"_s << sans << 16 << QStringList{u"۱۴۰۳"_s};
         QTest::newRow("digits-latin-line-keeps-ascii")
