@@ -18,6 +18,17 @@ using scanvo::ocr::PageReader;
 using scanvo::ocr::PageText;
 using scanvo::ocr::ReaderOptions;
 
+namespace {
+
+// The typefaces lines are drawn in here (Debian's packages, which scripts/setup installs).
+const QString sans = u"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"_s;
+const QString naskh = u"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"_s;
+const QString dejavu = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
+const QString freeFarsi = u"/usr/share/fonts/truetype/freefarsi/FreeFarsi.ttf"_s;
+const QString nazli = u"/usr/share/fonts/truetype/farsiweb/nazli.ttf"_s;
+
+} // namespace
+
 class TestPageReader : public QObject {
     Q_OBJECT
 
@@ -158,9 +169,6 @@ private slots:
         QTest::addColumn<QString>("fontFile");
         QTest::addColumn<int>("pixelSize");
         QTest::addColumn<QStringList>("expectedWords");
-        const QString sans = u"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"_s;
-        const QString naskh = u"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"_s;
-        const QString dejavu = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
         QTest::newRow("latin-file-types")
             << u"تصویر TIFF و PNM باز نشد"_s << sans << 15 << QStringList{u"TIFF و PNM"_s};
         QTest::newRow("latin-with-number")
@@ -221,8 +229,6 @@ private slots:
         QTest::addColumn<QString>("fontFile");
         QTest::addColumn<int>("pixelSize");
         QTest::addColumn<QString>("expected");
-        const QString sans = u"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"_s;
-        const QString naskh = u"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"_s;
         // The engine's readings at these sizes: "گونة" (teh marbuta), "زمينة" (Arabic yeh too).
         QTest::newRow("norm-teh-marbuta")
             << u"بار کردن افزایشی گونهٔ تصویری پشتیبانی نمی‌شود"_s
@@ -257,11 +263,6 @@ private slots:
         QTest::addColumn<int>("pixelSize");
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QString>("expected");
-        const QString sans = u"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"_s;
-        const QString naskh = u"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"_s;
-        const QString freeFarsi = u"/usr/share/fonts/truetype/freefarsi/FreeFarsi.ttf"_s;
-        const QString nazli = u"/usr/share/fonts/truetype/farsiweb/nazli.ttf"_s;
-        const QString dejavu = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s;
         // The engine's readings without the rules: "۴" for "PCRE", "\"۲" for "PNM", "۲" for "X",
         // "۷" for "Y", "50015۷5" for "SOCKSv5" and "0۲۴8" for "UTF8" (the Latin model unsure of
         // them), "(۱۵۰۰-۱۱۰۰)", "قلم. مثلا ترافیک. تیتر." (the line's last period stays).
@@ -380,8 +381,7 @@ private slots:
     // rule, the Latin word.
     void latinRunRuleMendsDigitsForLetters() {
         const QString line = u"خطای غیرمنتظرهٔ D-BUS در BSD رخ داد"_s;
-        const QByteArray picture =
-            linePicture(u"latin-two-words"_s, line, u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s, 14);
+        const QByteArray picture = linePicture(u"latin-two-words"_s, line, dejavu, 14);
         ReaderOptions withoutRule;
         withoutRule.latinRuns = false;
         PageReader ruleless(withoutRule);
@@ -439,9 +439,6 @@ private slots:
     void readsOneSmallLineWhole_data() {
         QTest::addColumn<QString>("fontFile");
         QTest::addColumn<int>("pixelSize");
-        const QString sans = u"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"_s;
-        const QString naskh = u"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"_s;
-        const QString freeFarsi = u"/usr/share/fonts/truetype/freefarsi/FreeFarsi.ttf"_s;
         QTest::newRow("Naskh 12") << naskh << 12;
         QTest::newRow("Naskh 14, a lone dot among the pieces") << naskh << 14;
         QTest::newRow("Sans 13, a word the layout dropped") << sans << 13;
